@@ -1,0 +1,26 @@
+// Kashida justification: widening a full line with tatweel strokes before the glyphs
+// that join to the following letter.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "letters.h"
+#include "measure.h"
+
+namespace zelvar {
+
+inline constexpr std::uint8_t KashidaGlyph = 0x60;
+inline constexpr int KashidaPointCount = 44;
+
+/// The glyphs a kashida may stand before, in the order they are tried.
+extern const std::array<TBytes, KashidaPointCount> KashidaPoints;
+
+/// Widens Line to Width by kashidas. A line that no kashida can widen (no kashida point
+/// in it, or a kashida glyph without width) comes back as it was given.
+void JustifyLine(std::string_view Line, const TFont& Font, std::int32_t Width,
+                 std::string& Result);
+
+}  // namespace zelvar

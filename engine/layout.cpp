@@ -1,0 +1,113 @@
+#include "layout.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <limits>
+
+namespace zelvar {
+
+namespace {
+
+bool IsLineBreakCode(TCode c) { return c != UnknownCode && Letter(c).Key[0] == 0x0D; }
+bool IsArabicCode(TCode c) { return c != UnknownCode && Letter(c).Arabic; }
+
+std::int32_t ClampToInteger(std::int64_t width) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      width, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+std::int64_t SumOfAdvances(std::string_view text, const TAdvances& advances) {
+  std::int64_t width = 0;
+  for (char c : text) width += advances[static_cast<std::uint8_t>(c)];
+  return width;
+}
+
+}  // namespace
+
+void SplitParts(const TCodes& Codes, const TCodesStr& Glyphs, TParts& Parts) {
+  Parts.clear();
+  const std::size_t n = Codes.size();
+  std::size_t i = 0;
+  while (i < n) {
+    if (IsLineBreakCode(Codes[i])) {
+      Parts.push_back({kLineBreak, {}});
+      ++i;
+      continue;
+    }
+    const bool arabic = IsArabicCode(Codes[i]);
+    std::size_t end = i;
+    std::size_t bytes = 0;
+    while (end < n && !IsLineBreakCode(Codes[end]) && IsArabicCode(Codes[end]) == arabic) {
+      bytes += Glyphs[end].size();
+      ++end;
+    }
+    // Visual order: the run's glyph strings last to first, each keeping its own bytes.
+    TPart part{arabic ? kArabicRun : kOtherRun, {}};
+    part.Text.reserve(bytes);
+    for (std::size_t k = end; k > i; --k) part.Text += Glyphs[k - 1];
+    Parts.push_back(std::move(part));
+    i = end;
+  }
+}
+
+std::int32_t PartsWidth(const TParts& Parts, std::int32_t First, std::int32_t Last,
+                        const TFont& Font) {
+  if (Last < First) return 0;
+  const auto first = static_cast<std::size_t>(First);
+  const auto last = static_cast<std::size_t>(Last);
+  if (const TAdvances* advances = Font.Advances()) {
+    std::int64_t width = 0;
+    for (std::size_t k = first; k <= last; ++k) width += SumOfAdvances(Parts[k].Text, *advances);
+    return ClampToInteger(width);
+  }
+  std::string joined;
+  for (std::size_t k = first; k <= last; ++k) joined += Parts[k].Text;
+  return GetTextWidth(joined, Font);
+}
+
+void BreakLines(const TParts& Parts, std::int32_t Width, const TFont& Font, TLines& Lines) {
+  const auto count = static_cast<std::int32_t>(Parts.size());
+  std::vector<TBreak> breaks{{0, false}};
+  const TAdvances* advances = Font.Advances();
+  // With additive widths the joined texts from the last break measure the running sum
+  // of their parts, so each part is measured once instead of once per later part.
+  std::int64_t sinceBreak = 0;
+  for (std::int32_t i = 0; i < count; ++i) {
+    const TPart& part = Parts[static_cast<std::size_t>(i)];
+    std::int32_t width;
+    if (advances) {
+      sinceBreak += SumOfAdvances(part.Text, *advances);
+      width = ClampToInteger(sinceBreak);
+    } else {
+      width = PartsWidth(Parts, breaks.back().Position, i, Font);
+    }
+    // A width equal to the limit already counts as too wide.
+    if (width >= Width) {
+      breaks.push_back({i, true});
+      sinceBreak = advances ? SumOfAdvances(part.Text, *advances) : 0;
+    }
+    if (part.Kind == kLineBreak) {
+      breaks.push_back({i, false});
+      sinceBreak = 0;  // a line break's text is empty
+    }
+  }
+  breaks.push_back({count - 1, false});
+
+  Lines.clear();
+  Lines.reserve(breaks.size() - 1);
+  for (std::size_t j = 1; j < breaks.size(); ++j) {
+    const bool lastLine = j == breaks.size() - 1;
+    Lines.push_back({breaks[j - 1].Position,
+                     lastLine ? breaks[j].Position : breaks[j].Position - 1, breaks[j].ByWidth});
+  }
+}
+
+std::string LineText(TLine Line, const TParts& Parts) {
+  std::string text;
+  for (std::int32_t k = Line.LastPart; k >= Line.FirstPart; --k) {
+    text += Parts[static_cast<std::size_t>(k)].Text;
+  }
+  return text;
+}
+
+}  // namespace zelvar
