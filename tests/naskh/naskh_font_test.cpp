@@ -1,0 +1,153 @@
+// The bundled font against the engine's tables: every glyph code the engine can emit
+// must show something, marks must take no room, and the widths the engine measures with
+// full hinting must be the font's design widths rounded to whole pixels.
+#include <gtest/gtest.h>
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QPainterPath>
+#include <QPointF>
+#include <QRawFont>
+#include <QString>
+#include <QVector>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "justify.h"
+#include "letters.h"
+
+namespace {
+
+using zelvar::TBytes;
+
+// The font reaches byte b at b's Windows-1252 character; the five bytes that code page
+// leaves undefined sit at the C1 controls of the same value.
+constexpr std::array<char16_t, 32> Cp1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80-87
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88-8F
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90-97
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
+};
+
+char16_t CharOfCode(std::uint8_t code) {
+  return code >= 0x80 && code < 0xA0 ? Cp1252High[code - 0x80] : char16_t{code};
+}
+
+std::string Hex(std::uint8_t code) {
+  char buf[3];
+  std::snprintf(buf, sizeof buf, "%02X", code);
+  return buf;
+}
+
+// Every glyph code in the letter table's forms and in the kashida points.
+std::set<std::uint8_t> UsedCodes() {
+  std::set<std::uint8_t> codes;
+  auto add = [&](const TBytes& s) {
+    for (std::size_t i = 0; i < s.Size; ++i) codes.insert(s[i]);
+  };
+  for (const auto& letter : zelvar::Letters) {
+    for (const TBytes* form : {&letter.Medial, &letter.Final, &letter.Initial, &letter.Isolated})
+      add(*form);
+  }
+  for (const auto& point : zelvar::KashidaPoints) add(point);
+  return codes;
+}
+
+// Zero-width glyphs drawn over their right-hand neighbour: the madda and hamza signs
+// that precede an alef, lam-alef or waw byte, and the vowel marks.
+bool IsMark(std::uint8_t code) {
+  return (code >= 0x42 && code <= 0x45) || (code >= 0x6B && code <= 0x72);
+}
+
+bool IsBlank(std::uint8_t code) { return code == 0x20 || code == 0x0D || code == 0x0A; }
+
+class NaskhFont : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!QGuiApplication::instance()) {
+      static int argc = 1;
+      static char name[] = "zelvar-naskh-font-test";
+      static char* argv[] = {name, nullptr};
+      app_ = std::make_unique<QGuiApplication>(argc, argv);
+    }
+  }
+
+  // The glyph index and advance of a code at a pixel size.
+  static std::pair<quint32, qreal> Glyph(const QRawFont& font, std::uint8_t code) {
+    const QVector<quint32> index = font.glyphIndexesForString(QString(QChar(CharOfCode(code))));
+    if (index.size() != 1 || index[0] == 0) return {0, -1};
+    return {index[0], font.advancesForGlyphIndexes(index)[0].x()};
+  }
+
+  static inline std::unique_ptr<QGuiApplication> app_;
+};
+
+TEST_F(NaskhFont, EveryCodeTheEngineEmitsHasAGlyphOfTheRightKind) {
+  const QRawFont font(QStringLiteral(ZELVAR_NASKH_FONT), 32);
+  ASSERT_TRUE(font.isValid()) << ZELVAR_NASKH_FONT;
+  for (std::uint8_t code : UsedCodes()) {
+    SCOPED_TRACE("glyph code " + Hex(code));
+    EXPECT_TRUE(font.supportsCharacter(QChar(CharOfCode(code))));
+    const auto [index, advance] = Glyph(font, code);
+    ASSERT_NE(index, 0u);
+    const bool hasOutline = !font.pathForGlyph(index).isEmpty();
+    if (IsBlank(code)) {
+      EXPECT_FALSE(hasOutline);
+      // The space separates words; the line-break codes must not take room in a line.
+      if (code == 0x20) {
+        EXPECT_GT(advance, 0);
+      } else {
+        EXPECT_EQ(advance, 0);
+      }
+    } else if (IsMark(code)) {
+      EXPECT_TRUE(hasOutline);
+      EXPECT_EQ(advance, 0);
+    } else {
+      EXPECT_TRUE(hasOutline);
+      EXPECT_GT(advance, 0);
+    }
+  }
+}
+
+TEST_F(NaskhFont, MarksReachOverTheirRightHandNeighbour) {
+  // The engine puts a mark left of its letter in visual order, so the mark must be drawn
+  // right of its own pen position (a madda may overhang a little).
+  const QRawFont font(QStringLiteral(ZELVAR_NASKH_FONT), 32);
+  ASSERT_TRUE(font.isValid());
+  for (std::uint8_t code : UsedCodes()) {
+    if (!IsMark(code)) continue;
+    SCOPED_TRACE("glyph code " + Hex(code));
+    const QRectF box = font.pathForGlyph(Glyph(font, code).first).boundingRect();
+    EXPECT_GT(box.center().x(), 0);
+  }
+}
+
+TEST_F(NaskhFont, FullHintingAdvancesAreRoundedDesignAdvances) {
+  // The engine measures lines by summing whole-pixel advances: with full hinting the font
+  // must give each glyph its design advance rounded, or lines break and justify
+  // differently from what the user sees.
+  constexpr int Pixels = 16;
+  // At a pixel size of one em the advances come out in design units.
+  const qreal unitsPerEm = QRawFont(QStringLiteral(ZELVAR_NASKH_FONT), 12).unitsPerEm();
+  const QRawFont design(QStringLiteral(ZELVAR_NASKH_FONT), unitsPerEm, QFont::PreferNoHinting);
+  ASSERT_TRUE(design.isValid());
+  const QRawFont hinted(QStringLiteral(ZELVAR_NASKH_FONT), Pixels, QFont::PreferFullHinting);
+  int checked = 0;
+  for (int byte = 0; byte < 256; ++byte) {
+    const auto code = static_cast<std::uint8_t>(byte);
+    const auto [index, units] = Glyph(design, code);
+    if (index == 0) continue;
+    SCOPED_TRACE("glyph code " + Hex(code));
+    const qreal expected = std::floor(units * Pixels / unitsPerEm + 0.5);
+    EXPECT_EQ(Glyph(hinted, code).second, expected) << "design advance " << units;
+    ++checked;
+  }
+  EXPECT_GE(checked, static_cast<int>(UsedCodes().size()));
+}
+
+}  // namespace
