@@ -76,6 +76,8 @@ class NaskhFont : public ::testing::Test {
       app_ = std::make_unique<QGuiApplication>(argc, argv);
     }
   }
+  // Qt must go before the statics it relies on are destroyed at exit.
+  static void TearDownTestSuite() { app_.reset(); }
 
   // The glyph index and advance of a code at a pixel size.
   static std::pair<quint32, qreal> Glyph(const QRawFont& font, std::uint8_t code) {
