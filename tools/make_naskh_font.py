@@ -509,22 +509,28 @@ def make_bend(x0, length, step):
 
 def put_vowels(put, glyphs):
     """Zero-width vowel marks. A mark typed after a letter comes to stand left of it in
-    visual order, so it reaches right from its own position, over that letter; it is
-    centred half a typical joined letter's width in."""
-    widths = sorted(g.width for code, g in glyphs.items() if g.label.endswith(".medi"))
-    reach = widths[len(widths) // 2] // 2
-    for code, ch, below in VOWELS:
-        # Where the source puts the mark over (under) the teeth of a medial SEEN: a
-        # letter without dots, of the common height.
-        parts, _ = shape(medial("\u0633" + ch))
-        mark = [p for p in parts if p[3] == 0 and p[0] != "uni0640"]
-        assert len(mark) == 1, (ch, parts)
-        name, _, y, _ = mark[0]
-        glyf = FONTS["ar"]["glyf"]
+    visual order, so it reaches right from its own position, over that letter.
+
+    One glyph has to serve every letter, so it takes the source's placement where that
+    is safest: horizontally the median of where the source centres a fatha over the
+    medial letters, vertically the height it gives over THEH's three dots (above) and
+    the depth under YEH's two dots (below), so that no mark hides a dot."""
+    glyf = FONTS["ar"]["glyf"]
+
+    def placement(letter, ch):
+        parts, _ = shape(medial(letter + ch))
+        mark = [p for p in parts if p[3] == 0]
+        assert len(mark) == 1, (letter, ch, parts)
+        name, x, y, _ = mark[0]
         g = glyf[name]
         g.recalcBounds(glyf)
-        centre = (g.xMin + g.xMax) / 2
-        put(code, Glyph([Part(name, transform=Transform().translate(round(reach - centre), y))],
+        return name, x + (g.xMin + g.xMax) / 2, y, (g.xMin + g.xMax) / 2
+
+    centres = sorted(placement(ch, "\u064e")[1] for ch, *_ in JOINING)
+    reach = centres[len(centres) // 2]
+    for code, ch, below in VOWELS:
+        name, _, y, own_centre = placement("\u064a" if below else "\u062b", ch)
+        put(code, Glyph([Part(name, transform=Transform().translate(round(reach - own_centre), y))],
                         0, f"vowel{ord(ch):04X}"))
 
 

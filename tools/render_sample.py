@@ -14,6 +14,7 @@ Needs g++, hb-view and ImageMagick's convert.
 
 import argparse
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -97,7 +98,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--text", help="UTF-8 text file, one paragraph per line")
     parser.add_argument("--size", type=int, default=32)
-    parser.add_argument("--width", type=int, default=900)
+    parser.add_argument("--width", type=int, default=640)
     parser.add_argument("--font", default=os.path.join(ROOT, "fonts", "QVZelvarNaskh.ttf"))
     parser.add_argument("--reference",
                         default="/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf")
@@ -124,13 +125,24 @@ def main():
             if args.print_codes:
                 for line in lines:
                     print(line.hex(" ").upper())
+            # One picture per line, stacked flush right as right-to-left text is set.
+            line_pngs = []
+            for n, line in enumerate(lines):
+                line_png = os.path.join(tmp, f"ours{i}_{n}.png")
+                hb_view(args.font, "".join(code_char(b) for b in line) or " ", args.size,
+                        "ltr", line_png, tmp)
+                line_pngs.append(line_png)
             png = os.path.join(tmp, f"ours{i}.png")
-            hb_view(args.font, "\n".join("".join(code_char(b) for b in line) for line in lines),
-                    args.size, "ltr", png, tmp)
+            subprocess.run(["convert"] + line_pngs + ["-background", "white", "-gravity", "east",
+                                                      "-append", png], check=True)
             panels.append((label, png))
         ref = os.path.join(tmp, "reference.png")
-        hb_view(args.reference, "\n".join(paragraphs), args.size, "rtl", ref, tmp)
-        panels.insert(0, ("reference font shaped by HarfBuzz", ref))
+        # hb-view runs no bidi algorithm: turn the numbers round so that they come out
+        # reading left to right inside the right-to-left line.
+        reference = [re.sub(r"[0-9\u0660-\u0669]+", lambda m: m.group(0)[::-1], p)
+                     for p in paragraphs]
+        hb_view(args.reference, "\n".join(reference), args.size, "rtl", ref, tmp)
+        panels.insert(0, ("source font shaped by HarfBuzz, unbroken lines", ref))
 
         parts = []
         for label, png in panels:
