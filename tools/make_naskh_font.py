@@ -614,8 +614,10 @@ def build_font(out_path):
         sTypoAscender=os2.sTypoAscender, sTypoDescender=os2.sTypoDescender,
         sTypoLineGap=os2.sTypoLineGap, usWinAscent=os2.usWinAscent,
         usWinDescent=os2.usWinDescent, sxHeight=os2.sxHeight, sCapHeight=os2.sCapHeight,
-        # Windows-1252 (bit 0) and Windows-1256 (bit 6): the code pages the codes pass as.
-        ulCodePageRange1=(1 << 0) | (1 << 6), ulCodePageRange2=0,
+        # Windows-1252 only: the cmap is ordered by it. Claiming Windows-1256 as well would
+        # let Windows on an Arabic system pick the Arabic character set for the font and
+        # send the codes through that code page, where they miss the glyphs.
+        ulCodePageRange1=1 << 0, ulCodePageRange2=0,
         fsSelection=0x40, version=4)
     fb.setupPost(keepGlyphNames=True)
     # Fixed dates keep the output the same on every run (seconds since 1904).
