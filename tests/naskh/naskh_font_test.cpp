@@ -129,6 +129,58 @@ TEST_F(NaskhFont, MarksReachOverTheirRightHandNeighbour) {
   }
 }
 
+TEST_F(NaskhFont, JoinedFormsMeetTheirNeighboursAtTheKashidaStroke) {
+  // Glyphs are set edge to edge, so a form that joins a neighbour must carry ink at that
+  // edge, at the height of the kashida's stroke, or the join shows a gap or a step. The
+  // right edge belongs to the last byte of a glyph string, the left edge to the first.
+  const qreal unitsPerEm = QRawFont(QStringLiteral(ZELVAR_NASKH_FONT), 12).unitsPerEm();
+  const QRawFont font(QStringLiteral(ZELVAR_NASKH_FONT), unitsPerEm, QFont::PreferNoHinting);
+  ASSERT_TRUE(font.isValid());
+  const QRectF kashida = font.pathForGlyph(Glyph(font, zelvar::KashidaGlyph).first).boundingRect();
+  ASSERT_FALSE(kashida.isEmpty());
+  const qreal strokeY = kashida.center().y();  // Qt's y grows downwards; so does the path's
+  constexpr qreal Inset = 3;                   // design units inside the edge
+
+  auto inked = [&](std::uint8_t code, bool rightEdge) {
+    const auto [index, advance] = Glyph(font, code);
+    QPainterPath path = font.pathForGlyph(index);
+    path.setFillRule(Qt::WindingFill);
+    return path.contains(QPointF(rightEdge ? advance - Inset : Inset, strokeY));
+  };
+  auto check = [&](const TBytes& form, bool rightEdge, const std::string& what) {
+    const std::uint8_t code = rightEdge ? form[form.Size - 1] : form[0];
+    EXPECT_TRUE(inked(code, rightEdge))
+        << what << ": glyph " << Hex(code) << " has no stroke at its "
+        << (rightEdge ? "right" : "left") << " edge";
+  };
+
+  for (std::size_t i = 0; i < zelvar::Letters.size(); ++i) {
+    const zelvar::TLetter& letter = zelvar::Letters[i];
+    if (!letter.Arabic) continue;
+    const std::string what = "entry " + std::to_string(i + 1);
+    // A form the previous letter joins to, unless the entry never changes shape for it
+    // (HAMZA, the question mark, the marks) or a ligature that only stands unjoined.
+    if (letter.Before != 'n' && !(letter.Final == letter.Isolated)) {
+      check(letter.Medial, true, what + " Medial");
+      check(letter.Final, true, what + " Final");
+    }
+    if (!letter.NoJoinNext && letter.After != 'n' && !(letter.Initial == letter.Isolated)) {
+      check(letter.Medial, false, what + " Medial");
+      check(letter.Initial, false, what + " Initial");
+    }
+    // The two halves of SEEN-like letters meet inside the string (a mark byte is no half).
+    for (const TBytes* form : {&letter.Medial, &letter.Final, &letter.Initial, &letter.Isolated}) {
+      if (form->Size != 2 || IsMark((*form)[0])) continue;
+      check(TBytes{(*form)[0]}, true, what + " first half");
+      check(TBytes{(*form)[1]}, false, what + " second half");
+    }
+  }
+  for (std::size_t i = 0; i < zelvar::KashidaPoints.size(); ++i)
+    check(zelvar::KashidaPoints[i], false, "kashida point " + std::to_string(i + 1));
+  EXPECT_TRUE(inked(zelvar::KashidaGlyph, false));
+  EXPECT_TRUE(inked(zelvar::KashidaGlyph, true));
+}
+
 TEST_F(NaskhFont, FullHintingAdvancesAreRoundedDesignAdvances) {
   // The engine measures lines by summing whole-pixel advances: with full hinting the font
   // must give each glyph its design advance rounded, or lines break and justify
