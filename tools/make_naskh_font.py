@@ -356,7 +356,7 @@ def build_glyphs():
         name = cmap_glyph(font, ch)
         put(code, Glyph([Part(name, font)], advance(font, name), f"punct{code:02X}"))
 
-    put_vowels(put, glyphs)
+    put_vowels(put)
 
     tatweel = cmap_glyph("ar", "\u0640")
     put(0x60, Glyph([Part(tatweel)], advance("ar", tatweel), "kashida"))
@@ -381,7 +381,7 @@ def put_alefs(put):
     madda, hamza_above, hamza_below = "uni0653", "uni0654", "uni0655"
     iso_alef = single(alef, "alef.isol")
     fin_alef = single(final(alef), "alef.fina")
-    iso_name, fin_name = iso_alef.parts[0].name, fin_alef.parts[0].name
+    iso_name = iso_alef.parts[0].name
     composed = {  # precomposed glyphs of the source that show where each mark belongs
         "iso": {m: mark_offset(shape(c)[0][0][0], m) for m, c in
                 [(madda, "\u0622"), (hamza_above, "\u0623"), (hamza_below, "\u0625")]},
@@ -507,7 +507,7 @@ def make_bend(x0, length, step):
     return bend
 
 
-def put_vowels(put, glyphs):
+def put_vowels(put):
     """Zero-width vowel marks. A mark typed after a letter comes to stand left of it in
     visual order, so it reaches right from its own position, over that letter.
 
