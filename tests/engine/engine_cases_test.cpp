@@ -106,11 +106,16 @@ TCase ParseCase(const std::string& file, int lineNo, const std::string& comment,
     return c;
   }
   c.FontSpec = f[0];
-  if (!ParseFont(f[0], c.Advances)) c.Error = "bad font column";
-  else if (!ParseInt(f[1], c.Width)) c.Error = "bad width";
-  else if (f[2] != "0" && f[2] != "1") c.Error = "justify must be 0 or 1";
-  else if (!ParseHex(f[3], c.Input)) c.Error = "bad input hex";
-  else if (!ParseHex(f[4], c.Expected)) c.Error = "bad expected hex";
+  if (!ParseFont(f[0], c.Advances))
+    c.Error = "bad font column";
+  else if (!ParseInt(f[1], c.Width))
+    c.Error = "bad width";
+  else if (f[2] != "0" && f[2] != "1")
+    c.Error = "justify must be 0 or 1";
+  else if (!ParseHex(f[3], c.Input))
+    c.Error = "bad input hex";
+  else if (!ParseHex(f[4], c.Expected))
+    c.Error = "bad expected hex";
   c.Justify = f[2] == "1";
   if (c.Error.empty() && comment.empty()) c.Error = "a case needs a '#' comment above it";
   return c;
@@ -173,8 +178,8 @@ TEST_P(EngineCase, Converts) {
   std::error_code ec;
   const fs::path self = fs::read_symlink("/proc/self/exe", ec);
   ADD_FAILURE() << where << ": " << c.Comment << "\n"
-                << "  font " << c.FontSpec << ", width " << c.Width << ", justify "
-                << c.Justify << "\n"
+                << "  font " << c.FontSpec << ", width " << c.Width << ", justify " << c.Justify
+                << "\n"
                 << "  input:    " << DescribeText(c.Input) << "\n"
                 << "  expected: " << Hex(c.Expected) << "\n"
                 << "  actual, advance-table font: " << Hex(viaTable) << "\n"
