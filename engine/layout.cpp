@@ -1,6 +1,7 @@
 #include "layout.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <limits>
 
@@ -8,8 +9,25 @@ namespace zelvar {
 
 namespace {
 
-bool IsLineBreakCode(TCode c) { return c != UnknownCode && Letter(c).Key[0] == 0x0D; }
-bool IsArabicCode(TCode c) { return c != UnknownCode && Letter(c).Arabic; }
+// The part kind each code belongs to; the space code is an other code whatever its row.
+std::array<std::uint8_t, LetterCount + 1> MakeKindOfCode() {
+  std::array<std::uint8_t, LetterCount + 1> kinds{};
+  for (TCode c = 1; c <= LetterCount; ++c) {
+    const TLetter& letter = Letter(c);
+    kinds[static_cast<std::size_t>(c)] = c == UnknownCode        ? kOtherRun
+                                         : letter.Key[0] == 0x0D ? kLineBreak
+                                         : letter.Arabic         ? kArabicRun
+                                                                 : kOtherRun;
+  }
+  return kinds;
+}
+
+std::uint8_t KindOf(TCode c) {
+  static const std::array<std::uint8_t, LetterCount + 1> kinds = MakeKindOfCode();
+  return kinds[static_cast<std::size_t>(c)];
+}
+bool IsLineBreakCode(TCode c) { return KindOf(c) == kLineBreak; }
+bool IsArabicCode(TCode c) { return KindOf(c) == kArabicRun; }
 
 std::int32_t ClampToInteger(std::int64_t width) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(
@@ -27,6 +45,13 @@ std::int64_t SumOfAdvances(std::string_view text, const TAdvances& advances) {
 void SplitParts(const TCodes& Codes, const TCodesStr& Glyphs, TParts& Parts) {
   Parts.clear();
   const std::size_t n = Codes.size();
+  // Counting the parts first spares the moves of every part on each growth of Parts.
+  std::size_t count = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    count += k == 0 || IsLineBreakCode(Codes[k]) ||
+             IsArabicCode(Codes[k]) != IsArabicCode(Codes[k - 1]) || IsLineBreakCode(Codes[k - 1]);
+  }
+  Parts.reserve(count);
   std::size_t i = 0;
   while (i < n) {
     if (IsLineBreakCode(Codes[i])) {
@@ -97,13 +122,18 @@ void BreakLines(const TParts& Parts, std::int32_t Width, const TFont& Font, TLin
   Lines.reserve(breaks.size() - 1);
   for (std::size_t j = 1; j < breaks.size(); ++j) {
     const bool lastLine = j == breaks.size() - 1;
-    Lines.push_back({breaks[j - 1].Position,
-                     lastLine ? breaks[j].Position : breaks[j].Position - 1, breaks[j].ByWidth});
+    Lines.push_back({breaks[j - 1].Position, lastLine ? breaks[j].Position : breaks[j].Position - 1,
+                     breaks[j].ByWidth});
   }
 }
 
 std::string LineText(TLine Line, const TParts& Parts) {
+  std::size_t size = 0;
+  for (std::int32_t k = Line.LastPart; k >= Line.FirstPart; --k) {
+    size += Parts[static_cast<std::size_t>(k)].Text.size();
+  }
   std::string text;
+  text.reserve(size);
   for (std::int32_t k = Line.LastPart; k >= Line.FirstPart; --k) {
     text += Parts[static_cast<std::size_t>(k)].Text;
   }
