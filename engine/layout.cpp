@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 
 namespace zelvar {
@@ -22,12 +23,16 @@ std::array<std::uint8_t, LetterCount + 1> MakeKindOfCode() {
   return kinds;
 }
 
-std::uint8_t KindOf(TCode c) {
+const std::array<std::uint8_t, LetterCount + 1>& KindOfCode() {
   static const std::array<std::uint8_t, LetterCount + 1> kinds = MakeKindOfCode();
-  return kinds[static_cast<std::size_t>(c)];
+  return kinds;
 }
-bool IsLineBreakCode(TCode c) { return KindOf(c) == kLineBreak; }
-bool IsArabicCode(TCode c) { return KindOf(c) == kArabicRun; }
+
+// Copies the strings into place one after the other; returns the end of the copy.
+char* CopyBytes(char* out, std::string_view bytes) {
+  std::memcpy(out, bytes.data(), bytes.size());
+  return out + bytes.size();
+}
 
 std::int32_t ClampToInteger(std::int64_t width) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(
@@ -44,32 +49,30 @@ std::int64_t SumOfAdvances(std::string_view text, const TAdvances& advances) {
 
 void SplitParts(const TCodes& Codes, const TCodesStr& Glyphs, TParts& Parts) {
   Parts.clear();
+  const std::array<std::uint8_t, LetterCount + 1>& kinds = KindOfCode();
+  auto kind = [&](std::size_t k) { return kinds[static_cast<std::size_t>(Codes[k])]; };
   const std::size_t n = Codes.size();
   // Counting the parts first spares the moves of every part on each growth of Parts.
   std::size_t count = 0;
   for (std::size_t k = 0; k < n; ++k) {
-    count += k == 0 || IsLineBreakCode(Codes[k]) ||
-             IsArabicCode(Codes[k]) != IsArabicCode(Codes[k - 1]) || IsLineBreakCode(Codes[k - 1]);
+    count += k == 0 || kind(k) == kLineBreak || kind(k) != kind(k - 1);
   }
   Parts.reserve(count);
   std::size_t i = 0;
   while (i < n) {
-    if (IsLineBreakCode(Codes[i])) {
+    const std::uint8_t runKind = kind(i);
+    if (runKind == kLineBreak) {
       Parts.push_back({kLineBreak, {}});
       ++i;
       continue;
     }
-    const bool arabic = IsArabicCode(Codes[i]);
     std::size_t end = i;
     std::size_t bytes = 0;
-    while (end < n && !IsLineBreakCode(Codes[end]) && IsArabicCode(Codes[end]) == arabic) {
-      bytes += Glyphs[end].size();
-      ++end;
-    }
+    while (end < n && kind(end) == runKind) bytes += Glyphs[end++].size();
     // Visual order: the run's glyph strings last to first, each keeping its own bytes.
-    TPart part{arabic ? kArabicRun : kOtherRun, {}};
-    part.Text.reserve(bytes);
-    for (std::size_t k = end; k > i; --k) part.Text += Glyphs[k - 1];
+    TPart part{runKind, std::string(bytes, '\0')};
+    char* out = part.Text.data();
+    for (std::size_t k = end; k > i; --k) out = CopyBytes(out, Glyphs[k - 1]);
     Parts.push_back(std::move(part));
     i = end;
   }
@@ -132,10 +135,10 @@ std::string LineText(TLine Line, const TParts& Parts) {
   for (std::int32_t k = Line.LastPart; k >= Line.FirstPart; --k) {
     size += Parts[static_cast<std::size_t>(k)].Text.size();
   }
-  std::string text;
-  text.reserve(size);
+  std::string text(size, '\0');
+  char* out = text.data();
   for (std::int32_t k = Line.LastPart; k >= Line.FirstPart; --k) {
-    text += Parts[static_cast<std::size_t>(k)].Text;
+    out = CopyBytes(out, Parts[static_cast<std::size_t>(k)].Text);
   }
   return text;
 }
