@@ -46,14 +46,16 @@ void JustifyMeasured(std::string_view line, const TFont& font, std::int32_t widt
 
 // Where each kashida point matches the line's own bytes, by position.
 struct PointIndex {
-  std::array<int, 256> single;                   // point of a one-byte glyph, or -1
+  std::array<int, 256> single;                     // point of a one-byte glyph, or -1
   std::array<std::vector<int>, 256> pairsByFirst;  // two-byte points by their first byte
   PointIndex() {
     single.fill(-1);
     for (int k = 0; k < KashidaPointCount; ++k) {
       const TBytes& p = KashidaPoints[static_cast<std::size_t>(k)];
-      if (p.Size == 1) single[p[0]] = k;
-      else pairsByFirst[p[0]].push_back(k);
+      if (p.Size == 1)
+        single[p[0]] = k;
+      else
+        pairsByFirst[p[0]].push_back(k);
     }
   }
 };
@@ -76,41 +78,50 @@ void JustifyAdditive(std::string_view line, const TAdvances& advances, std::int3
   for (std::size_t j = 0; j < n; ++j) current += advances[byte(j)];
   const std::int64_t kashida = advances[KashidaGlyph];
 
-  std::array<std::vector<std::size_t>, KashidaPointCount> occurrences;
-  const PointIndex& points = Points();
-  bool anyPoint = false;
-  for (std::size_t j = 0; j < n; ++j) {
-    if (const int k = points.single[byte(j)]; k >= 0) {
-      occurrences[static_cast<std::size_t>(k)].push_back(j);
-      anyPoint = true;
-    }
-    if (j + 1 < n) {
-      for (int k : points.pairsByFirst[byte(j)]) {
-        if (KashidaPoints[static_cast<std::size_t>(k)][1] == byte(j + 1)) {
-          occurrences[static_cast<std::size_t>(k)].push_back(j);
-          anyPoint = true;
-        }
-      }
-    }
-  }
-  if (Reached(current, width) || !anyPoint || kashida <= 0) {
+  if (Reached(current, width) || kashida <= 0) {
     result.assign(line);
     return;
   }
 
-  std::vector<std::int64_t> gaps(n, 0);  // kashidas before byte j
-  std::array<std::size_t, KashidaPointCount> first{};
+  // The occurrences of every point, in line order, point after point: those of point k
+  // are flat[start[k]] to flat[start[k + 1] - 1].
+  const PointIndex& points = Points();
+  auto forEachOccurrence = [&](auto&& visit) {
+    for (std::size_t j = 0; j < n; ++j) {
+      if (const int k = points.single[byte(j)]; k >= 0) visit(k, j);
+      if (j + 1 < n) {
+        for (int k : points.pairsByFirst[byte(j)]) {
+          if (KashidaPoints[static_cast<std::size_t>(k)][1] == byte(j + 1)) visit(k, j);
+        }
+      }
+    }
+  };
+  std::array<std::size_t, KashidaPointCount + 1> start{};
+  forEachOccurrence([&](int k, std::size_t) { ++start[static_cast<std::size_t>(k) + 1]; });
+  for (std::size_t k = 0; k < KashidaPointCount; ++k) start[k + 1] += start[k];
+  if (start[KashidaPointCount] == 0) {
+    result.assign(line);
+    return;
+  }
+  std::vector<std::size_t> flat(start[KashidaPointCount]);
+  std::array<std::size_t, KashidaPointCount> fill{};
+  std::copy_n(start.begin(), KashidaPointCount, fill.begin());
+  forEachOccurrence([&](int k, std::size_t j) { flat[fill[static_cast<std::size_t>(k)]++] = j; });
+
+  std::vector<std::int64_t> gaps(n, 0);                // kashidas before byte j
+  std::array<std::size_t, KashidaPointCount> first{};  // index into flat
+  std::copy_n(start.begin(), KashidaPointCount, first.begin());
   std::vector<std::size_t> pass;
   bool done = false;
   while (!done) {
     pass.clear();
     bool newGap = false;
     for (std::size_t k = 0; k < KashidaPointCount && !done; ++k) {
-      const std::vector<std::size_t>& occ = occurrences[k];
+      const std::size_t end = start[k + 1];
       const std::size_t size = KashidaPoints[k].Size;
-      while (first[k] < occ.size() && size == 2 && gaps[occ[first[k]] + 1] > 0) ++first[k];
-      if (first[k] == occ.size()) continue;
-      const std::size_t j = occ[first[k]];
+      while (first[k] < end && size == 2 && gaps[flat[first[k]] + 1] > 0) ++first[k];
+      if (first[k] == end) continue;
+      const std::size_t j = flat[first[k]];
       newGap = newGap || gaps[j] == 0;
       ++gaps[j];
       pass.push_back(j);
@@ -118,6 +129,10 @@ void JustifyAdditive(std::string_view line, const TAdvances& advances, std::int3
       done = Reached(current, width);
     }
     if (done || newGap) continue;
+    if (pass.empty()) {  // every point lost: no later pass could widen the line either
+      result.assign(line);
+      return;
+    }
     const std::int64_t perPass = kashida * static_cast<std::int64_t>(pass.size());
     const std::int64_t fullPasses = (static_cast<std::int64_t>(width) - current - 1) / perPass;
     if (fullPasses > 0) {

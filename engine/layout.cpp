@@ -1,15 +1,38 @@
 #include "layout.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 
 namespace zelvar {
 
 namespace {
 
-bool IsLineBreakCode(TCode c) { return c != UnknownCode && Letter(c).Key[0] == 0x0D; }
-bool IsArabicCode(TCode c) { return c != UnknownCode && Letter(c).Arabic; }
+// The part kind each code belongs to; the space code is an other code whatever its row.
+std::array<std::uint8_t, LetterCount + 1> MakeKindOfCode() {
+  std::array<std::uint8_t, LetterCount + 1> kinds{};
+  for (TCode c = 1; c <= LetterCount; ++c) {
+    const TLetter& letter = Letter(c);
+    kinds[static_cast<std::size_t>(c)] = c == UnknownCode        ? kOtherRun
+                                         : letter.Key[0] == 0x0D ? kLineBreak
+                                         : letter.Arabic         ? kArabicRun
+                                                                 : kOtherRun;
+  }
+  return kinds;
+}
+
+const std::array<std::uint8_t, LetterCount + 1>& KindOfCode() {
+  static const std::array<std::uint8_t, LetterCount + 1> kinds = MakeKindOfCode();
+  return kinds;
+}
+
+// Copies the strings into place one after the other; returns the end of the copy.
+char* CopyBytes(char* out, std::string_view bytes) {
+  std::memcpy(out, bytes.data(), bytes.size());
+  return out + bytes.size();
+}
 
 std::int32_t ClampToInteger(std::int64_t width) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(
@@ -26,25 +49,30 @@ std::int64_t SumOfAdvances(std::string_view text, const TAdvances& advances) {
 
 void SplitParts(const TCodes& Codes, const TCodesStr& Glyphs, TParts& Parts) {
   Parts.clear();
+  const std::array<std::uint8_t, LetterCount + 1>& kinds = KindOfCode();
+  auto kind = [&](std::size_t k) { return kinds[static_cast<std::size_t>(Codes[k])]; };
   const std::size_t n = Codes.size();
+  // Counting the parts first spares the moves of every part on each growth of Parts.
+  std::size_t count = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    count += k == 0 || kind(k) == kLineBreak || kind(k) != kind(k - 1);
+  }
+  Parts.reserve(count);
   std::size_t i = 0;
   while (i < n) {
-    if (IsLineBreakCode(Codes[i])) {
+    const std::uint8_t runKind = kind(i);
+    if (runKind == kLineBreak) {
       Parts.push_back({kLineBreak, {}});
       ++i;
       continue;
     }
-    const bool arabic = IsArabicCode(Codes[i]);
     std::size_t end = i;
     std::size_t bytes = 0;
-    while (end < n && !IsLineBreakCode(Codes[end]) && IsArabicCode(Codes[end]) == arabic) {
-      bytes += Glyphs[end].size();
-      ++end;
-    }
+    while (end < n && kind(end) == runKind) bytes += Glyphs[end++].size();
     // Visual order: the run's glyph strings last to first, each keeping its own bytes.
-    TPart part{arabic ? kArabicRun : kOtherRun, {}};
-    part.Text.reserve(bytes);
-    for (std::size_t k = end; k > i; --k) part.Text += Glyphs[k - 1];
+    TPart part{runKind, std::string(bytes, '\0')};
+    char* out = part.Text.data();
+    for (std::size_t k = end; k > i; --k) out = CopyBytes(out, Glyphs[k - 1]);
     Parts.push_back(std::move(part));
     i = end;
   }
@@ -97,15 +125,20 @@ void BreakLines(const TParts& Parts, std::int32_t Width, const TFont& Font, TLin
   Lines.reserve(breaks.size() - 1);
   for (std::size_t j = 1; j < breaks.size(); ++j) {
     const bool lastLine = j == breaks.size() - 1;
-    Lines.push_back({breaks[j - 1].Position,
-                     lastLine ? breaks[j].Position : breaks[j].Position - 1, breaks[j].ByWidth});
+    Lines.push_back({breaks[j - 1].Position, lastLine ? breaks[j].Position : breaks[j].Position - 1,
+                     breaks[j].ByWidth});
   }
 }
 
 std::string LineText(TLine Line, const TParts& Parts) {
-  std::string text;
+  std::size_t size = 0;
   for (std::int32_t k = Line.LastPart; k >= Line.FirstPart; --k) {
-    text += Parts[static_cast<std::size_t>(k)].Text;
+    size += Parts[static_cast<std::size_t>(k)].Text.size();
+  }
+  std::string text(size, '\0');
+  char* out = text.data();
+  for (std::int32_t k = Line.LastPart; k >= Line.FirstPart; --k) {
+    out = CopyBytes(out, Parts[static_cast<std::size_t>(k)].Text);
   }
   return text;
 }

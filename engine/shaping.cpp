@@ -1,6 +1,8 @@
 #include "shaping.h"
 
 #include <algorithm>
+#include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 
@@ -17,12 +19,18 @@ int SingleKeyByte(TCode code) {
 
 // The multi-character entries by the first byte of their key, each list in index order,
 // so that the first match in index order is found without trying all 166 entries.
+// Most letter pairs begin no key at all; SecondBytes rules them out before any key is
+// compared.
 struct LigatureIndex {
   std::array<std::vector<TCode>, 256> ByFirstByte;
+  std::array<std::bitset<256>, 256> SecondBytes;
   LigatureIndex() {
     for (TCode c = 1; c <= LetterCount; ++c) {
       const TLetter& letter = Letter(c);
-      if (letter.Key.Size >= 2) ByFirstByte[letter.Key[0]].push_back(c);
+      if (letter.Key.Size >= 2) {
+        ByFirstByte[letter.Key[0]].push_back(c);
+        SecondBytes[letter.Key[0]].set(letter.Key[1]);
+      }
     }
   }
 };
@@ -30,6 +38,26 @@ struct LigatureIndex {
 const LigatureIndex& Ligatures() {
   static const LigatureIndex index;
   return index;
+}
+
+// Per code: whether a following code counts as joined to it, and whether a preceding
+// code counts as joined to it. The space code does neither, whatever its row says.
+struct JoinFlags {
+  std::array<bool, LetterCount + 1> JoinsOnward{};
+  std::array<bool, LetterCount + 1> Arabic{};
+  JoinFlags() {
+    for (TCode c = 1; c <= LetterCount; ++c) {
+      if (c == UnknownCode) continue;
+      const auto i = static_cast<std::size_t>(c);
+      Arabic[i] = Letter(c).Arabic;
+      JoinsOnward[i] = Letter(c).Arabic && !Letter(c).NoJoinNext;
+    }
+  }
+};
+
+const JoinFlags& Joining() {
+  static const JoinFlags flags;
+  return flags;
 }
 
 bool KeyStartsWith(TCode code, std::uint8_t lo, std::uint8_t hi) {
@@ -56,9 +84,12 @@ void ApplyLigatures(const TCodes& Src, TCodes& Dst) {
   std::size_t a = 0;
   while (a < n) {
     TCode match = 0;
+    const LigatureIndex& ligatures = Ligatures();
     const int first = Src[a] == UnknownCode ? -1 : SingleKeyByte(Src[a]);
-    if (first >= 0) {
-      for (TCode candidate : Ligatures().ByFirstByte[static_cast<std::size_t>(first)]) {
+    const int second = a + 1 < n && Src[a + 1] != UnknownCode ? SingleKeyByte(Src[a + 1]) : -1;
+    if (first >= 0 && second >= 0 &&
+        ligatures.SecondBytes[static_cast<std::size_t>(first)][static_cast<std::size_t>(second)]) {
+      for (TCode candidate : ligatures.ByFirstByte[static_cast<std::size_t>(first)]) {
         const TBytes& key = Letter(candidate).Key;
         if (key.Size > n - a) continue;
         bool matches = true;
@@ -80,14 +111,12 @@ void ApplyLigatures(const TCodes& Src, TCodes& Dst) {
     const TLetter& entry = Letter(match);
     const std::size_t len = entry.Key.Size;
     // The conditions look at the neighbours as they stood before any replacement.
-    const bool joinedBefore =
-        a > 0 && Src[a - 1] != UnknownCode && !Letter(Src[a - 1]).NoJoinNext;
+    const bool joinedBefore = a > 0 && Src[a - 1] != UnknownCode && !Letter(Src[a - 1]).NoJoinNext;
     const bool joinedAfter =
         a + len < n && Src[a + len] != UnknownCode && !Letter(Src[a + len]).NoJoinPrev;
-    const bool rejected = (entry.Before == 'y' && !joinedBefore) ||
-                          (entry.Before == 'n' && joinedBefore) ||
-                          (entry.After == 'y' && !joinedAfter) ||
-                          (entry.After == 'n' && joinedAfter);
+    const bool rejected =
+        (entry.Before == 'y' && !joinedBefore) || (entry.Before == 'n' && joinedBefore) ||
+        (entry.After == 'y' && !joinedAfter) || (entry.After == 'n' && joinedAfter);
     // A rejected ligature is not replaced by a shorter one at the same position: the
     // search goes on from the next character, inside the rejected sequence.
     if (rejected) {
@@ -119,6 +148,7 @@ void ReverseNumbers(TCodes& Codes) {
 }
 
 void CodesToGlyphs(const TCodes& Codes, TCodesStr& Glyphs) {
+  const JoinFlags& flags = Joining();
   const std::size_t n = Codes.size();
   Glyphs.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
@@ -128,10 +158,8 @@ void CodesToGlyphs(const TCodes& Codes, TCodesStr& Glyphs) {
     }
     // Only the neighbours' flags decide: an entry that does not join onward carries
     // equal forms in the table, so its own NoJoinNext is never read here.
-    const bool joinedPrev = i > 0 && Codes[i - 1] != UnknownCode &&
-                            Letter(Codes[i - 1]).Arabic && !Letter(Codes[i - 1]).NoJoinNext;
-    const bool joinedNext =
-        i + 1 < n && Codes[i + 1] != UnknownCode && Letter(Codes[i + 1]).Arabic;
+    const bool joinedPrev = i > 0 && flags.JoinsOnward[static_cast<std::size_t>(Codes[i - 1])];
+    const bool joinedNext = i + 1 < n && flags.Arabic[static_cast<std::size_t>(Codes[i + 1])];
     const TLetter& letter = Letter(Codes[i]);
     const TBytes& form = joinedPrev ? (joinedNext ? letter.Medial : letter.Final)
                                     : (joinedNext ? letter.Initial : letter.Isolated);

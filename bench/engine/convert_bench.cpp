@@ -1,0 +1,83 @@
+// Throughput of ConvertText on Arabic prose, against one table lookup per byte as the
+// floor that no conversion can beat. Each case runs at 100 KB and 1 MB: the conversion
+// must grow linearly with the text.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "advance_font.h"
+#include "arabic_text.h"
+#include "convert.h"
+
+namespace zelvar::bench {
+namespace {
+
+constexpr std::int32_t kLineWidth = 520;
+constexpr std::int32_t kParagraphWidth = 1'000'000;
+
+// Widths like a real QV face at a text size: letters 5 to 14 px, space and kashida 4,
+// vowel marks 0.
+const TAdvanceFont& Font() {
+  static const TAdvanceFont font([] {
+    TAdvances advances{};
+    for (std::size_t b = 0; b < advances.size(); ++b) {
+      advances[b] = 5 + static_cast<std::int32_t>((b * 7) % 10);
+    }
+    advances[0x20] = 4;
+    advances[0x60] = 4;
+    for (std::size_t b = 0x6B; b <= 0x72; ++b) advances[b] = 0;
+    return advances;
+  }());
+  return font;
+}
+
+const std::string& Text(std::size_t size, bool paragraph) {
+  static std::map<std::pair<std::size_t, bool>, std::string> cache;
+  auto [it, added] = cache.try_emplace({size, paragraph});
+  if (added) it->second = ArabicText(size, paragraph);
+  return it->second;
+}
+
+void TableLookupBaseline(benchmark::State& state) {
+  const std::string& text = Text(static_cast<std::size_t>(state.range(0)), false);
+  std::array<std::uint32_t, 256> table{};
+  for (std::size_t b = 0; b < table.size(); ++b) table[b] = static_cast<std::uint32_t>(b * 31 + 7);
+  for (auto _ : state) {
+    std::uint64_t sum = 0;
+    for (char c : text) sum += table[static_cast<std::uint8_t>(c)];
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+
+void Convert(benchmark::State& state, bool paragraph, std::int32_t width, bool justify) {
+  const std::string& text = Text(static_cast<std::size_t>(state.range(0)), paragraph);
+  std::string result;
+  for (auto _ : state) {
+    ConvertText(text, Font(), width, justify, result);
+    benchmark::DoNotOptimize(result.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+  state.counters["out_bytes"] = static_cast<double>(result.size());
+}
+
+void ConvertLines(benchmark::State& state) { Convert(state, false, kLineWidth, false); }
+void ConvertLinesJustified(benchmark::State& state) { Convert(state, false, kLineWidth, true); }
+void ConvertOneParagraph(benchmark::State& state) { Convert(state, true, kParagraphWidth, true); }
+
+constexpr std::int64_t kSmall = 100 << 10;
+constexpr std::int64_t kLarge = 1 << 20;
+
+BENCHMARK(TableLookupBaseline)->Arg(kSmall)->Arg(kLarge);
+BENCHMARK(ConvertLines)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(ConvertLinesJustified)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(ConvertOneParagraph)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace zelvar::bench
+
+BENCHMARK_MAIN();

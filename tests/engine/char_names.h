@@ -1,0 +1,18 @@
+// Names of Windows-1256 characters, so that a failing case reads as text and not only
+// as bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zelvar::testing {
+
+/// The character's name ("BEH", "DIGIT ONE"), or an empty view where none is known.
+std::string_view CharName(std::uint8_t Byte);
+/// "C8 BEH, 20 SPACE, 31 DIGIT ONE, ...".
+std::string DescribeText(std::string_view Text);
+/// "C8 20 31".
+std::string Hex(std::string_view Bytes);
+
+}  // namespace zelvar::testing

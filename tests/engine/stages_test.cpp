@@ -1,0 +1,279 @@
+// The contracts of single stages that the end-to-end cases cannot pin down: which codes
+// ApplyLigatures leaves, the line records of BreakLines, the kinds of SplitParts, and
+// JustifyLine with fonts that cannot widen a line.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "advance_font.h"
+#include "char_names.h"
+#include "convert.h"
+#include "test_fonts.h"
+
+namespace zelvar::testing {
+namespace {
+
+std::string Bytes(std::initializer_list<int> bytes) {
+  std::string s;
+  for (int b : bytes) s.push_back(static_cast<char>(b));
+  return s;
+}
+
+// ---- ApplyLigatures -------------------------------------------------------------------
+
+struct LigatureCase {
+  std::string Text;
+  TCodes Expected;
+};
+
+class ApplyLigaturesTest : public ::testing::TestWithParam<LigatureCase> {};
+
+TEST_P(ApplyLigaturesTest, ReplacesOnlyAcceptedSequences) {
+  const LigatureCase& c = GetParam();
+  TCodes raw;
+  TextToCodes(raw, c.Text);
+  const TCodes before = raw;
+  TCodes out{99, 98};  // stale content must not survive
+  ApplyLigatures(raw, out);
+  EXPECT_EQ(out, c.Expected) << DescribeText(c.Text);
+  EXPECT_EQ(raw, before) << "the source codes must stay as they were";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ApplyLigaturesTest,
+    ::testing::Values(
+        // LAM MEEM JEEM fails and LAM MEEM is not tried in its place; MEEM JEEM fails too.
+        LigatureCase{Bytes({0xE1, 0xE3, 0xCC}), {66, 67, 48}},
+        LigatureCase{Bytes({0xE1, 0xE3, 0xCC, 0xCF}), {2, 51}},
+        LigatureCase{Bytes({0xE1, 0xE3}), {17}},
+        LigatureCase{Bytes({0xC8, 0xE1, 0xE3}), {44, 66, 67}},
+        // BEH REH reads the MEEM before it, although that MEEM is now inside LAM MEEM.
+        LigatureCase{Bytes({0xE1, 0xE3, 0xC8, 0xD1}), {17, 28}},
+        LigatureCase{Bytes({0xE4, 0xED, 0xC6, 0xC9}), {26, 42, 45}},
+        LigatureCase{Bytes({0xDD, 0xED, 0xE5}), {63, 72, 69}},
+        LigatureCase{Bytes({0x0D, 0x0A, 0x0D}), {35, 113}},
+        LigatureCase{Bytes({0x0A, 0x0D}), {114, 113}},
+        // A character without an entry never completes a key.
+        LigatureCase{Bytes({0xE1, 0x23, 0xC7}), {66, 1, 43}}, LigatureCase{{}, {}}));
+
+// ---- BreakLines -----------------------------------------------------------------------
+
+// Parts given by width (each glyph 1 px); -1 stands for a line-break part.
+TParts MakeParts(const std::vector<int>& widths) {
+  TParts parts;
+  for (int w : widths) {
+    if (w < 0)
+      parts.push_back({kLineBreak, {}});
+    else
+      parts.push_back({kArabicRun, std::string(static_cast<std::size_t>(w), 'x')});
+  }
+  return parts;
+}
+
+struct BreakCase {
+  const char* What;
+  std::vector<int> Widths;
+  std::int32_t Width;
+  std::vector<TLine> Expected;
+};
+
+class BreakLinesTest : public ::testing::TestWithParam<BreakCase> {};
+
+TEST_P(BreakLinesTest, GivesTheLineRecords) {
+  const BreakCase& c = GetParam();
+  const TAdvanceFont additive(MakeAdvances(1, 1, 1, 1));
+  const TLiteralFont literal(additive);
+  for (const TFont* font :
+       {static_cast<const TFont*>(&additive), static_cast<const TFont*>(&literal)}) {
+    TLines lines{{7, 7, true}};
+    BreakLines(MakeParts(c.Widths), c.Width, *font, lines);
+    ASSERT_EQ(lines.size(), c.Expected.size()) << c.What;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_EQ(lines[i].FirstPart, c.Expected[i].FirstPart) << c.What << ", line " << i;
+      EXPECT_EQ(lines[i].LastPart, c.Expected[i].LastPart) << c.What << ", line " << i;
+      EXPECT_EQ(lines[i].Justify, c.Expected[i].Justify) << c.What << ", line " << i;
+    }
+  }
+}
+
+constexpr bool T = true, F = false;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BreakLinesTest,
+    ::testing::Values(
+        BreakCase{"no parts", {}, 10, {{0, -1, F}}},
+        BreakCase{
+            "two line breaks in a row", {5, -1, -1, 5}, 100, {{0, 0, F}, {1, 1, F}, {2, 3, F}}},
+        BreakCase{"ends with a line break", {5, -1}, 100, {{0, 0, F}, {1, 1, F}}},
+        BreakCase{"begins with a line break", {-1, 5}, 100, {{0, -1, F}, {0, 1, F}}},
+        BreakCase{"exactly the width", {5, 5}, 10, {{0, 0, T}, {1, 1, F}}},
+        BreakCase{"one below the width", {5, 5}, 11, {{0, 1, F}}},
+        BreakCase{"oversize in mid-line", {5, 20, 5}, 10, {{0, 0, T}, {1, 1, T}, {2, 2, F}}},
+        BreakCase{"oversize first", {20, 5}, 10, {{0, -1, T}, {0, 0, T}, {1, 1, F}}},
+        BreakCase{"oversize only part", {20}, 10, {{0, -1, T}, {0, 0, F}}},
+        BreakCase{
+            "oversize after a line break", {5, -1, 20}, 10, {{0, 0, F}, {1, 1, T}, {2, 2, F}}},
+        BreakCase{"oversize before a line break",
+                  {20, -1, 5},
+                  10,
+                  {{0, -1, T}, {0, 0, T}, {1, 0, F}, {1, 2, F}}},
+        BreakCase{
+            "width 0", {5, -1, 5}, 0, {{0, -1, T}, {0, 0, T}, {1, 0, F}, {1, 1, T}, {2, 2, F}}},
+        BreakCase{"negative width", {5}, -7, {{0, -1, T}, {0, 0, F}}},
+        BreakCase{"a line break restarts the measuring",
+                  {8, -1, 8, 8},
+                  10,
+                  {{0, 0, F}, {1, 2, T}, {3, 3, F}}},
+        BreakCase{"five runs", {45, 5, 45, 10, 20}, 100, {{0, 2, T}, {3, 4, F}}}));
+
+// A font that is not additive: the pair "ab" kerns by 5 px. Lines must be measured on
+// the joined texts, never as a sum of the parts.
+class TKernedFont final : public TFont {
+ public:
+  std::int64_t TextWidth(std::string_view Text) const override {
+    std::int64_t width = 10 * static_cast<std::int64_t>(Text.size());
+    for (std::size_t i = 0; i + 1 < Text.size(); ++i) {
+      if (Text[i] == 'a' && Text[i + 1] == 'b') width -= 5;
+    }
+    return width;
+  }
+};
+
+TEST(BreakLines, MeasuresTheJoinedTexts) {
+  const TParts parts{{kArabicRun, "a"}, {kOtherRun, "b"}};
+  TLines lines;
+  BreakLines(parts, 18, TKernedFont{}, lines);  // "ab" is 15 px, the parts alone 20
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].LastPart, 1);
+  EXPECT_FALSE(lines[0].Justify);
+}
+
+// ---- SplitParts -----------------------------------------------------------------------
+
+struct SplitCase {
+  std::string Text;
+  std::vector<std::pair<std::uint8_t, std::string>> Expected;  // kind, text in hex
+};
+
+class SplitPartsTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitPartsTest, GroupsRunsInVisualOrder) {
+  const SplitCase& c = GetParam();
+  TCodes raw, codes;
+  TCodesStr glyphs;
+  TextToCodes(raw, c.Text);
+  ApplyLigatures(raw, codes);
+  ReverseNumbers(codes);
+  CodesToGlyphs(codes, glyphs);
+  TParts parts{{kOtherRun, "stale"}};
+  SplitParts(codes, glyphs, parts);
+  ASSERT_EQ(parts.size(), c.Expected.size()) << DescribeText(c.Text);
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    EXPECT_EQ(parts[i].Kind, c.Expected[i].first) << DescribeText(c.Text) << ", part " << i;
+    EXPECT_EQ(Hex(parts[i].Text), c.Expected[i].second) << DescribeText(c.Text) << ", part " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SplitPartsTest,
+    ::testing::Values(
+        SplitCase{{}, {}},
+        // Spaces and characters without an entry make one other run.
+        SplitCase{Bytes({0x20, 0x23, 0x20}), {{kOtherRun, "20 20 20"}}},
+        SplitCase{Bytes({0x0D, 0x0A}), {{kLineBreak, ""}}},
+        SplitCase{Bytes({0x0D}), {{kLineBreak, ""}}},
+        SplitCase{Bytes({0x0D, 0x0A, 0x0D, 0x0A}), {{kLineBreak, ""}, {kLineBreak, ""}}},
+        // A lone LF is text of an other run.
+        SplitCase{Bytes({0xC8, 0x0A, 0xC8}),
+                  {{kArabicRun, "86"}, {kOtherRun, "0A"}, {kArabicRun, "86"}}},
+        SplitCase{Bytes({0xC8, 0xCA, 0x20, 0xE3, 0xE4}),
+                  {{kArabicRun, "89 48"}, {kOtherRun, "20"}, {kArabicRun, "BF 65"}}},
+        SplitCase{Bytes({0xC8, 0x0D, 0x0A, 0xCA}),
+                  {{kArabicRun, "86"}, {kLineBreak, ""}, {kArabicRun, "8A"}}},
+        // Digits and Latin letters share one run; two-byte glyphs keep their byte order.
+        SplitCase{Bytes({0x31, 0x32, 0x41}), {{kOtherRun, "2D 31 32"}}},
+        SplitCase{Bytes({0xD3, 0xD3}), {{kArabicRun, "A2 9D A1 53"}}}));
+
+// ---- JustifyLine ----------------------------------------------------------------------
+
+const std::string kBehYehTeh = Bytes({0x89, 0xC7, 0x48});
+
+TEST(JustifyLine, KashidaWithoutWidthLeavesTheLine) {
+  const TAdvanceFont additive(MakeAdvances(10, 4, 0, 0));
+  const TLiteralFont literal(additive);
+  for (const TFont* font :
+       {static_cast<const TFont*>(&additive), static_cast<const TFont*>(&literal)}) {
+    std::string result = "stale";
+    JustifyLine(kBehYehTeh, *font, 100, result);
+    EXPECT_EQ(Hex(result), "89 C7 48");
+  }
+}
+
+// Kashidas that stop widening the line after two: the line comes back as given, not
+// with the kashidas of the passes that did widen it.
+class TSaturatingFont final : public TFont {
+ public:
+  std::int64_t TextWidth(std::string_view Text) const override {
+    const auto kashidas = std::count(Text.begin(), Text.end(), static_cast<char>(KashidaGlyph));
+    return 10 * static_cast<std::int64_t>(Text.size() - static_cast<std::size_t>(kashidas)) +
+           3 * std::min<std::int64_t>(kashidas, 2);
+  }
+};
+
+TEST(JustifyLine, LineThatStopsWideningComesBackAsGiven) {
+  std::string result;
+  JustifyLine(kBehYehTeh, TSaturatingFont{}, 100, result);
+  EXPECT_EQ(Hex(result), "89 C7 48");
+  // Where the widening does reach the width, it is kept.
+  JustifyLine(kBehYehTeh, TSaturatingFont{}, 35, result);
+  EXPECT_EQ(Hex(result), "89 60 C7 60 48");
+}
+
+bool IsKashidaInsertion(const std::string& line, const std::string& result) {
+  std::size_t j = 0;
+  for (char c : result) {
+    if (j < line.size() && c == line[j])
+      ++j;
+    else if (c != static_cast<char>(KashidaGlyph))
+      return false;
+  }
+  return j == line.size();
+}
+
+// Over a range of widths: a widened line has only kashidas added, reaches the width and
+// overshoots it by less than one kashida; a line left alone was wide enough or had no
+// kashida point. Both measuring paths agree.
+TEST(JustifyLine, WidenedLinesReachTheWidthByLessThanOneKashida) {
+  const TAdvanceFont additive(MakeAdvances(10, 4, 3, 0));
+  const TLiteralFont literal(additive);
+  const std::vector<std::string> lines{kBehYehTeh,
+                                       Bytes({0x85, 0x48, 0x20, 0x85, 0x48}),
+                                       Bytes({0xA2, 0xCA, 0x48}),
+                                       Bytes({0xA2, 0x9D, 0xA1, 0x53}),
+                                       Bytes({0x68, 0x51, 0x4F, 0x47}),
+                                       {}};
+  for (const std::string& line : lines) {
+    const std::int64_t natural = additive.TextWidth(line);
+    for (std::int32_t width = -3; width <= 130; ++width) {
+      std::string viaTable, viaMeasuring;
+      JustifyLine(line, additive, width, viaTable);
+      JustifyLine(line, literal, width, viaMeasuring);
+      ASSERT_EQ(Hex(viaTable), Hex(viaMeasuring)) << Hex(line) << " at " << width;
+      ASSERT_TRUE(IsKashidaInsertion(line, viaTable)) << Hex(line) << " -> " << Hex(viaTable);
+      const std::int64_t got = additive.TextWidth(viaTable);
+      if (viaTable != line) {
+        EXPECT_GE(got, width) << Hex(line) << " at " << width;
+        EXPECT_LT(got - 3, width) << Hex(line) << " at " << width;
+      } else {
+        EXPECT_TRUE(natural >= width || line == Bytes({0x68, 0x51, 0x4F, 0x47}) || line.empty())
+            << Hex(line) << " not widened to " << width;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zelvar::testing
