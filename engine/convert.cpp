@@ -2,12 +2,18 @@
 
 #include <utility>
 
+#include "direct_convert.h"
+
 namespace zelvar {
 
 void ConvertText(std::string_view Text, const TFont& Font, std::int32_t Width, bool DoJustify,
                  std::string& Result, TConversionStages* Stages) {
   Result.clear();
   if (Text.empty()) return;
+  if (const TAdvances* advances = Font.Advances(); advances && !Stages) {
+    ConvertAdditive(Text, *advances, Width, DoJustify, Result);
+    return;
+  }
 
   TCodes raw;
   TextToCodes(raw, Text);

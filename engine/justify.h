@@ -20,7 +20,10 @@ extern const std::array<TBytes, KashidaPointCount> KashidaPoints;
 
 /// Widens Line to Width by kashidas. A line that no kashida can widen (no kashida point
 /// in it, or a kashida glyph without width) comes back as it was given.
-void JustifyLine(std::string_view Line, const TFont& Font, std::int32_t Width,
-                 std::string& Result);
+void JustifyLine(std::string_view Line, const TFont& Font, std::int32_t Width, std::string& Result);
+
+/// The same widening for a font whose widths are the sums of Advances, appended to Out.
+void AppendJustifiedLine(std::string_view Line, const TAdvances& Advances, std::int32_t Width,
+                         std::string& Out);
 
 }  // namespace zelvar

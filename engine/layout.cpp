@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+#include "line_breaks.h"
+
 namespace zelvar {
 
 namespace {
@@ -32,11 +34,6 @@ const std::array<std::uint8_t, LetterCount + 1>& KindOfCode() {
 char* CopyBytes(char* out, std::string_view bytes) {
   std::memcpy(out, bytes.data(), bytes.size());
   return out + bytes.size();
-}
-
-std::int32_t ClampToInteger(std::int64_t width) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-      width, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 std::int64_t SumOfAdvances(std::string_view text, const TAdvances& advances) {
@@ -95,38 +92,25 @@ std::int32_t PartsWidth(const TParts& Parts, std::int32_t First, std::int32_t La
 
 void BreakLines(const TParts& Parts, std::int32_t Width, const TFont& Font, TLines& Lines) {
   const auto count = static_cast<std::int32_t>(Parts.size());
-  std::vector<TBreak> breaks{{0, false}};
-  const TAdvances* advances = Font.Advances();
-  // With additive widths the joined texts from the last break measure the running sum
-  // of their parts, so each part is measured once instead of once per later part.
-  std::int64_t sinceBreak = 0;
-  for (std::int32_t i = 0; i < count; ++i) {
-    const TPart& part = Parts[static_cast<std::size_t>(i)];
-    std::int32_t width;
-    if (advances) {
-      sinceBreak += SumOfAdvances(part.Text, *advances);
-      width = ClampToInteger(sinceBreak);
-    } else {
-      width = PartsWidth(Parts, breaks.back().Position, i, Font);
+  auto isLineBreak = [&](std::int32_t i) {
+    return Parts[static_cast<std::size_t>(i)].Kind == kLineBreak;
+  };
+  if (const TAdvances* advances = Font.Advances()) {
+    // With additive widths the joined texts measure the sum of their parts, so each part
+    // is measured once instead of once for every later part of its line.
+    std::vector<std::int64_t> prefix(Parts.size() + 1, 0);
+    for (std::size_t k = 0; k < Parts.size(); ++k) {
+      prefix[k + 1] = prefix[k] + SumOfAdvances(Parts[k].Text, *advances);
     }
-    // A width equal to the limit already counts as too wide.
-    if (width >= Width) {
-      breaks.push_back({i, true});
-      sinceBreak = advances ? SumOfAdvances(part.Text, *advances) : 0;
-    }
-    if (part.Kind == kLineBreak) {
-      breaks.push_back({i, false});
-      sinceBreak = 0;  // a line break's text is empty
-    }
-  }
-  breaks.push_back({count - 1, false});
-
-  Lines.clear();
-  Lines.reserve(breaks.size() - 1);
-  for (std::size_t j = 1; j < breaks.size(); ++j) {
-    const bool lastLine = j == breaks.size() - 1;
-    Lines.push_back({breaks[j - 1].Position, lastLine ? breaks[j].Position : breaks[j].Position - 1,
-                     breaks[j].ByWidth});
+    BreakLinesBy(
+        count, Width,
+        [&](std::int32_t from, std::int32_t to) { return RangeWidth(prefix, from, to); },
+        isLineBreak, Lines);
+  } else {
+    BreakLinesBy(
+        count, Width,
+        [&](std::int32_t from, std::int32_t to) { return PartsWidth(Parts, from, to, Font); },
+        isLineBreak, Lines);
   }
 }
 

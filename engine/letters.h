@@ -22,9 +22,7 @@ struct TBytes {
     for (std::uint8_t b : bytes) Data[Size++] = b;
   }
   constexpr std::uint8_t operator[](std::size_t i) const { return Data[i]; }
-  std::string_view View() const {
-    return {reinterpret_cast<const char*>(Data.data()), Size};
-  }
+  std::string_view View() const { return {reinterpret_cast<const char*>(Data.data()), Size}; }
   friend constexpr bool operator==(const TBytes&, const TBytes&) = default;
 };
 

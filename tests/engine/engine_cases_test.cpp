@@ -170,10 +170,14 @@ TEST_P(EngineCase, Converts) {
 
   const TAdvanceFont additive(c.Advances);
   const TLiteralFont literal(additive);
-  std::string viaTable, viaMeasuring;
+  std::string viaTable, viaStages, viaMeasuring;
+  // An additive font converts in one pass unless the stages are asked for; a measured
+  // font always goes through the stages, measuring joined strings.
   ConvertText(c.Input, additive, c.Width, c.Justify, viaTable);
+  TConversionStages stages;
+  ConvertText(c.Input, additive, c.Width, c.Justify, viaStages, &stages);
   ConvertText(c.Input, literal, c.Width, c.Justify, viaMeasuring);
-  if (viaTable == c.Expected && viaMeasuring == c.Expected) return;
+  if (viaTable == c.Expected && viaStages == c.Expected && viaMeasuring == c.Expected) return;
 
   std::error_code ec;
   const fs::path self = fs::read_symlink("/proc/self/exe", ec);
@@ -183,6 +187,7 @@ TEST_P(EngineCase, Converts) {
                 << "  input:    " << DescribeText(c.Input) << "\n"
                 << "  expected: " << Hex(c.Expected) << "\n"
                 << "  actual, advance-table font: " << Hex(viaTable) << "\n"
+                << "  actual, stage by stage:     " << Hex(viaStages) << "\n"
                 << "  actual, measured font:      " << Hex(viaMeasuring) << "\n"
                 << "  rerun: " << (ec ? "zelvar_engine_cases" : self.string())
                 << " --gtest_filter='Cases/EngineCase.Converts/" << CaseName(c) << "'";

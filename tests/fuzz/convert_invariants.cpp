@@ -149,14 +149,17 @@ std::string CheckResult(const TFuzzInput& Input, const TFont& Font, const std::s
 std::string CheckConversion(const TFuzzInput& Input) {
   const TFont& additive = FuzzFont(Input.Font);
   const zelvar::testing::TLiteralFont literal(additive);
-  std::string viaTable, viaMeasuring;
+  std::string viaTable, viaMeasuring, direct;
   TConversionStages stages;
+  // Three ways to the same bytes: the stages with running sums, the stages measuring
+  // joined strings, and the single-pass conversion that additive fonts take without stages.
   ConvertText(Input.Text, additive, Input.Width, Input.Justify, viaTable, &stages);
   ConvertText(Input.Text, literal, Input.Width, Input.Justify, viaMeasuring);
+  ConvertText(Input.Text, additive, Input.Width, Input.Justify, direct);
   std::string err;
-  if (viaTable != viaMeasuring) {
-    err = "the two measuring paths differ:\n  table:     " + Hex(viaTable) +
-          "\n  measuring: " + Hex(viaMeasuring) + "\n";
+  if (viaTable != viaMeasuring || direct != viaTable) {
+    err = "the measuring paths differ:\n  table:     " + Hex(viaTable) +
+          "\n  measuring: " + Hex(viaMeasuring) + "\n  direct:    " + Hex(direct) + "\n";
   }
   err += CheckResult(Input, additive, viaTable, stages);
   if (!err.empty()) {
