@@ -4,9 +4,11 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
+#include <QFont>
 #include <QGlyphRun>
 #include <QPointF>
 #include <QRawFont>
@@ -14,8 +16,6 @@
 #include <QStringList>
 
 #include "measure.h"
-
-class QFont;
 
 namespace zelvar {
 
@@ -56,7 +56,10 @@ class QvFont final : public TFont {
   QGlyphRun glyphRun(std::string_view line, QPointF origin) const;
 
  private:
-  QvFont(const QRawFont& raw, int pixelSize);
+  // Loads the font at pixelSize with the given hinting; called again with full hinting
+  // once the font is known to carry a hinting program of its own.
+  using Loader = std::function<QRawFont(QFont::HintingPreference)>;
+  QvFont(const Loader& load, int pixelSize);
 
   QRawFont raw_;
   int pixelSize_ = 0;

@@ -1,0 +1,128 @@
+#!/usr/bin/python3
+"""Writes the small QV-layout test fonts of tests/fonts/.
+
+Run with Debian's Python (it has fontTools):  /usr/bin/python3 tools/make_fixture_fonts.py
+
+Every font has unitsPerEm 1024 and advances in multiples of 64 units, so at 16 px per em
+each advance is a whole number of pixels and hinting has nothing to round. The advance of
+byte b at 16 px is
+
+    0                      for the vowel marks 6B..72
+    2 + (5 * b) mod 13     for every other byte (2..14 px)
+
+so that a sum taken over the wrong bytes is unlikely to come out right. The .notdef glyph
+is 20 px wide, wider than any byte's glyph, so a missing glyph is visible in a width.
+
+  QVtFixtureAnsi       (3,1) cmap: byte b is its Windows-1252 character; the five bytes that
+                       code page leaves undefined (81 8D 8F 90 9D) are U+0081 etc. Byte FE
+                       has no glyph.
+  QVtFixtureSymbol     only a symbol (3,0) cmap: byte b is U+F000+b. All bytes present.
+  QVtFixtureNoKashida  as QVtFixtureAnsi, but the kashida 60 has zero advance.
+
+Glyphs exist for 0A, 0D and 20..FF. Each font has a one-instruction `prep` so that FreeType
+runs the font's own (empty) hinting rather than its auto-hinter; there is no kerning.
+"""
+
+import os
+import sys
+
+from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.ttGlyphPen import TTGlyphPen
+from fontTools.ttLib import newTable
+from fontTools.ttLib.tables import ttProgram
+
+UPEM = 1024
+PX = UPEM // 16  # units per pixel at 16 px per em
+NOTDEF_PX = 20
+MISSING_IN_ANSI = {0xFE}
+BYTES = [0x0A, 0x0D] + list(range(0x20, 0x100))
+
+
+def advance_px(b, zero_kashida=False):
+    if 0x6B <= b <= 0x72:
+        return 0
+    if zero_kashida and b == 0x60:
+        return 0
+    return 2 + (5 * b) % 13
+
+
+def ansi_char(b):
+    """The Windows-1252 character of byte b, or U+00bb where the code page has none."""
+    try:
+        return ord(bytes([b]).decode("cp1252"))
+    except UnicodeDecodeError:
+        return b
+
+
+def box(width_px, height_px, x_px=0):
+    pen = TTGlyphPen(None)
+    x0, x1 = x_px * PX, (x_px + width_px) * PX
+    pen.moveTo((x0, 0))
+    pen.lineTo((x0, height_px * PX))
+    pen.lineTo((x1, height_px * PX))
+    pen.lineTo((x1, 0))
+    pen.closePath()
+    return pen.glyph()
+
+
+def glyph_for(b, adv):
+    if adv == 0:
+        return box(2, 2, -3)  # a mark: drawn over the glyph before it
+    # A bar whose height tells bytes apart a little when the fonts are viewed.
+    return box(max(adv - 1, 1), 4 + b % 8)
+
+
+def build(family, cmap_of, missing, zero_kashida, symbol, path):
+    names = [".notdef"] + ["b%02X" % b for b in BYTES if b not in missing]
+    glyphs = {".notdef": box(NOTDEF_PX - 2, 10, 1)}
+    metrics = {".notdef": (NOTDEF_PX * PX, PX)}
+    cmap = {}
+    for b in BYTES:
+        if b in missing:
+            continue
+        name = "b%02X" % b
+        adv = advance_px(b, zero_kashida)
+        glyphs[name] = glyph_for(b, adv)
+        metrics[name] = (adv * PX, -3 * PX if adv == 0 else 0)
+        cmap[cmap_of(b)] = name
+
+    fb = FontBuilder(UPEM, isTTF=True)
+    fb.setupGlyphOrder(names)
+    fb.setupCharacterMap(cmap)
+    fb.setupGlyf(glyphs)
+    fb.setupHorizontalMetrics(metrics)
+    fb.setupHorizontalHeader(ascent=14 * PX, descent=-4 * PX)
+    fb.setupNameTable({"familyName": family, "styleName": "Regular"})
+    fb.setupOS2(
+        sTypoAscender=14 * PX, sTypoDescender=-4 * PX, sTypoLineGap=0,
+        usWinAscent=14 * PX, usWinDescent=4 * PX,
+        ulCodePageRange1=(1 << 31) if symbol else 1,  # symbol character set / Latin 1
+        ulCodePageRange2=0)
+    fb.setupPost()
+    # Only the Windows subtable: Unicode (3,1), or symbol (3,0) with byte b at U+F000+b.
+    fb.font["cmap"].tables = [t for t in fb.font["cmap"].tables if t.platformID == 3]
+    if symbol:
+        fb.font["cmap"].tables[0].platEncID = 0
+
+    prep = newTable("prep")
+    prep.program = ttProgram.Program()
+    prep.program.fromAssembly(["PUSHB[ ]", "1", "POP[ ]"])
+    fb.font["prep"] = prep
+    fb.font["head"].flags |= 1 << 3  # integer ppem scaling, as hinted fonts declare
+    fb.save(path)
+
+
+def main():
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), "..", "tests", "fonts")
+    os.makedirs(out, exist_ok=True)
+    build("QVtFixtureAnsi", ansi_char, MISSING_IN_ANSI, False, False,
+          os.path.join(out, "QVtFixtureAnsi.ttf"))
+    build("QVtFixtureSymbol", lambda b: 0xF000 + b, set(), False, True,
+          os.path.join(out, "QVtFixtureSymbol.ttf"))
+    build("QVtFixtureNoKashida", ansi_char, MISSING_IN_ANSI, True, False,
+          os.path.join(out, "QVtFixtureNoKashida.ttf"))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,159 @@
+#include "qv_font.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHash>
+#include <QList>
+#include <QScreen>
+
+#include <algorithm>
+
+#include "code_page_1252.h"
+#include "font_tables.h"
+
+namespace zelvar {
+namespace {
+
+// One font at one size, whatever else the platform has: no kerning, no merging of glyphs
+// from another font for a missing character.
+QFont PlainFont(const QString& family, int pixelSize, QFont::HintingPreference hinting) {
+  QFont font(family);
+  font.setPixelSize(pixelSize);
+  font.setKerning(false);
+  font.setStyleStrategy(QFont::NoFontMerging);
+  font.setHintingPreference(hinting);
+  return font;
+}
+
+}  // namespace
+
+QvFont::QvFont(const Loader& load, int pixelSize) : pixelSize_(pixelSize) {
+  raw_ = load(QFont::PreferNoHinting);
+  // A font with a hinting program of its own measures by its hinted whole-pixel advances.
+  // One without is measured by its design advances: under full hinting FreeType's
+  // auto-hinter would invent others.
+  hinted_ = raw_.isValid() && CarriesHinting(raw_);
+  if (hinted_) raw_ = load(QFont::PreferFullHinting);
+  encoding_ = HasOnlySymbolCmap(raw_) ? Encoding::Symbol : Encoding::Windows1252;
+
+  QString chars(256, QChar());
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<std::uint8_t>(b);
+    chars_[byte] = encoding_ == Encoding::Symbol ? static_cast<char16_t>(0xF000 + b)
+                                                 : Windows1252ToUnicode(byte);
+    chars[b] = QChar(chars_[byte]);
+  }
+  if (!raw_.isValid()) return;
+
+  // Glyph by glyph, one character each: looking up whole strings would let Qt treat
+  // controls, the soft hyphen and U+009C as formatting rather than as the font's glyphs.
+  const QList<quint32> glyphs = raw_.glyphIndexesForString(chars);
+  if (glyphs.size() != 256) return;
+  const QList<QPointF> advances = raw_.advancesForGlyphIndexes(
+      glyphs, hinted_ ? QRawFont::SeparateAdvances : QRawFont::UseDesignMetrics);
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<std::uint8_t>(b);
+    glyphs_[byte] = glyphs[b];
+    advances_[byte] = static_cast<std::int32_t>(qRound(advances.value(b).x()));
+  }
+}
+
+std::optional<QvFont> QvFont::FromFamily(const QString& family, int pixelSize) {
+  const QStringList families = QFontDatabase::families();
+  const auto it = std::find_if(families.begin(), families.end(), [&](const QString& f) {
+    return f.compare(family, Qt::CaseInsensitive) == 0;
+  });
+  if (it == families.end()) return std::nullopt;
+  const QString name = *it;
+  return QvFont(
+      [&](QFont::HintingPreference hinting) {
+        return QRawFont::fromFont(PlainFont(name, pixelSize, hinting));
+      },
+      pixelSize);
+}
+
+std::optional<QvFont> QvFont::FromFile(const QString& path, int pixelSize, QString* error) {
+  auto fail = [&](const QString& message) -> std::optional<QvFont> {
+    if (error) *error = message;
+    return std::nullopt;
+  };
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    return fail(QStringLiteral("cannot open font file %1: %2").arg(path, file.errorString()));
+  }
+  const QByteArray data = file.readAll();
+  // Registering makes the family available to QFont as well (the window's view); the raw
+  // font is loaded from the same bytes so that a system family of the same name cannot
+  // take its place.
+  static QHash<QString, int> registered;  // by canonical path: register each file once
+  const QString key = QFileInfo(path).canonicalFilePath();
+  auto id = registered.constFind(key);
+  if (id == registered.constEnd()) {
+    id = registered.insert(key, QFontDatabase::addApplicationFontFromData(data));
+  }
+  if (*id < 0) return fail(QStringLiteral("not a font file: %1").arg(path));
+  QvFont font([&](QFont::HintingPreference hinting) { return QRawFont(data, pixelSize, hinting); },
+              pixelSize);
+  if (!font.raw_.isValid()) return fail(QStringLiteral("cannot load font file %1").arg(path));
+  return font;
+}
+
+QvFont QvFont::FromQFont(const QFont& font) {
+  int pixelSize = font.pixelSize();
+  if (pixelSize <= 0) {
+    // A size in points becomes pixels at the screen's resolution, rounded as the original
+    // platform rounded, not as Qt does (fractionally).
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int dpi = screen ? qRound(screen->logicalDotsPerInchY()) : 96;
+    pixelSize = PointsToPixels(qRound(font.pointSizeF()), dpi);
+  }
+  return QvFont(
+      [&](QFont::HintingPreference hinting) {
+        QFont plain = font;
+        plain.setPixelSize(pixelSize);
+        plain.setKerning(false);
+        plain.setStyleStrategy(QFont::NoFontMerging);
+        plain.setHintingPreference(hinting);
+        return QRawFont::fromFont(plain);
+      },
+      pixelSize);
+}
+
+std::int64_t QvFont::TextWidth(std::string_view text) const {
+  std::int64_t width = 0;
+  for (const char c : text) width += advances_[static_cast<std::uint8_t>(c)];
+  return width;
+}
+
+QString QvFont::familyName() const { return raw_.familyName(); }
+
+QString QvFont::toUnicode(std::string_view bytes) const {
+  QString text(static_cast<qsizetype>(bytes.size()), QChar());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    text[static_cast<qsizetype>(i)] = QChar(chars_[static_cast<std::uint8_t>(bytes[i])]);
+  }
+  return text;
+}
+
+QGlyphRun QvFont::glyphRun(std::string_view line, QPointF origin) const {
+  QList<quint32> glyphs;
+  QList<QPointF> positions;
+  glyphs.reserve(static_cast<qsizetype>(line.size()));
+  positions.reserve(static_cast<qsizetype>(line.size()));
+  std::int64_t x = 0;
+  for (const char c : line) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    glyphs.append(glyphs_[byte]);
+    positions.append(QPointF(origin.x() + static_cast<qreal>(x), origin.y()));
+    x += advances_[byte];
+  }
+  QGlyphRun run;
+  run.setRawFont(raw_);
+  run.setGlyphIndexes(glyphs);
+  run.setPositions(positions);
+  return run;
+}
+
+}  // namespace zelvar
