@@ -1,5 +1,6 @@
 #include "convert_command.h"
 
+#include <sys/stat.h>
 #include <QGuiApplication>
 #include <QSaveFile>
 #include <QScreen>
@@ -10,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "chunked_convert.h"
 #include "conversion_trace.h"
 #include "convert.h"
 #include "input_text.h"
@@ -30,6 +32,12 @@ void Report(std::FILE* err, const std::string& message) {
 std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 
 bool ReadAll(std::FILE* file, std::string& data) {
+  // A regular file is read in one piece at its size; growing the string step by step
+  // would touch several times the memory.
+  struct stat info {};
+  if (::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    data.reserve(static_cast<std::size_t>(info.st_size) + 1);
+  }
   char buf[1 << 16];
   for (;;) {
     const std::size_t n = std::fread(buf, 1, sizeof buf, file);
@@ -189,8 +197,11 @@ int RunConvertCommand(const TCliOptions& options, std::FILE* in, std::FILE* out,
 
   std::string result;
   TConversionStages stages;
-  ConvertText(input.Text, *font, options.Width, options.Justify, result,
-              options.Trace ? &stages : nullptr);
+  if (options.Trace) {
+    ConvertText(input.Text, *font, options.Width, options.Justify, result, &stages);
+  } else {
+    ConvertInChunks(input.Text, *font, options.Width, options.Justify, result);
+  }
   if (options.Trace) {
     const std::string trace =
         FormatTrace(input.Text, stages, result, *font, {options.Width, options.Justify});
