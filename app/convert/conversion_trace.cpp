@@ -150,7 +150,8 @@ std::string FormatTrace(std::string_view input, const TConversionStages& stages,
     const TLine& l = stages.Lines[i];
     const std::string text = LineText(l, stages.Parts);
     line("   " + std::to_string(i) + ": parts " + std::to_string(l.FirstPart) + ".." +
-         std::to_string(l.LastPart) + (l.Justify ? ", ended by the width" : "") + ", width " +
+         std::to_string(l.LastPart) +
+         (l.Justify ? ", justify (the width ended it)" : ", no justify") + ", width " +
          std::to_string(GetTextWidth(text, font)) + ": " + Hex(text));
     if (i < output.size() && output[i] != text) {
       line("      justified, width " + std::to_string(GetTextWidth(output[i], font)) + ": " +

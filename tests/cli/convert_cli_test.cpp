@@ -259,7 +259,8 @@ TEST_F(ConvertCli, TraceShowsEveryStageOnStandardError) {
            "   5: 68 [E4 \u0646] Final -> BF\n",
            "   0: Arabic run, width 27: 86 83 48\n",  // 9 + 7 + 11 px in the fixture
            "   1: line break\n",
-           "   1: parts 1..2, width 21: BF 65\n",
+           "   0: parts 0..0, no justify, width 27: 86 83 48\n",
+           "   1: parts 1..2, no justify, width 21: BF 65\n",
            "   86 83 48 0D 0A BF 65\n",
        }) {
     EXPECT_NE(run.Err.find(expected), std::string::npos) << expected << "\nin:\n" << run.Err;
