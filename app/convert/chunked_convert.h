@@ -13,8 +13,8 @@
 namespace zelvar {
 
 /// The result of ConvertText(Text, Font, Width, DoJustify), computed in pieces of about
-/// ChunkBytes that end at a CR LF, wherever cutting there cannot change the result.
+/// ChunkBytes that end at a CR LF where cutting there cannot change the result.
 void ConvertInChunks(std::string_view Text, const TFont& Font, std::int32_t Width, bool DoJustify,
-                     std::string& Result, std::size_t ChunkBytes = 1 << 16);
+                     std::string& Result, std::size_t ChunkBytes = 1 << 12);
 
 }  // namespace zelvar
