@@ -1,0 +1,197 @@
+// zelvar-convert as a whole process against the engine alone on the same 1 MB of UTF-8
+// Arabic text: how much of a batch run is start-up, decoding and output rather than the
+// conversion itself.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "chunked_convert.h"
+#include "convert.h"
+#include "input_text.h"
+#include "qv_font.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kProgram = ZELVAR_CONVERT_PATH;
+const std::string kFont = ZELVAR_SOURCE_DIR "/tests/fonts/QVtFixtureAnsi.ttf";
+
+// Words of Arabic letters with an occasional mark, in lines of about a hundred characters:
+// the line breaks, ligatures and kashida points of ordinary running text.
+std::string MakeArabicText(std::size_t bytes) {
+  const std::vector<std::string> letters = {"ا", "ب", "ت", "ث", "ج", "ح", "خ", "د", "ذ", "ر",
+                                            "ز", "س", "ش", "ص", "ض", "ط", "ظ", "ع", "غ", "ف",
+                                            "ق", "ك", "ل", "م", "ن", "ه", "و", "ي", "ة", "ى",
+                                            "أ", "إ", "آ", "ؤ", "ئ", "ء", "َ",  "ُ",  "ِ",  "ّ"};
+  std::string text;
+  std::uint32_t seed = 12345;
+  const auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  std::size_t lineLength = 0;
+  while (text.size() < bytes) {
+    const std::uint32_t wordLength = 2 + next(6);
+    for (std::uint32_t i = 0; i < wordLength; ++i) {
+      text += letters[next(static_cast<std::uint32_t>(letters.size()))];
+    }
+    lineLength += wordLength + 1;
+    if (lineLength > 100) {
+      text += '\n';
+      lineLength = 0;
+    } else {
+      text += ' ';
+    }
+  }
+  return text;
+}
+
+struct Fixture {
+  fs::path Dir = fs::temp_directory_path() / ("zelvar-bench-cli-" + std::to_string(::getpid()));
+  fs::path Text = Dir / "arabic.txt";
+  fs::path Empty = Dir / "empty.txt";
+  std::string Utf8;
+  double EmptyRunSeconds = 0;
+
+  Fixture() {
+    fs::create_directories(Dir);
+    Utf8 = MakeArabicText(1 << 20);
+    std::ofstream(Text, std::ios::binary) << Utf8;
+    std::ofstream(Empty, std::ios::binary);
+  }
+  ~Fixture() { fs::remove_all(Dir); }
+};
+
+Fixture* gFixture = nullptr;
+
+// One run of zelvar-convert with its output thrown away; returns the wall time in seconds.
+std::optional<double> RunProcess(const fs::path& input) {
+  std::vector<std::string> args = {kProgram,      "--output", "bytes",
+                                   "--font-file", kFont,      input.string()};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, kProgram.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return std::nullopt;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const auto end = std::chrono::steady_clock::now();
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return std::chrono::duration<double>(end - start).count();
+}
+
+void BM_ProcessEmptyInput(benchmark::State& state) {
+  for (auto _ : state) {
+    const auto seconds = RunProcess(gFixture->Empty);
+    if (!seconds) return state.SkipWithError("zelvar-convert failed");
+    state.SetIterationTime(*seconds);
+  }
+}
+
+void BM_ProcessWhole(benchmark::State& state) {
+  double total = 0;
+  for (auto _ : state) {
+    const auto seconds = RunProcess(gFixture->Text);
+    if (!seconds) return state.SkipWithError("zelvar-convert failed");
+    state.SetIterationTime(*seconds);
+    total += *seconds;
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(gFixture->Utf8.size()));
+  // The share of one whole run that a run on empty input takes: start-up and font loading.
+  if (gFixture->EmptyRunSeconds > 0 && total > 0) {
+    state.counters["startup_share"] =
+        gFixture->EmptyRunSeconds / (total / static_cast<double>(state.iterations()));
+  }
+}
+
+void BM_DecodeUtf8(benchmark::State& state) {
+  for (auto _ : state) {
+    zelvar::TUtf8Input input = zelvar::InputFromUtf8(gFixture->Utf8);
+    benchmark::DoNotOptimize(input.Input.Text.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(gFixture->Utf8.size()));
+}
+
+void BM_EngineAlone(benchmark::State& state) {
+  QString error;
+  const auto font = zelvar::QvFont::FromFile(QString::fromStdString(kFont), 16, &error);
+  if (!font) return state.SkipWithError(error.toStdString().c_str());
+  const std::string text = zelvar::InputFromUtf8(gFixture->Utf8).Input.Text;
+  std::string result;
+  for (auto _ : state) {
+    zelvar::ConvertText(text, *font, 352, true, result);
+    benchmark::DoNotOptimize(result.data());
+  }
+  // Counted in bytes of the UTF-8 input, so that the figure compares with the process's.
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(gFixture->Utf8.size()));
+}
+
+// What the process does in place of BM_EngineAlone: the same conversion in pieces.
+void BM_EngineInChunks(benchmark::State& state) {
+  QString error;
+  const auto font = zelvar::QvFont::FromFile(QString::fromStdString(kFont), 16, &error);
+  if (!font) return state.SkipWithError(error.toStdString().c_str());
+  const std::string text = zelvar::InputFromUtf8(gFixture->Utf8).Input.Text;
+  std::string result;
+  for (auto _ : state) {
+    zelvar::ConvertInChunks(text, *font, 352, true, result);
+    benchmark::DoNotOptimize(result.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(gFixture->Utf8.size()));
+}
+
+BENCHMARK(BM_ProcessEmptyInput)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ProcessWhole)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DecodeUtf8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineAlone)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_EngineInChunks)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+      !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  int qtArgc = 1;
+  QGuiApplication app(qtArgc, argv);
+  Fixture fixture;
+  gFixture = &fixture;
+  // The median of a few empty runs, for the start-up share of a whole run.
+  std::vector<double> empty;
+  for (int i = 0; i < 7; ++i) {
+    if (const auto seconds = RunProcess(fixture.Empty)) empty.push_back(*seconds);
+  }
+  if (!empty.empty()) {
+    std::nth_element(empty.begin(), empty.begin() + static_cast<std::ptrdiff_t>(empty.size() / 2),
+                     empty.end());
+    fixture.EmptyRunSeconds = empty[empty.size() / 2];
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,58 @@
+// Text from outside the engine (UTF-8 files, the window's Unicode memo, Windows-1256
+// files) made into what the engine reads: Windows-1256 bytes with CR LF line breaks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zelvar {
+
+/// The byte that stands for a character Windows-1256 lacks: SUB, the control character
+/// meant for a character that could not be represented. The letter table has no entry for
+/// it, so it converts exactly as any unknown character does (a space that joins nothing),
+/// and unlike a printable byte it is told apart at once in a trace.
+inline constexpr std::uint8_t kUnknownByte = 0x1A;
+
+struct TInputText {
+  std::string Text;              // Windows-1256, lines separated by CR LF
+  std::size_t UnknownCount = 0;  // characters that Windows-1256 lacks, now kUnknownByte
+};
+
+enum class TUtf8Fault : std::uint8_t {
+  StrayContinuation,  // a continuation byte where a character should begin
+  InvalidByte,        // F8 to FF, never part of UTF-8
+  Truncated,          // a sequence cut short by the end or by a byte that is no continuation
+  Overlong,           // a longer sequence than the character needs
+  Surrogate,          // U+D800 to U+DFFF, which UTF-8 may not encode
+  BeyondUnicode,      // above U+10FFFF
+};
+
+struct TUtf8Error {
+  std::size_t Offset;  // of the first byte of the faulty sequence
+  TUtf8Fault Fault;
+};
+
+/// A short English description of a fault, for error messages.
+std::string_view DescribeUtf8Fault(TUtf8Fault fault);
+
+struct TUtf8Input {
+  TInputText Input;                 // empty when Error is set
+  std::optional<TUtf8Error> Error;  // the first fault of invalid UTF-8
+};
+
+/// UTF-8 (a leading byte order mark is dropped) to engine input. Presentation forms are
+/// folded into their letters, Arabic-Indic digits become ASCII digits, LF, CR, CR LF,
+/// U+2028 and U+2029 become CR LF.
+TUtf8Input InputFromUtf8(std::string_view bytes);
+
+/// UTF-16 text, as a Qt widget holds it, to engine input, as InputFromUtf8 does. An
+/// unpaired surrogate counts as an unknown character.
+TInputText InputFromUtf16(std::u16string_view text);
+
+/// Windows-1256 bytes to engine input: only the line breaks change, to CR LF.
+TInputText InputFromWindows1256(std::string_view bytes);
+
+}  // namespace zelvar

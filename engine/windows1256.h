@@ -1,0 +1,14 @@
+// The Windows-1256 code page, the single-byte Arabic text that the engine reads.
+#pragma once
+
+#include <cstdint>
+
+namespace zelvar {
+
+/// The Unicode character of a Windows-1256 byte; every byte has one.
+char16_t Windows1256ToUnicode(std::uint8_t byte);
+
+/// The Windows-1256 byte of a Unicode character, or -1 when the code page lacks it.
+int UnicodeToWindows1256(char32_t c);
+
+}  // namespace zelvar

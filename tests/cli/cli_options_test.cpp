@@ -1,0 +1,58 @@
+// The command line's grammar where an end-to-end run would hide it: values that look like
+// options, the end of options, and which of two contradicting flags wins.
+#include "cli_options.h"
+
+#include <gtest/gtest.h>
+
+namespace zelvar {
+namespace {
+
+using TAction = TCliCommand::TAction;
+
+TEST(ParseCliOptions, ReadsValuesFilesAndFlags) {
+  {
+    const TCliCommand c = ParseCliOptions({});
+    ASSERT_EQ(c.Action, TAction::Convert);
+    EXPECT_EQ(c.Options.Points, 12);
+    EXPECT_EQ(c.Options.Width, 352);
+    EXPECT_TRUE(c.Options.Justify);
+    EXPECT_EQ(c.Options.Encoding, TInputEncoding::Utf8);
+    EXPECT_EQ(c.Options.Output, TOutputKind::Bytes);
+    EXPECT_EQ(c.Options.InputFile, "");
+  }
+  {
+    // A negative width is the option's value, not an option of its own.
+    const TCliCommand c = ParseCliOptions({"--width", "-7", "--size=1638", "in.txt"});
+    ASSERT_EQ(c.Action, TAction::Convert) << c.Error;
+    EXPECT_EQ(c.Options.Width, -7);
+    EXPECT_EQ(c.Options.Points, 1638);
+    EXPECT_EQ(c.Options.InputFile, "in.txt");
+  }
+  {
+    const TCliCommand c = ParseCliOptions({"--no-justify", "--justify", "--justify", "-"});
+    ASSERT_EQ(c.Action, TAction::Convert) << c.Error;
+    EXPECT_TRUE(c.Options.Justify) << "the last of the two wins";
+    EXPECT_EQ(c.Options.InputFile, "-");
+  }
+  {
+    const TCliCommand c = ParseCliOptions({"--trace", "--", "--width"});
+    ASSERT_EQ(c.Action, TAction::Convert) << c.Error;
+    EXPECT_TRUE(c.Options.Trace);
+    EXPECT_EQ(c.Options.InputFile, "--width") << "after -- every argument is a file";
+    EXPECT_EQ(c.Options.Width, 352);
+  }
+  {
+    const TCliCommand c = ParseCliOptions({"--font", "QV Naskh", "--output-file", "-x.bin"});
+    ASSERT_EQ(c.Action, TAction::Convert) << c.Error;
+    EXPECT_EQ(c.Options.Family, "QV Naskh");
+    EXPECT_EQ(c.Options.OutputFile, "-x.bin");
+  }
+  EXPECT_EQ(ParseCliOptions({"--width", "1", "--help", "--bogus"}).Action, TAction::Help);
+  EXPECT_EQ(ParseCliOptions({"--version"}).Action, TAction::Version);
+  EXPECT_EQ(ParseCliOptions({"--size", " 12"}).Action, TAction::Error);
+  EXPECT_EQ(ParseCliOptions({"--size", "+12"}).Action, TAction::Error);
+  EXPECT_EQ(ParseCliOptions({"--width", ""}).Action, TAction::Error);
+}
+
+}  // namespace
+}  // namespace zelvar

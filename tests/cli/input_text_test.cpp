@@ -1,0 +1,226 @@
+// Text from outside the engine to Windows-1256 with CR LF: each case is an input, the bytes
+// the engine must receive, and how many characters Windows-1256 lacked.
+#include "input_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "advance_font.h"
+#include "convert.h"
+#include "letters.h"
+
+namespace zelvar {
+namespace {
+
+std::string Hex(std::string_view bytes) {
+  std::string out;
+  char buf[4];
+  for (char b : bytes) {
+    std::snprintf(buf, sizeof buf, "%02X", static_cast<unsigned char>(b));
+    if (!out.empty()) out += ' ';
+    out += buf;
+  }
+  return out;
+}
+
+std::string Bytes(std::initializer_list<int> bytes) {
+  std::string out;
+  for (int b : bytes) out.push_back(static_cast<char>(b));
+  return out;
+}
+
+struct Utf8Case {
+  const char* What;
+  std::string Input;  // UTF-8
+  const char* Expected;
+  std::size_t Unknown;
+};
+
+TEST(InputFromUtf8, GivesWindows1256AndCountsWhatItLacks) {
+  const std::vector<Utf8Case> cases = {
+      {"empty", "", "", 0},
+      {"ASCII passes through", "Ab 1.2#", "41 62 20 31 2E 32 23", 0},
+      {"every Arabic letter of the code page, with TATWEEL",
+       "ءآأؤإئابةتثجحخدذرزسشصضطظعغـفقكلمنهوىي",
+       "C1 C2 C3 C4 C5 C6 C7 C8 C9 CA CB CC CD CE CF D0 D1 D2 D3 D4 D5 D6 D8 D9 DA DB DC DD DE "
+       "DF E1 E3 E4 E5 E6 EC ED",
+       0},
+      {"PEH TCHEH JEH GAF KEHEH and the Urdu letters of the code page", "پچژگکٹڈڑںھہے",
+       "81 8D 8E 90 98 8A 8F 9A 9F AA C0 FF", 0},
+      {"the eight marks", "ًٌٍَُِّْ", "F0 F1 F2 F3 F5 F6 F8 FA", 0},
+      {"Arabic comma, semicolon, question mark", "،؛؟", "A1 BA BF", 0},
+      {"ZWNJ, ZWJ, LRM, RLM, NBSP", "\u200C\u200D\u200E\u200F\u00A0", "9D 9E FD FE A0", 0},
+
+      // Presentation forms fold into the letters they show.
+      {"BEH isolated, final, initial, medial", "\uFE8F\uFE90\uFE91\uFE92", "C8 C8 C8 C8", 0},
+      {"a word in contextual forms: KAF TEH BEH", "\uFEDB\uFE98\uFE8E\uFE8F", "DF CA C7 C8", 0},
+      {"PEH, JEH, GAF, KEHEH isolated", "\uFB56\uFB8A\uFB92\uFB8E", "81 8E 90 98", 0},
+      {"TEH MARBUTA final, ALEF MAKSURA final, HAMZA", "\uFE94\uFEF0\uFE80", "C9 EC C1", 0},
+      {"LAM ALEF ligatures, isolated and final", "\uFEFB\uFEFC", "E1 C7 E1 C7", 0},
+      {"LAM ALEF with MADDA, HAMZA ABOVE, HAMZA BELOW", "\uFEF5\uFEF7\uFEF9", "E1 C2 E1 C3 E1 C5",
+       0},
+      {"two-letter ligature: BEH MEEM isolated", "\uFC08", "C8 E3", 0},
+      {"ALLAH ligature", "\uFDF2", "C7 E1 E1 E5", 0},
+      {"a word ligature keeps its own spaces", "\uFDFA",
+       "D5 E1 EC 20 C7 E1 E1 E5 20 DA E1 ED E5 20 E6 D3 E1 E3", 0},
+
+      // The spacing forms of the marks give the mark alone, never a space or a tatweel in
+      // the middle of the word.
+      {"isolated marks", "\uFE70\uFE72\uFE74\uFE76\uFE78\uFE7A\uFE7C\uFE7E",
+       "F0 F1 F2 F3 F5 F6 F8 FA", 0},
+      {"medial marks and TATWEEL WITH FATHATAN", "\uFE71\uFE77\uFE79\uFE7B\uFE7D\uFE7F",
+       "F0 F3 F5 F6 F8 FA", 0},
+      {"SHADDA ligatures, isolated and medial", "\uFC60\uFCF3", "F3 F8 F5 F8", 0},
+      {"a mark form between letters of a word", "\uFE91\uFE76\uFE98\uFE8E", "C8 F3 CA C7", 0},
+
+      // Characters the code page lacks: one unknown byte each, whatever their UTF-8 length.
+      {"BEEH, FARSI YEH, SUPERSCRIPT ALEF", "ٻیٰ", "1A 1A 1A", 3},
+      {"emoji between letters", "ب😀ب", "C8 1A C8", 1},
+      {"CJK", "中文", "1A 1A", 2},
+      {"a presentation form of a letter the code page lacks", "\uFB52", "1A", 1},
+      {"RIAL SIGN: only its FARSI YEH is missing", "\uFDFC", "D1 1A C7 E1", 1},
+      {"TAIL FRAGMENT has no letters", "\uFE73", "1A", 1},
+      {"a byte order mark inside the text", "ب\uFEFFب", "C8 1A C8", 1},
+      {"the last code points of each length", "\u07FF\uFFFF\U0010FFFF", "1A 1A 1A", 3},
+      {"around the surrogates", "\uD7FF\uE000", "1A 1A", 2},
+
+      // Numbers and the hamza and madda written as separate marks.
+      {"Arabic-Indic and Persian digits", "١٢٣ ۴۵۶", "31 32 33 20 34 35 36", 0},
+      {"Arabic decimal separator, thousands separator, percent", "٣٫١٤ ١٬٠ ٥٪",
+       "33 2E 31 34 20 31 2C 30 20 35 25", 0},
+      {"ALEF, WAW, YEH with a separate hamza or madda", "ا\u0653ا\u0654ا\u0655و\u0654ي\u0654",
+       "C2 C3 C5 C4 C6", 0},
+      {"a separate hamza on a letter with no such composite", "ب\u0654", "C8 1A", 1},
+      {"a separate hamza at the very start", "\u0654ب", "1A C8", 1},
+
+      // Byte order mark and line breaks.
+      {"byte order mark dropped",
+       "\xEF\xBB\xBF"
+       "ب",
+       "C8", 0},
+      {"LF, CR LF, CR, CR CR LF, LF LF", "a\nb\r\nc\rd\r\r\ne\n\n",
+       "61 0D 0A 62 0D 0A 63 0D 0A 64 0D 0A 0D 0A 65 0D 0A 0D 0A", 0},
+      {"LF CR is two breaks", "\n\r", "0D 0A 0D 0A", 0},
+      {"LINE SEPARATOR and PARAGRAPH SEPARATOR", "a\u2028b\u2029", "61 0D 0A 62 0D 0A", 0},
+  };
+  for (const Utf8Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    const TUtf8Input result = InputFromUtf8(c.Input);
+    ASSERT_FALSE(result.Error.has_value()) << "offset " << result.Error->Offset;
+    EXPECT_EQ(Hex(result.Input.Text), c.Expected);
+    EXPECT_EQ(result.Input.UnknownCount, c.Unknown);
+  }
+}
+
+struct InvalidCase {
+  const char* What;
+  std::string Input;
+  std::size_t Offset;
+  TUtf8Fault Fault;
+};
+
+TEST(InputFromUtf8, ReportsTheFirstInvalidSequenceWithItsByteOffset) {
+  using F = TUtf8Fault;
+  const std::vector<InvalidCase> cases = {
+      {"continuation byte alone", Bytes({0x41, 0x80}), 1, F::StrayContinuation},
+      {"offset counts bytes, not characters", Bytes({0xD8, 0xA8, 0xD8, 0xA8, 0xBF}), 4,
+       F::StrayContinuation},
+      {"offset counts the byte order mark", Bytes({0xEF, 0xBB, 0xBF, 0x80}), 3,
+       F::StrayContinuation},
+      {"overlong two-byte slash", Bytes({0x41, 0xC0, 0xAF}), 1, F::Overlong},
+      {"overlong C1", Bytes({0xC1, 0xBF}), 0, F::Overlong},
+      {"overlong three-byte", Bytes({0xE0, 0x80, 0xAF}), 0, F::Overlong},
+      {"overlong four-byte", Bytes({0xF0, 0x8F, 0xBF, 0xBF}), 0, F::Overlong},
+      {"two-byte sequence at the end", Bytes({0x41, 0xD8}), 1, F::Truncated},
+      {"lead byte followed by ASCII", Bytes({0xD8, 0x41}), 0, F::Truncated},
+      {"three-byte sequence cut after two", Bytes({0xE2, 0x82}), 0, F::Truncated},
+      {"four-byte sequence cut after three", Bytes({0x20, 0xF0, 0x9F, 0x98, 0x20}), 1,
+       F::Truncated},
+      {"high surrogate", Bytes({0xED, 0xA0, 0x80}), 0, F::Surrogate},
+      {"low surrogate", Bytes({0xED, 0xBF, 0xBF}), 0, F::Surrogate},
+      {"surrogate pair encoded as two sequences", Bytes({0xED, 0xA0, 0xBD, 0xED, 0xB8, 0x80}), 0,
+       F::Surrogate},
+      {"U+110000", Bytes({0xF4, 0x90, 0x80, 0x80}), 0, F::BeyondUnicode},
+      {"lead byte F5", Bytes({0xF5, 0x80, 0x80, 0x80}), 0, F::BeyondUnicode},
+      {"byte FE", Bytes({0x41, 0xFE}), 1, F::InvalidByte},
+      {"byte FF", Bytes({0xFF}), 0, F::InvalidByte},
+  };
+  for (const InvalidCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    const TUtf8Input result = InputFromUtf8(c.Input);
+    ASSERT_TRUE(result.Error.has_value());
+    EXPECT_EQ(result.Error->Offset, c.Offset);
+    EXPECT_EQ(result.Error->Fault, c.Fault) << DescribeUtf8Fault(result.Error->Fault);
+    EXPECT_TRUE(result.Input.Text.empty());
+  }
+}
+
+struct Utf16Case {
+  const char* What;
+  std::u16string Input;
+  const char* Expected;
+  std::size_t Unknown;
+};
+
+TEST(InputFromUtf16, ConvertsAsUtf8DoesAndCountsUnpairedSurrogates) {
+  const std::vector<Utf16Case> cases = {
+      {"letters, marks and a lam-alef form", u"بَ\uFEFB", "C8 F3 E1 C7", 0},
+      {"byte order mark dropped", u"\uFEFFب", "C8", 0},
+      {"a pair is one character", u"ب\U0001F600ب", "C8 1A C8", 1},
+      {"lone high surrogate", {0x0628, 0xD800, 0x0628}, "C8 1A C8", 1},
+      {"lone low surrogate", {0xDC00, 0x0628}, "1A C8", 1},
+      {"high surrogate at the end", {0x0628, 0xDBFF}, "C8 1A", 1},
+      {"two high surrogates, then a low one", {0xD83D, 0xD83D, 0xDE00}, "1A 1A", 2},
+      {"line breaks", u"a\nb\r\nc\rd\u2029", "61 0D 0A 62 0D 0A 63 0D 0A 64 0D 0A", 0},
+  };
+  for (const Utf16Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    const TInputText result = InputFromUtf16(c.Input);
+    EXPECT_EQ(Hex(result.Text), c.Expected);
+    EXPECT_EQ(result.UnknownCount, c.Unknown);
+  }
+}
+
+TEST(InputFromWindows1256, OnlyTheLineBreaksChange) {
+  const struct {
+    std::string Input;
+    const char* Expected;
+  } cases[] = {
+      {Bytes({0xC8, 0x0A, 0xC8}), "C8 0D 0A C8"},
+      {Bytes({0x0D}), "0D 0A"},
+      {Bytes({0x0D, 0x0A}), "0D 0A"},
+      {Bytes({0x0A, 0x0D}), "0D 0A 0D 0A"},
+      {Bytes({0x0D, 0x0D, 0x0A, 0x0A}), "0D 0A 0D 0A 0D 0A"},
+      {Bytes({0x00, 0x1A, 0x81, 0xEF, 0xBB, 0xBF, 0xFF}), "00 1A 81 EF BB BF FF"},
+  };
+  for (const auto& c : cases) {
+    const TInputText result = InputFromWindows1256(c.Input);
+    EXPECT_EQ(Hex(result.Text), c.Expected) << Hex(c.Input);
+    EXPECT_EQ(result.UnknownCount, 0u);
+  }
+}
+
+// The unknown byte must convert exactly as a character missing from the letter table: a
+// space that joins nothing and breaks every ligature it stands in.
+TEST(UnknownByte, ConvertsAsAnUnknownCharacter) {
+  ASSERT_EQ(CodeOfByte(kUnknownByte), UnknownCode);
+  TAdvances advances{};
+  advances.fill(5);
+  const TAdvanceFont font(advances);
+  for (const std::string& around : {Bytes({0xC8, -1, 0xC8}), Bytes({0xE1, -1, 0xC7}),
+                                    Bytes({0x31, -1, 0x32}), Bytes({0x0D, -1, 0x0A})}) {
+    std::string withUnknown = around, withNumberSign = around;
+    withUnknown[1] = static_cast<char>(kUnknownByte);
+    withNumberSign[1] = '#';
+    std::string expected, actual;
+    ConvertText(withNumberSign, font, 1000, true, expected);
+    ConvertText(withUnknown, font, 1000, true, actual);
+    EXPECT_EQ(Hex(actual), Hex(expected)) << Hex(withUnknown);
+  }
+}
+
+}  // namespace
+}  // namespace zelvar
