@@ -1,0 +1,168 @@
+#include "cli_options.h"
+
+#include <charconv>
+#include <limits>
+#include <optional>
+#include <string_view>
+
+namespace zelvar {
+
+namespace {
+
+// Whole decimal numbers only: "12", "-5"; not "12.5", "+3", " 7", "1e3" or "0x10", which
+// a batch script more likely passed by mistake than on purpose.
+std::optional<std::int64_t> WholeNumber(std::string_view text, std::int64_t min, std::int64_t max) {
+  std::int64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || ptr != end || value < min || value > max) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+TCliCommand ParseCliOptions(const std::vector<std::string>& args) {
+  TCliCommand command;
+  TCliOptions& o = command.Options;
+  const auto fail = [&](std::string message) {
+    command.Action = TCliCommand::TAction::Error;
+    command.Error = std::move(message);
+    return command;
+  };
+  bool haveFile = false;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    if (optionsEnded || arg == "-" || !arg.starts_with("-")) {
+      if (haveFile) return fail("more than one input file: '" + std::string(arg) + "'");
+      o.InputFile = std::string(arg);
+      haveFile = true;
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    // --name=value and --name value are both accepted.
+    std::string_view name = arg;
+    std::optional<std::string> inlineValue;
+    if (const auto eq = arg.find('='); eq != std::string_view::npos) {
+      name = arg.substr(0, eq);
+      inlineValue = std::string(arg.substr(eq + 1));
+    }
+    const auto value = [&]() -> std::optional<std::string> {
+      if (inlineValue) return inlineValue;
+      if (i + 1 < args.size()) return args[++i];
+      return std::nullopt;
+    };
+    const auto flag = [&](bool& target, bool set) {
+      if (inlineValue) return false;
+      target = set;
+      return true;
+    };
+
+    if (name == "--help" && !inlineValue) {
+      command.Action = TCliCommand::TAction::Help;
+      return command;
+    }
+    if (name == "--version" && !inlineValue) {
+      command.Action = TCliCommand::TAction::Version;
+      return command;
+    }
+    if (name == "--justify" || name == "--no-justify" || name == "--trace") {
+      bool& target = name == "--trace" ? o.Trace : o.Justify;
+      if (!flag(target, name != "--no-justify")) {
+        return fail("option " + std::string(name) + " takes no value");
+      }
+      continue;
+    }
+    const bool takesValue = name == "--font" || name == "--font-file" || name == "--size" ||
+                            name == "--width" || name == "--input-encoding" || name == "--output" ||
+                            name == "--output-file";
+    if (!takesValue) return fail("unknown option '" + std::string(arg) + "'");
+    const std::optional<std::string> v = value();
+    if (!v) return fail("option " + std::string(name) + " needs a value");
+
+    if (name == "--font") {
+      if (v->empty()) return fail("--font needs a family name");
+      o.Family = *v;
+    } else if (name == "--font-file") {
+      if (v->empty()) return fail("--font-file needs a path");
+      o.FontFile = *v;
+    } else if (name == "--size") {
+      const auto points = WholeNumber(*v, 1, 1638);
+      if (!points)
+        return fail("--size must be a whole number of points from 1 to 1638, not '" + *v + "'");
+      o.Points = static_cast<int>(*points);
+    } else if (name == "--width") {
+      const auto width = WholeNumber(*v, std::numeric_limits<std::int32_t>::min(),
+                                     std::numeric_limits<std::int32_t>::max());
+      if (!width) {
+        return fail(
+            "--width must be a whole number of pixels from -2147483648 to 2147483647, "
+            "not '" +
+            *v + "'");
+      }
+      o.Width = static_cast<std::int32_t>(*width);
+    } else if (name == "--input-encoding") {
+      if (*v == "utf-8") {
+        o.Encoding = TInputEncoding::Utf8;
+      } else if (*v == "windows-1256") {
+        o.Encoding = TInputEncoding::Windows1256;
+      } else {
+        return fail("--input-encoding must be utf-8 or windows-1256, not '" + *v + "'");
+      }
+    } else if (name == "--output") {
+      if (*v == "bytes") {
+        o.Output = TOutputKind::Bytes;
+      } else if (*v == "text") {
+        o.Output = TOutputKind::Text;
+      } else {
+        return fail("--output must be bytes or text, not '" + *v + "'");
+      }
+    } else if (name == "--output-file") {
+      if (v->empty()) return fail("--output-file needs a path");
+      o.OutputFile = *v;
+    }
+  }
+  if (!o.Family.empty() && !o.FontFile.empty()) {
+    return fail("--font and --font-file cannot be used together");
+  }
+  return command;
+}
+
+std::string CliUsage() {
+  return std::string(
+             "Usage: zelvar-convert [--font FAMILY | --font-file PATH] [--size POINTS]\n"
+             "                      [--width PIXELS] [--justify | --no-justify]\n"
+             "                      [--input-encoding utf-8|windows-1256] [--output bytes|text]\n"
+             "                      [--output-file PATH] [--trace] [FILE]\n"
+             "\n"
+             "Converts Arabic text into the glyph codes of a QV font: letters joined and\n"
+             "ligated, in visual order, broken into lines of a pixel width measured in the\n"
+             "font, and optionally justified with kashidas. Reads FILE, or standard input\n"
+             "when FILE is absent or -, and writes to standard output.\n"
+             "\n"
+             "  --font FAMILY          an installed font family; never substituted. Default:\n"
+             "                         ") +
+         kDefaultFamily + ", or the bundled " + kBundledFamily +
+         " when that is not installed\n"
+         "  --font-file PATH       a font file to use instead of an installed family\n"
+         "  --size POINTS          font size in points, 1 to 1638 (default 12); pixels\n"
+         "                         follow from the screen's resolution (96 dpi without one)\n"
+         "  --width PIXELS         line width in pixels (default 352)\n"
+         "  --justify              widen the lines that the width ended with kashidas (default)\n"
+         "  --no-justify           leave every line as it is\n"
+         "  --input-encoding ENC   utf-8 (default) or windows-1256\n"
+         "  --output bytes         the glyph codes themselves, lines ending in CR LF (default)\n"
+         "  --output text          the glyph codes as UTF-8 characters of the font\n"
+         "  --output-file PATH     write to PATH, only once the conversion has succeeded\n"
+         "  --trace                print every stage of the conversion to standard error\n"
+         "  --help                 print this help\n"
+         "  --version              print the version\n"
+         "\n"
+         "Characters that Windows-1256 lacks become spaces; their number goes to standard\n"
+         "error. Exit status: 0 on success, 2 on any error.\n";
+}
+
+}  // namespace zelvar

@@ -1,0 +1,41 @@
+// The command line of zelvar-convert, parsed without touching fonts or files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zelvar {
+
+inline constexpr const char* kDefaultFamily = "QVtTarvelLight";
+inline constexpr const char* kBundledFamily = "QVZelvarNaskh";
+
+enum class TInputEncoding { Utf8, Windows1256 };
+enum class TOutputKind { Bytes, Text };
+
+struct TCliOptions {
+  std::string Family;    // empty: the default family, or the bundled one
+  std::string FontFile;  // set instead of Family
+  int Points = 12;
+  std::int32_t Width = 352;
+  bool Justify = true;
+  TInputEncoding Encoding = TInputEncoding::Utf8;
+  TOutputKind Output = TOutputKind::Bytes;
+  std::string OutputFile;  // empty: standard output
+  bool Trace = false;
+  std::string InputFile;  // empty or "-": standard input
+};
+
+struct TCliCommand {
+  enum class TAction { Convert, Help, Version, Error } Action = TAction::Convert;
+  TCliOptions Options;
+  std::string Error;  // for TAction::Error
+};
+
+/// The options of a command line, without the program name.
+TCliCommand ParseCliOptions(const std::vector<std::string>& args);
+
+/// The text that --help prints.
+std::string CliUsage();
+
+}  // namespace zelvar
