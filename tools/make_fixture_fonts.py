@@ -18,9 +18,15 @@ is 20 px wide, wider than any byte's glyph, so a missing glyph is visible in a w
                        has no glyph.
   QVtFixtureSymbol     only a symbol (3,0) cmap: byte b is U+F000+b. All bytes present.
   QVtFixtureNoKashida  as QVtFixtureAnsi, but the kashida 60 has zero advance.
+  QVtFixtureUnhinted   as QVtFixtureAnsi, but without `prep` and with fractional advances:
+                       20 units (0.3125 px at 16 px) added to the nonzero advance of every
+                       even byte and to .notdef, 20 units taken from that of every odd byte,
+                       so that only rounding each design advance to the nearest pixel gives
+                       the whole-pixel advances above (truncating does not).
 
-Glyphs exist for 0A, 0D and 20..FF. Each font has a one-instruction `prep` so that FreeType
-runs the font's own (empty) hinting rather than its auto-hinter; there is no kerning.
+Glyphs exist for 0A, 0D and 20..FF. Each font but QVtFixtureUnhinted has a one-instruction
+`prep` so that FreeType runs the font's own (empty) hinting rather than its auto-hinter;
+there is no kerning.
 """
 
 import os
@@ -72,10 +78,10 @@ def glyph_for(b, adv):
     return box(max(adv - 1, 1), 4 + b % 8)
 
 
-def build(family, cmap_of, missing, zero_kashida, symbol, path):
+def build(family, cmap_of, missing, zero_kashida, symbol, path, hinted=True, extra=0):
     names = [".notdef"] + ["b%02X" % b for b in BYTES if b not in missing]
     glyphs = {".notdef": box(NOTDEF_PX - 2, 10, 1)}
-    metrics = {".notdef": (NOTDEF_PX * PX, PX)}
+    metrics = {".notdef": (NOTDEF_PX * PX + extra, PX)}
     cmap = {}
     for b in BYTES:
         if b in missing:
@@ -83,7 +89,8 @@ def build(family, cmap_of, missing, zero_kashida, symbol, path):
         name = "b%02X" % b
         adv = advance_px(b, zero_kashida)
         glyphs[name] = glyph_for(b, adv)
-        metrics[name] = (adv * PX, -3 * PX if adv == 0 else 0)
+        units = adv * PX + (extra if b % 2 == 0 else -extra) if adv else 0
+        metrics[name] = (units, -3 * PX if adv == 0 else 0)
         cmap[cmap_of(b)] = name
 
     fb = FontBuilder(UPEM, isTTF=True)
@@ -104,11 +111,15 @@ def build(family, cmap_of, missing, zero_kashida, symbol, path):
     if symbol:
         fb.font["cmap"].tables[0].platEncID = 0
 
-    prep = newTable("prep")
-    prep.program = ttProgram.Program()
-    prep.program.fromAssembly(["PUSHB[ ]", "1", "POP[ ]"])
-    fb.font["prep"] = prep
-    fb.font["head"].flags |= 1 << 3  # integer ppem scaling, as hinted fonts declare
+    if hinted:
+        prep = newTable("prep")
+        prep.program = ttProgram.Program()
+        prep.program.fromAssembly(["PUSHB[ ]", "1", "POP[ ]"])
+        fb.font["prep"] = prep
+        fb.font["head"].flags |= 1 << 3  # integer ppem scaling, as hinted fonts declare
+    # Fixed timestamps so that running the generator again gives the same bytes.
+    fb.font.recalcTimestamp = False
+    fb.font["head"].created = fb.font["head"].modified = 0
     fb.save(path)
 
 
@@ -122,6 +133,8 @@ def main():
           os.path.join(out, "QVtFixtureSymbol.ttf"))
     build("QVtFixtureNoKashida", ansi_char, MISSING_IN_ANSI, True, False,
           os.path.join(out, "QVtFixtureNoKashida.ttf"))
+    build("QVtFixtureUnhinted", ansi_char, MISSING_IN_ANSI, False, False,
+          os.path.join(out, "QVtFixtureUnhinted.ttf"), hinted=False, extra=20)
 
 
 if __name__ == "__main__":

@@ -47,8 +47,9 @@ QvFont::QvFont(const Loader& load, int pixelSize) : pixelSize_(pixelSize) {
   }
   if (!raw_.isValid()) return;
 
-  // Glyph by glyph, one character each: looking up whole strings would let Qt treat
-  // controls, the soft hyphen and U+009C as formatting rather than as the font's glyphs.
+  // QRawFont looks each character up in the font's own cmap, glyph by glyph. Measuring
+  // strings (QFontMetrics) would treat controls, the soft hyphen and U+009C as formatting,
+  // kern, and take missing glyphs from another font.
   const QList<quint32> glyphs = raw_.glyphIndexesForString(chars);
   if (glyphs.size() != 256) return;
   const QList<QPointF> advances = raw_.advancesForGlyphIndexes(
