@@ -173,6 +173,8 @@ void TMainWindowTest::startState() {
   QCOMPARE(window.lbResult->Caption(), std::string());
   QVERIFY(window.sbDoJustify->isChecked());
   QCOMPARE(window.TrackBar1->value(), 20);
+  // FormResize placed the areas when the window was first shown.
+  QCOMPARE(window.Panel1->geometry(), QRect(0, window.height() / 2 - 73 / 2, window.width(), 73));
   QCOMPARE(window.cbQVFonts->Text(), fontText);
   QCOMPARE(window.FontSizeComboBox1->Text(), sizeText);
   QCOMPARE(window.FontSizeComboBox1->Count(), sizes);
@@ -329,22 +331,27 @@ void TMainWindowTest::fontAndSize() {
 void TMainWindowTest::trackBarLimit_data() {
   QTest::addColumn<int>("set");
   QTest::addColumn<int>("position");
-  QTest::newRow("58 springs back") << 58 << 55;
-  QTest::newRow("60 springs back") << 60 << 55;
-  QTest::newRow("55 stays") << 55 << 55;
-  QTest::newRow("54 stays") << 54 << 54;
-  QTest::newRow("0 stays") << 0 << 0;
+  QTest::addColumn<int>("changes");
+  // Pulling the thumb back is itself a change, handled nested in the first.
+  QTest::newRow("58 springs back") << 58 << 55 << 2;
+  QTest::newRow("60 springs back") << 60 << 55 << 2;
+  QTest::newRow("55 stays") << 55 << 55 << 1;
+  QTest::newRow("54 stays") << 54 << 54 << 1;
+  QTest::newRow("0 stays") << 0 << 0 << 1;
 }
 
 void TMainWindowTest::trackBarLimit() {
   QFETCH(int, set);
   QFETCH(int, position);
+  QFETCH(int, changes);
   const auto window = NewWindow({"QVtFixtureAnsi"});
   UserEdits(window->cbQVFonts, QStringLiteral("QVtFixtureAnsi"));
   window->mmWin->setPlainText(kParagraph);
   const std::string before = window->lbResult->Caption();
+  const QSignalSpy spy(window->TrackBar1, &QSlider::valueChanged);
   window->TrackBar1->setValue(set);
   QCOMPARE(window->TrackBar1->value(), position);
+  QCOMPARE(spy.count(), changes);
   QCOMPARE(Hex(window->lbResult->Caption()), Hex(Converted(*window, true)));
   if (position != 20) QVERIFY(window->lbResult->Caption() != before);
 }
