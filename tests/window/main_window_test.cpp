@@ -97,6 +97,7 @@ class TMainWindowTest : public QObject {
   void typingArabic();
   void fontAndSize_data();
   void fontAndSize();
+  void pickFromLists();
   void trackBarLimit_data();
   void trackBarLimit();
   void justifyToggle();
@@ -325,6 +326,22 @@ void TMainWindowTest::fontAndSize() {
     QCOMPARE(window->lbResult->MeasureFont().familyName(), family);
     QCOMPARE(window->lbResult->MeasureFont().pixelSize(), pixels);
   }
+  QCOMPARE(Hex(window->lbResult->Caption()), Hex(Converted(*window, true)));
+}
+
+void TMainWindowTest::pickFromLists() {
+  const auto window = NewWindow({"QVtFixtureAnsi", "QVtFixtureSymbol"});
+  window->mmWin->setPlainText(kParagraph);
+  const int font = window->cbQVFonts->IndexOf(QStringLiteral("QVtFixtureSymbol"));
+  window->cbQVFonts->setCurrentIndex(font);
+  emit window->cbQVFonts->activated(font);
+  QCOMPARE(window->lbResult->MeasureFont().familyName(), QStringLiteral("QVtFixtureSymbol"));
+  QCOMPARE(window->lbResult->Font().pixelSize(), 11);  // the size box's first entry, 8
+
+  const int size = window->FontSizeComboBox1->IndexOf(QStringLiteral("36"));
+  window->FontSizeComboBox1->setCurrentIndex(size);
+  emit window->FontSizeComboBox1->activated(size);
+  QCOMPARE(window->lbResult->Font().pixelSize(), 48);
   QCOMPARE(Hex(window->lbResult->Caption()), Hex(Converted(*window, true)));
 }
 

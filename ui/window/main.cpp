@@ -37,13 +37,27 @@ const QString kDefaultFont = QStringLiteral("QVtTarvelLight");
 constexpr int kMaxPoints = 1638;
 constexpr int kLineWidthLimit = 55;
 
-// Rows of the font list before the installed QV fonts, in this order.
+// Rows of the font list before the installed QV fonts, in this order. The first row is
+// the fallback when QVtTarvelLight is not installed.
+// clang-format off
 const char* const kDesignFonts[] = {
-    "QVtTArvelBold",        "QVtTArvelBoldItalic", "QVtTarvelLight",
-    "QVtTarvelLightItalic", "QVtSorimboldItalic",  "QVtKemra",
-    "QVtKemraBoldItalic",   "QVtKemraOutline",     "QVtKemraOutlineItalic",
-    "QVtFAdunBold",         "QVtFAdunBoldItalic",  "QVtFAdunLight",
-    "QVtFAdunLightItalic",  "QVtDOrvin",           "QVtDOrvinItalic"};
+    /*  1 */ "QVtTArvelBold",
+    /*  2 */ "QVtTArvelBoldItalic",
+    /*  3 */ "QVtTarvelLight",
+    /*  4 */ "QVtTarvelLightItalic",
+    /*  5 */ "QVtSorimboldItalic",
+    /*  6 */ "QVtKemra",
+    /*  7 */ "QVtKemraBoldItalic",
+    /*  8 */ "QVtKemraOutline",
+    /*  9 */ "QVtKemraOutlineItalic",
+    /* 10 */ "QVtFAdunBold",
+    /* 11 */ "QVtFAdunBoldItalic",
+    /* 12 */ "QVtFAdunLight",
+    /* 13 */ "QVtFAdunLightItalic",
+    /* 14 */ "QVtDOrvin",
+    /* 15 */ "QVtDOrvinItalic",
+};
+// clang-format on
 
 QFont PixelFont(const QString& Family, int Pixels) {
   QFont font(Family);
