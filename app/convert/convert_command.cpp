@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -109,16 +110,36 @@ std::string AsFontText(const QvFont& font, std::string_view result) {
   return out;
 }
 
+std::optional<TFailure> WriteStream(std::FILE* out, const std::string& data) {
+  if (std::fwrite(data.data(), 1, data.size(), out) != data.size() || std::fflush(out) != 0) {
+    return TFailure{std::strerror(errno)};
+  }
+  return std::nullopt;
+}
+
 std::optional<TFailure> WriteOutput(const TCliOptions& options, std::FILE* out,
                                     const std::string& data) {
   if (options.OutputFile.empty()) {
-    const bool ok =
-        std::fwrite(data.data(), 1, data.size(), out) == data.size() && std::fflush(out) == 0;
-    if (!ok) return TFailure{std::string("cannot write standard output: ") + std::strerror(errno)};
+    if (auto failed = WriteStream(out, data)) {
+      return TFailure{"cannot write standard output: " + failed->Message};
+    }
     return std::nullopt;
   }
-  // Written beside the target and renamed over it at the end, so that a failure leaves no
-  // partial file and an earlier result stays intact.
+  const std::string failure = "cannot write output file " + Quoted(options.OutputFile) + ": ";
+  // A device, a pipe or a folder is written in place: renaming a new file over /dev/stdout
+  // or a named pipe would replace it.
+  std::error_code ec;
+  const auto status = std::filesystem::status(options.OutputFile, ec);
+  if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    std::FILE* file = std::fopen(options.OutputFile.c_str(), "wb");
+    if (!file) return TFailure{failure + std::strerror(errno)};
+    auto failed = WriteStream(file, data);
+    if (std::fclose(file) != 0 && !failed) failed = TFailure{std::strerror(errno)};
+    if (failed) return TFailure{failure + failed->Message};
+    return std::nullopt;
+  }
+  // A file is written beside the target and renamed over it at the end, so that a failure
+  // leaves no partial file and an earlier result stays intact.
   QSaveFile file(QString::fromStdString(options.OutputFile));
   const bool ok = file.open(QIODevice::WriteOnly) &&
                   file.write(data.data(), static_cast<qint64>(data.size())) ==
@@ -127,7 +148,7 @@ std::optional<TFailure> WriteOutput(const TCliOptions& options, std::FILE* out,
   if (!ok) {
     const std::string why = file.errorString().toStdString();
     file.cancelWriting();
-    return TFailure{"cannot write output file " + Quoted(options.OutputFile) + ": " + why};
+    return TFailure{failure + why};
   }
   return std::nullopt;
 }

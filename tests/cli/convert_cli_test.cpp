@@ -1,0 +1,425 @@
+// zelvar-convert run as a whole process, as a batch job would run it: input files, options,
+// the bytes on standard output, the messages and exit codes of every failure.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kProgram = ZELVAR_CONVERT_PATH;
+const fs::path kSource = ZELVAR_SOURCE_DIR;
+const std::string kAnsi = (kSource / "tests/fonts/QVtFixtureAnsi.ttf").string();
+const std::string kSymbol = (kSource / "tests/fonts/QVtFixtureSymbol.ttf").string();
+
+std::string Data(const std::string& name) { return (kSource / "tests/cli/data" / name).string(); }
+
+std::string Hex(std::string_view bytes) {
+  std::string out;
+  char buf[4];
+  for (char b : bytes) {
+    std::snprintf(buf, sizeof buf, "%02X", static_cast<unsigned char>(b));
+    if (!out.empty()) out += ' ';
+    out += buf;
+  }
+  return out;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteFile(const fs::path& path, std::string_view data) {
+  std::ofstream(path, std::ios::binary)
+      .write(data.data(), static_cast<std::streamsize>(data.size()));
+}
+
+struct ProcessRun {
+  int Exit = -1;
+  std::string Out;
+  std::string Err;
+  std::string Command;  // to rerun by hand
+};
+
+// A scratch folder per test, so that a leftover file is seen and blamed on its own test.
+class ConvertCli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("zelvar-cli-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs the program without a display and without QT_QPA_PLATFORM, as on a server: it has
+  // to find its own way to the offscreen platform.
+  ProcessRun Exec(const std::vector<std::string>& args, const std::string& input = {},
+                  const fs::path& stdoutPath = {}) {
+    ProcessRun run;
+    run.Command = kProgram;
+    for (const std::string& a : args) run.Command += " '" + a + "'";
+    const fs::path in = dir_ / "stdin", err = dir_ / "stderr";
+    const fs::path out = stdoutPath.empty() ? dir_ / "stdout" : stdoutPath;
+    WriteFile(in, input);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+      const std::string_view v = *e;
+      if (v.starts_with("DISPLAY=") || v.starts_with("WAYLAND_DISPLAY=") ||
+          v.starts_with("QT_QPA_PLATFORM=")) {
+        continue;
+      }
+      env.emplace_back(v);
+    }
+    std::vector<char*> argv{const_cast<char*>(kProgram.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned =
+        posix_spawn(&pid, kProgram.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+      ADD_FAILURE() << "cannot start " << kProgram;
+      return run;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (stdoutPath.empty()) run.Out = ReadFile(out);
+    run.Err = ReadFile(err);
+    return run;
+  }
+
+  fs::path dir_;
+};
+
+struct FileCase {
+  const char* What;
+  std::string File;
+  std::vector<std::string> Args;
+  const char* Expected;  // glyph bytes on standard output
+};
+
+// Expected bytes worked out from the letter table: BEH ALEF BEH is 48 83 86 in logical
+// order (Initial, Final, Isolated), shown right to left; MEEM NOON is 65 BF.
+TEST_F(ConvertCli, ConvertsEachKindOfInputToTheSameGlyphBytesInBothFontEncodings) {
+  const std::vector<FileCase> cases = {
+      {"UTF-8 with LF", "arabic_lf.txt", {}, "86 83 48 0D 0A BF 65"},
+      {"UTF-8 with CR LF", "arabic_crlf.txt", {}, "86 83 48 0D 0A BF 65"},
+      {"UTF-8 with a byte order mark", "arabic_with_bom.txt", {}, "86 83 48 0D 0A BF 65"},
+      {"CR LF, LF, CR and a final LF that leaves an empty last line",
+       "arabic_mixed_breaks.txt",
+       {},
+       "86 83 48 0D 0A BF 65 0D 0A 86 83 48 0D 0A BF 65 0D 0A"},
+      {"Windows-1256 with CR LF",
+       "arabic_1256_crlf.txt",
+       {"--input-encoding", "windows-1256"},
+       "86 83 48 0D 0A BF 65"},
+      {"Windows-1256 with LF",
+       "arabic_1256_lf.txt",
+       {"--input-encoding=windows-1256"},
+       "86 83 48 0D 0A BF 65"},
+      {"presentation forms as copied from a PDF",
+       "presentation_forms.txt",
+       {},
+       "86 83 48 0D 0A BF 65"},
+      // BEH FATHA ALEF: the isolated FATHA form must not split the word with a space;
+      // the LAM ALEF ligature form becomes LAM ALEF and then the font's lam-alef D5.
+      {"presentation forms of a mark and of lam-alef",
+       "presentation_marks_lam_alef.txt",
+       {},
+       "D5 20 83 6E 48"},
+      // An emoji, BEEH and a CJK character are missing from Windows-1256: each becomes a
+      // space that keeps the BEHs apart.
+      {"characters outside Windows-1256", "outside_1256.txt", {}, "20 20 20 86 20 86"},
+      {"Arabic-Indic digits read left to right", "arabic_indic_digits.txt", {}, "31 32 20 86"},
+      // Width 0: every part is too wide, so the first line is empty and each part has a
+      // line of its own.
+      {"width 0",
+       "two_words.txt",
+       {"--width", "0", "--no-justify"},
+       "0D 0A 86 83 48 0D 0A 20 0D 0A BF 65"},
+      {"the lowest width",
+       "two_words.txt",
+       {"--width=-2147483648", "--no-justify"},
+       "0D 0A 86 83 48 0D 0A 20 0D 0A BF 65"},
+      {"the highest width", "two_words.txt", {"--width", "2147483647"}, "BF 65 20 86 83 48"},
+  };
+  for (const FileCase& c : cases) {
+    for (const std::string& font : {kAnsi, kSymbol}) {
+      std::vector<std::string> args = {"--font-file", font};
+      args.insert(args.end(), c.Args.begin(), c.Args.end());
+      args.push_back(Data(c.File));
+      const ProcessRun run = Exec(args);
+      SCOPED_TRACE(std::string(c.What) + "\n  rerun: " + run.Command + "\n  stderr: " + run.Err);
+      EXPECT_EQ(run.Exit, 0);
+      EXPECT_EQ(Hex(run.Out), c.Expected);
+    }
+  }
+}
+
+TEST_F(ConvertCli, ReadsStandardInputWithoutFileOrWithDash) {
+  const std::string input = ReadFile(Data("arabic_lf.txt"));
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--font-file", kAnsi},
+        std::vector<std::string>{"--font-file", kAnsi, "-"}}) {
+    const ProcessRun run = Exec(args, input);
+    SCOPED_TRACE(run.Command + "\n" + run.Err);
+    EXPECT_EQ(run.Exit, 0);
+    EXPECT_EQ(Hex(run.Out), "86 83 48 0D 0A BF 65");
+    EXPECT_EQ(run.Err, "");
+  }
+}
+
+// The characters that reach each glyph: Windows-1252 for the Ansi font (86 is U+2020
+// DAGGER, 83 U+0192, BF U+00BF), U+F000 + byte for the symbol font. Line breaks stay CR LF.
+TEST_F(ConvertCli, OutputTextGivesTheFontsCharacters) {
+  const ProcessRun ansi = Exec({"--font-file", kAnsi, "--output", "text", Data("arabic_lf.txt")});
+  EXPECT_EQ(ansi.Exit, 0) << ansi.Err;
+  EXPECT_EQ(ansi.Out, "\u2020\u0192H\r\n\u00BFe");
+  const ProcessRun symbol = Exec({"--font-file", kSymbol, "--output=text", Data("arabic_lf.txt")});
+  EXPECT_EQ(symbol.Exit, 0) << symbol.Err;
+  EXPECT_EQ(symbol.Out, "\uF086\uF083\uF048\r\n\uF0BF\uF065");
+}
+
+TEST_F(ConvertCli, OutputFileReceivesWhatStandardOutputWould) {
+  const fs::path target = dir_ / "out.bin";
+  const ProcessRun run =
+      Exec({"--font-file", kAnsi, "--output-file", target.string(), Data("arabic_crlf.txt")});
+  EXPECT_EQ(run.Exit, 0) << run.Err;
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(Hex(ReadFile(target)), "86 83 48 0D 0A BF 65");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 4)
+      << "only stdin, stdout, stderr and out.bin";
+}
+
+// BEH BEH BEH BEH, space, BEH BEH BEH in the fixture font at 16 px: the parts measure 39, 6
+// and 27 pixels, so at width 50 the second word begins a new line and the first line (45 px)
+// is the one to widen.
+TEST_F(ConvertCli, JustifyWidensOnlyTheLineThatTheWidthEnded) {
+  const ProcessRun plain =
+      Exec({"--font-file", kAnsi, "--width", "50", "--no-justify", Data("long_line.txt")});
+  EXPECT_EQ(plain.Exit, 0) << plain.Err;
+  EXPECT_EQ(Hex(plain.Out), "20 85 84 84 48 0D 0A 85 84 48");
+
+  const ProcessRun justified = Exec({"--font-file", kAnsi, "--width", "50", Data("long_line.txt")});
+  EXPECT_EQ(justified.Exit, 0) << justified.Err;
+  const std::string out = justified.Out;
+  const std::size_t crlf = out.find("\r\n");
+  ASSERT_NE(crlf, std::string::npos) << Hex(out);
+  std::string first = out.substr(0, crlf), withoutKashidas;
+  int width = 0;
+  for (char c : first) {
+    const auto b = static_cast<unsigned char>(c);
+    width += 2 + (5 * b) % 13;  // the fixture's advance of b
+    if (b != 0x60) withoutKashidas += c;
+  }
+  EXPECT_NE(first.find('\x60'), std::string::npos) << Hex(out);
+  EXPECT_EQ(Hex(withoutKashidas), "20 85 84 84 48");
+  EXPECT_GE(width, 50) << Hex(out);
+  EXPECT_EQ(Hex(out.substr(crlf)), "0D 0A 85 84 48") << "the last line is never widened";
+}
+
+TEST_F(ConvertCli, TraceShowsEveryStageOnStandardError) {
+  const ProcessRun run = Exec({"--font-file", kAnsi, "--trace", Data("arabic_lf.txt")});
+  EXPECT_EQ(run.Exit, 0);
+  EXPECT_EQ(Hex(run.Out), "86 83 48 0D 0A BF 65");
+  for (const char* expected : {
+           "   C8 C7 C8 0D 0A E3 E4\n",
+           "codes (7): 44 43 44 113 114 67 68\n",
+           "codes after ligatures and digit runs (6): 44 43 44 35 67 68\n",
+           "   0: 44 [C8 \u0628] Initial -> 48\n",
+           "   2: 44 [C8 \u0628] Isolated -> 86\n",
+           "   5: 68 [E4 \u0646] Final -> BF\n",
+           "   0: Arabic run, width 27: 86 83 48\n",  // 9 + 7 + 11 px in the fixture
+           "   1: line break\n",
+           "   1: parts 1..2, width 21: BF 65\n",
+           "   86 83 48 0D 0A BF 65\n",
+       }) {
+    EXPECT_NE(run.Err.find(expected), std::string::npos) << expected << "\nin:\n" << run.Err;
+  }
+}
+
+TEST_F(ConvertCli, CountsCharactersOutsideWindows1256Once) {
+  const ProcessRun run = Exec({"--font-file", kAnsi, Data("outside_1256.txt")});
+  EXPECT_EQ(run.Exit, 0);
+  EXPECT_EQ(run.Err, "zelvar-convert: 3 characters not in Windows-1256 became spaces\n");
+}
+
+struct ErrorCase {
+  const char* What;
+  std::vector<std::string> Args;
+  const char* Message;  // a part of the message on standard error
+};
+
+// Every failure: exit code 2, the cause on standard error, nothing on standard output, and
+// no output file, not even a partial one.
+TEST_F(ConvertCli, FailuresNameTheirCauseAndLeaveNoOutput) {
+  const std::string in = Data("arabic_lf.txt");
+  const std::vector<ErrorCase> cases = {
+      {"family not installed: no substitute",
+       {"--font", "QVtFixtureAnsi", in},
+       "font family 'QVtFixtureAnsi' is not installed"},
+      {"font file missing",
+       {"--font-file", "/nonexistent/font.ttf", in},
+       "cannot use font file '/nonexistent/font.ttf'"},
+      {"not a font", {"--font-file", in, in}, "not a font file"},
+      {"font and font file together",
+       {"--font", "X", "--font-file", kAnsi, in},
+       "--font and --font-file cannot be used together"},
+      {"invalid UTF-8",
+       {"--font-file", kAnsi, Data("invalid_utf8.txt")},
+       "at byte offset 2: overlong encoding"},
+      {"size 0", {"--size", "0", in}, "--size must be a whole number"},
+      {"size above 1638", {"--size", "1639", in}, "--size must be a whole number"},
+      {"size with a fraction", {"--size", "12.5", in}, "not '12.5'"},
+      {"size not a number", {"--size=twelve", in}, "not 'twelve'"},
+      {"width beyond 32 bits", {"--width", "2147483648", in}, "--width must be a whole number"},
+      {"width below 32 bits", {"--width", "-2147483649", in}, "--width must be a whole number"},
+      {"width in hex", {"--width", "0x10", in}, "not '0x10'"},
+      {"width missing its value", {in, "--width"}, "option --width needs a value"},
+      {"unknown option", {"--frobnicate", in}, "unknown option '--frobnicate'"},
+      {"value for a flag", {"--justify=yes", in}, "option --justify takes no value"},
+      {"unknown input encoding",
+       {"--input-encoding", "latin-1", in},
+       "--input-encoding must be utf-8 or windows-1256"},
+      {"unknown output kind", {"--output", "html", in}, "--output must be bytes or text"},
+      {"two input files", {in, in}, "more than one input file"},
+      {"input file missing",
+       {"--font-file", kAnsi, "/nonexistent/input.txt"},
+       "cannot read input file '/nonexistent/input.txt'"},
+      {"input is a folder", {"--font-file", kAnsi, kSource.string()}, "cannot read input file"},
+  };
+  const fs::path target = dir_ / "out.bin";
+  for (const ErrorCase& c : cases) {
+    std::vector<std::string> args = {"--output-file", target.string()};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    const ProcessRun run = Exec(args);
+    SCOPED_TRACE(std::string(c.What) + "\n  rerun: " + run.Command);
+    EXPECT_EQ(run.Exit, 2);
+    EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err.rfind("zelvar-convert: ", 0), 0u) << run.Err;
+    EXPECT_EQ(run.Out, "");
+    EXPECT_FALSE(fs::exists(target));
+  }
+}
+
+TEST_F(ConvertCli, UnwritableOutputFailsAndLeavesNoFile) {
+  const ProcessRun missingFolder =
+      Exec({"--font-file", kAnsi, "--output-file", (dir_ / "no/such/folder/out.bin").string(),
+            Data("arabic_lf.txt")});
+  EXPECT_EQ(missingFolder.Exit, 2);
+  EXPECT_NE(missingFolder.Err.find("cannot write output file"), std::string::npos)
+      << missingFolder.Err;
+
+  // Into a folder that cannot be written: neither the target nor a temporary file appears.
+  // (Root may write anywhere, which makes this half of the test moot.)
+  if (::geteuid() != 0) {
+    const fs::path locked = dir_ / "locked";
+    fs::create_directory(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    const ProcessRun run = Exec({"--font-file", kAnsi, "--output-file",
+                                 (locked / "out.bin").string(), Data("arabic_lf.txt")});
+    EXPECT_EQ(run.Exit, 2);
+    EXPECT_TRUE(fs::is_empty(locked));
+    fs::permissions(locked, fs::perms::owner_all);
+  }
+}
+
+TEST_F(ConvertCli, FullStandardOutputIsAnError) {
+  const ProcessRun run = Exec({"--font-file", kAnsi, Data("arabic_lf.txt")}, {}, "/dev/full");
+  EXPECT_EQ(run.Exit, 2);
+  EXPECT_NE(run.Err.find("cannot write standard output"), std::string::npos) << run.Err;
+}
+
+// Output to a device or a pipe must go into it: a new file renamed over the path would
+// replace the pipe (or, for root, /dev/stdout) with a plain file.
+TEST_F(ConvertCli, OutputFileThatIsAPipeIsWrittenInPlace) {
+  const fs::path pipe = dir_ / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  // Opened for reading without blocking, so that the program's open for writing returns at
+  // once and nothing waits for a writer that may never come.
+  const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const ProcessRun run =
+      Exec({"--font-file", kAnsi, "--output-file", pipe.string(), Data("arabic_lf.txt")});
+  char buf[64];
+  const ssize_t n = ::read(reader, buf, sizeof buf);
+  ::close(reader);
+  EXPECT_EQ(run.Exit, 0) << run.Err;
+  EXPECT_EQ(Hex(std::string_view(buf, n > 0 ? static_cast<std::size_t>(n) : 0)),
+            "86 83 48 0D 0A BF 65");
+  EXPECT_TRUE(fs::is_fifo(pipe));
+}
+
+TEST_F(ConvertCli, AnEarlierOutputFileSurvivesAFailedRun) {
+  const fs::path target = dir_ / "out.bin";
+  WriteFile(target, "earlier result");
+  const ProcessRun run =
+      Exec({"--font-file", kAnsi, "--output-file", target.string(), Data("invalid_utf8.txt")});
+  EXPECT_EQ(run.Exit, 2);
+  EXPECT_EQ(ReadFile(target), "earlier result");
+}
+
+TEST_F(ConvertCli, HelpAndVersion) {
+  const ProcessRun help = Exec({"--help"});
+  EXPECT_EQ(help.Exit, 0);
+  EXPECT_EQ(help.Out.rfind("Usage: zelvar-convert ", 0), 0u) << help.Out;
+  const ProcessRun version = Exec({"--version"});
+  EXPECT_EQ(version.Exit, 0);
+  EXPECT_EQ(version.Out, std::string("zelvar-convert ") + ZELVAR_VERSION + "\n");
+}
+
+// Without --font the default family is used, or else the bundled one, saying so; with
+// neither installed that is an error, never a substitute.
+TEST_F(ConvertCli, DefaultFontFallsBackOnlyToTheBundledFont) {
+  if (std::system("fc-list : family 2>/dev/null | grep -qix 'QVtTarvelLight'") == 0) {
+    GTEST_SKIP() << "QVtTarvelLight is installed here";
+  }
+  bool bundled = false;
+  if (fs::exists(kSource / "fonts")) {
+    for (const auto& entry : fs::directory_iterator(kSource / "fonts")) {
+      bundled = bundled || entry.path().filename().string().starts_with("QVZelvarNaskh");
+    }
+  }
+  const ProcessRun run = Exec({Data("arabic_lf.txt")});
+  if (bundled) {
+    EXPECT_EQ(run.Exit, 0) << run.Err;
+    EXPECT_NE(run.Err.find("using the bundled font 'QVZelvarNaskh'"), std::string::npos) << run.Err;
+    EXPECT_EQ(Hex(run.Out), "86 83 48 0D 0A BF 65");
+  } else {
+    EXPECT_EQ(run.Exit, 2);
+    EXPECT_NE(run.Err.find("'QVtTarvelLight' is not installed, and the bundled font "
+                           "'QVZelvarNaskh' was not found"),
+              std::string::npos)
+        << run.Err;
+  }
+}
+
+}  // namespace
