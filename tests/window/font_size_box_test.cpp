@@ -1,0 +1,141 @@
+// The size box with enumerations given by the test: which sizes a family lists, in which
+// order, and what the box keeps of its text and when it calls its click handler.
+#include <QtTest>
+
+#include "fake_font_sizes.h"
+#include "font_size_combo_box.h"
+
+using namespace zelvar;
+
+class TFontSizeBoxTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void sizes_data();
+  void sizes();
+  void keepsOrSelectsText_data();
+  void keepsOrSelectsText();
+  void clickHandlerOncePerRebuild_data();
+  void clickHandlerOncePerRebuild();
+  void emptyNameEmptiesOnly();
+  void resolutionReadAtEachRebuild();
+};
+
+void TFontSizeBoxTest::sizes_data() {
+  QTest::addColumn<QString>("fonts");
+  QTest::addColumn<int>("dpi");
+  QTest::addColumn<QStringList>("expected");
+  QTest::addColumn<int>("fontsSeen");
+
+  QTest::newRow("outline family, listed once")
+      << "outline outline outline" << 96 << kOutlineSizes << 1;
+  QTest::newRow("outline family at 144 dpi") << "outline" << 144 << kOutlineSizes << 1;
+  // 10 * 72 / 96 = 7.5, a tie: to even.
+  QTest::newRow("13 and 3 at 96 dpi") << "13/3" << 96 << QStringList{"8"} << 1;
+  // 14 * 72 / 96 = 10.5, a tie: to even, down.
+  QTest::newRow("16 and 2 at 96 dpi") << "16/2" << 96 << QStringList{"10"} << 1;
+  QTest::newRow("13 and 0 at 96 dpi, not a tie") << "13/0" << 96 << QStringList{"10"} << 1;
+  QTest::newRow("15 at 120 dpi") << "15/0" << 120 << QStringList{"9"} << 1;
+  QTest::newRow("equal sizes listed once") << "13/3 12/2 16/6" << 96 << QStringList{"8"} << 3;
+  QTest::newRow("descending enumeration")
+      << "20/0 16/0 13/0" << 96 << QStringList{"10", "12", "15"} << 3;
+  QTest::newRow("inserted between")
+      << "8/0 20/0 13/0 12/0" << 96 << QStringList{"6", "9", "10", "15"} << 4;
+  QTest::newRow("outline sizes appended after bitmap ones")
+      << "13/3 outline" << 96 << QStringList{"8"} + kOutlineSizes << 2;
+}
+
+void TFontSizeBoxTest::sizes() {
+  QFETCH(QString, fonts);
+  QFETCH(int, dpi);
+  QFETCH(QStringList, expected);
+  QFETCH(int, fontsSeen);
+  const TFakeFontSizes source(QStringLiteral("Fixture"), fonts, dpi);
+  TFontSizeComboBox box(nullptr, &source);
+  box.SetFontName(QStringLiteral("fixture"));  // families match without regard to case
+  QCOMPARE(Entries(box), expected);
+  QCOMPARE(source.Calls, fontsSeen);
+  QCOMPARE(box.PixelsPerInch, dpi);
+}
+
+void TFontSizeBoxTest::keepsOrSelectsText_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<int>("index");
+  QTest::newRow("a listed size is selected") << "12" << 4;
+  QTest::newRow("the last entry") << "72" << 15;
+  QTest::newRow("an unlisted size stays, unselected") << "13" << -1;
+  QTest::newRow("letters stay, unselected") << "abc" << -1;
+  QTest::newRow("empty text stays empty") << "" << -1;
+}
+
+void TFontSizeBoxTest::keepsOrSelectsText() {
+  QFETCH(QString, text);
+  QFETCH(int, index);
+  const TFakeFontSizes source(QStringLiteral("Fixture"), QStringLiteral("outline"));
+  TFontSizeComboBox box(nullptr, &source);
+  box.SetText(text);
+  box.SetFontName(QStringLiteral("Fixture"));
+  QCOMPARE(box.Text(), text);
+  QCOMPARE(box.ItemIndex(), index);
+  QCOMPARE(box.Count(), 16);
+}
+
+void TFontSizeBoxTest::clickHandlerOncePerRebuild_data() {
+  QTest::addColumn<QStringList>("names");
+  QTest::addColumn<int>("calls");
+  QTest::addColumn<int>("entries");
+  QTest::newRow("one rebuild") << QStringList{"Fixture"} << 1 << 16;
+  QTest::newRow("same name again rebuilds") << QStringList{"Fixture", "Fixture"} << 2 << 16;
+  QTest::newRow("family not installed") << QStringList{"Missing"} << 1 << 0;
+  QTest::newRow("empty name") << QStringList{""} << 0 << 0;
+}
+
+void TFontSizeBoxTest::clickHandlerOncePerRebuild() {
+  QFETCH(QStringList, names);
+  QFETCH(int, calls);
+  QFETCH(int, entries);
+  const TFakeFontSizes source(QStringLiteral("Fixture"), QStringLiteral("outline"));
+  TFontSizeComboBox box(nullptr, &source);
+  box.SetText(QStringLiteral("12"));
+  int seen = 0;
+  box.OnClick = [&](QObject* Sender) {
+    ++seen;
+    QCOMPARE(Sender, &box);
+    // The handler sees the finished list and the reselected text.
+    QCOMPARE(box.Count(), entries);
+    QCOMPARE(box.ItemIndex(), entries ? 4 : -1);
+  };
+  for (const QString& name : names) box.SetFontName(name);
+  QCOMPARE(seen, calls);
+  QCOMPARE(box.Count(), entries);
+  QVERIFY(box.OnClick);  // attached again after the reselection
+}
+
+void TFontSizeBoxTest::emptyNameEmptiesOnly() {
+  const TFakeFontSizes source(QStringLiteral("Fixture"), QStringLiteral("outline"));
+  TFontSizeComboBox box(nullptr, &source);
+  box.SetText(QStringLiteral("12"));
+  box.SetFontName(QStringLiteral("Fixture"));
+  QCOMPARE(box.ItemIndex(), 4);
+  const int reads = source.DpiReads;
+  box.SetFontName(QString());
+  QCOMPARE(box.Count(), 0);
+  QCOMPARE(box.Text(), QStringLiteral("12"));
+  QCOMPARE(box.ItemIndex(), -1);
+  QCOMPARE(source.DpiReads, reads);
+}
+
+void TFontSizeBoxTest::resolutionReadAtEachRebuild() {
+  TFakeFontSizes source(QStringLiteral("Fixture"), QStringLiteral("13/0"));
+  TFontSizeComboBox box(nullptr, &source);
+  QCOMPARE(box.PixelsPerInch, 0);
+  box.SetFontName(QStringLiteral("Fixture"));
+  QCOMPARE(Entries(box), QStringList{"10"});
+  source.Dpi = 72;
+  box.SetFontName(QStringLiteral("Fixture"));
+  QCOMPARE(Entries(box), QStringList{"13"});
+  QCOMPARE(box.PixelsPerInch, 72);
+}
+
+QTEST_MAIN(TFontSizeBoxTest)
+#include "font_size_box_test.moc"

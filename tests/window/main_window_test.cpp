@@ -1,0 +1,541 @@
+// The main window as a user drives it: start-up, the font list, typing, the boxes, the
+// track bar, the justify toggle, the clipboard commands and the layout on resize.
+#include <QApplication>
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QToolButton>
+#include <QtTest>
+#include <memory>
+#include <stdexcept>
+
+#include "combo_box.h"
+#include "convert.h"
+#include "fake_font_sizes.h"
+#include "font_size_combo_box.h"
+#include "handler_guard.h"
+#include "input_text.h"
+#include "line_width.h"
+#include "main.h"
+#include "panel.h"
+#include "result_view.h"
+#include "screen_fonts.h"
+
+using namespace zelvar;
+
+namespace {
+
+const QStringList kDesignRows = {
+    "QVtTArvelBold",        "QVtTArvelBoldItalic", "QVtTarvelLight",
+    "QVtTarvelLightItalic", "QVtSorimboldItalic",  "QVtKemra",
+    "QVtKemraBoldItalic",   "QVtKemraOutline",     "QVtKemraOutlineItalic",
+    "QVtFAdunBold",         "QVtFAdunBoldItalic",  "QVtFAdunLight",
+    "QVtFAdunLightItalic",  "QVtDOrvin",           "QVtDOrvinItalic"};
+
+// A paragraph long enough to fill several lines at every track bar position.
+const QString kParagraph = QStringLiteral(
+    "بسم الله الرحمن الرحيم الحمد لله رب العالمين الرحمن الرحيم مالك يوم الدين اياك نعبد "
+    "واياك نستعين اهدنا الصراط المستقيم");
+
+QByteArray Hex(const std::string& bytes) {
+  return QByteArray::fromStdString(bytes).toHex(' ').toUpper();
+}
+
+// The edit as the user makes it: the text changes, then the box reports the keystroke.
+void UserEdits(TComboBox* Box, const QString& Text) {
+  Box->lineEdit()->setText(Text);
+  emit Box->lineEdit()->textEdited(Text);
+}
+
+// What the view should show: the memo converted in the view's font at the track bar's width.
+std::string Converted(const TfrmMain& Window, bool Justify) {
+  const QString memo = Window.mmWin->toPlainText();
+  const std::string text =
+      InputFromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(memo.utf16()),
+                                         static_cast<std::size_t>(memo.size())))
+          .Text;
+  std::string result;
+  ConvertText(text, Window.lbResult->MeasureFont(),
+              LineWidthFor(Window.TrackBar1->width(), Window.TrackBar1->value()), Justify, result);
+  return result;
+}
+
+// Typing, one key per character; QTest's own keyClicks knows ASCII only.
+void Type(QWidget* Widget, const QString& Text) {
+  for (const QChar c : Text) {
+    if (c == QLatin1Char('\n')) {
+      QTest::keyClick(Widget, Qt::Key_Return);
+    } else {
+      QTest::sendKeyEvent(QTest::Click, Widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+  }
+}
+
+QStringList Rows(const TComboBox& Box) { return Entries(Box); }
+
+int RightGap(const QWidget* Child) {
+  return Child->parentWidget()->width() - Child->geometry().right() - 1;
+}
+
+}  // namespace
+
+class TMainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void startState_data();
+  void startState();
+  void fontList_data();
+  void fontList();
+  void installedFontsListed();
+  void typingArabic_data();
+  void typingArabic();
+  void fontAndSize_data();
+  void fontAndSize();
+  void pickFromLists();
+  void trackBarLimit_data();
+  void trackBarLimit();
+  void justifyToggle();
+  void clearAndPaste_data();
+  void clearAndPaste();
+  void copy_data();
+  void copy();
+  void lineWidth_data();
+  void lineWidth();
+  void formResize_data();
+  void formResize();
+  void failureShownAndWindowGoesOn();
+
+ private:
+  std::unique_ptr<TfrmMain> NewWindow(const QStringList& Fonts);
+
+  // The size list of every test window: QVtTArvelBold as an outline family, so that the
+  // size box holds the 16 fixed sizes when QVtTarvelLight is not installed.
+  TFakeFontSizes sizes_{QStringLiteral("QVtTArvelBold"), QStringLiteral("outline")};
+};
+
+void TMainWindowTest::initTestCase() {
+  for (const char* name : {"QVtFixtureAnsi", "QVtFixtureSymbol", "QVtFixtureNoKashida"}) {
+    QVERIFY(QFontDatabase::addApplicationFont(
+                QStringLiteral(ZELVAR_FIXTURE_FONTS "/%1.ttf").arg(QLatin1String(name))) >= 0);
+  }
+  ShowFailure = [](const QString& Message) { QFAIL(qPrintable(Message)); };
+}
+
+std::unique_ptr<TfrmMain> TMainWindowTest::NewWindow(const QStringList& Fonts) {
+  auto window =
+      std::make_unique<TfrmMain>(nullptr, TFontServices{[Fonts] { return Fonts; }, &sizes_});
+  window->show();
+  return window;
+}
+
+void TMainWindowTest::startState_data() {
+  QTest::addColumn<QStringList>("installed");
+  QTest::addColumn<QString>("sizeFamily");
+  QTest::addColumn<QString>("fontText");
+  QTest::addColumn<QString>("sizeText");
+  QTest::addColumn<int>("sizes");
+
+  QTest::newRow("default font installed, outline")
+      << QStringList{"Arial", "QVtTarvelLight"} << "QVtTarvelLight"
+      << "QVtTarvelLight"
+      << "8" << 16;
+  QTest::newRow("default font missing: first row, its sizes")
+      << QStringList{"Arial", "QVtKemra"} << "QVtTArvelBold"
+      << "QVtTArvelBold"
+      << "8" << 16;
+  QTest::newRow("default font missing, first row not installed either")
+      << QStringList{"Arial"} << "Other"
+      << "QVtTArvelBold"
+      << "" << 0;
+}
+
+void TMainWindowTest::startState() {
+  QFETCH(QStringList, installed);
+  QFETCH(QString, sizeFamily);
+  QFETCH(QString, fontText);
+  QFETCH(QString, sizeText);
+  QFETCH(int, sizes);
+  const TFakeFontSizes source(sizeFamily, QStringLiteral("outline"));
+  TfrmMain window(nullptr, TFontServices{[installed] { return installed; }, &source});
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+  QCOMPARE(window.objectName(), QStringLiteral("frmMain"));
+  QCOMPARE(window.windowTitle(), QStringLiteral("Zelvar"));
+  QCOMPARE(window.layoutDirection(), Qt::RightToLeft);
+  QCOMPARE(window.TrackBar1->layoutDirection(), Qt::LeftToRight);
+  QCOMPARE(window.mmWin->toPlainText(), QString());
+  QCOMPARE(window.lbResult->Caption(), std::string());
+  QVERIFY(window.sbDoJustify->isChecked());
+  QCOMPARE(window.TrackBar1->value(), 20);
+  // FormResize placed the areas when the window was first shown.
+  QCOMPARE(window.Panel1->geometry(), QRect(0, window.height() / 2 - 73 / 2, window.width(), 73));
+  QCOMPARE(window.cbQVFonts->Text(), fontText);
+  QCOMPARE(window.FontSizeComboBox1->Text(), sizeText);
+  QCOMPARE(window.FontSizeComboBox1->Count(), sizes);
+  QCOMPARE(window.FontSizeComboBox1->ItemIndex(), sizes ? 0 : -1);
+  // The view keeps its own font until the user first changes a box.
+  QCOMPARE(window.lbResult->Font().family(), QStringLiteral("QVtTarvelLight"));
+  QCOMPARE(window.lbResult->Font().pixelSize(), 16);
+  for (const char* name : {"Panel1",     "sbDoJustify", "cbQVFonts",  "FontSizeComboBox1",
+                           "Panel2",     "lbResult",    "TrackBar1",  "Panel3",
+                           "mmWin",      "Label4",      "Label5",     "Panel4",
+                           "Label2",     "Label3",      "sbWinPaste", "sbWinClear",
+                           "Panel5",     "Label6",      "Label7",     "sbResultCopy",
+                           "sbMinimize", "sbExit",      "Image1"}) {
+    QVERIFY2(window.findChild<QWidget*>(QLatin1String(name)), name);
+  }
+  QVERIFY(!window.Image1->pixmap().isNull());
+  QCOMPARE(window.Label3->text(),
+           QStringLiteral("قم بكتابة النص أو لصقه من برنامج تحرير نصوص آخر :"));
+  QCOMPARE(window.sbWinPaste->text(), QStringLiteral("لصق"));
+  QCOMPARE(window.sbExit->text(), QStringLiteral("خروج"));
+}
+
+void TMainWindowTest::fontList_data() {
+  QTest::addColumn<QStringList>("installed");
+  QTest::addColumn<QStringList>("appended");
+  QTest::newRow("two QV fonts, in the platform's order")
+      << QStringList{"Arial", "QVtKemra", "QVtTarvelLight", "Tahoma"}
+      << QStringList{"QVtKemra", "QVtTarvelLight"};
+  QTest::newRow("prefix in another case is not listed")
+      << QStringList{"qvSomething", "Qvt", "qV", "QV", "QVx"} << QStringList{"QV", "QVx"};
+  QTest::newRow("shorter than the prefix") << QStringList{"Q", "V"} << QStringList{};
+  QTest::newRow("no QV font") << QStringList{"Arial"} << QStringList{};
+}
+
+void TMainWindowTest::fontList() {
+  QFETCH(QStringList, installed);
+  QFETCH(QStringList, appended);
+  const auto window = NewWindow(installed);
+  QCOMPARE(Rows(*window->cbQVFonts), kDesignRows + appended);
+}
+
+void TMainWindowTest::installedFontsListed() {
+  const QStringList installed = ScreenFonts();
+  for (int i = 1; i < installed.size(); ++i) {
+    QVERIFY2(installed[i - 1].compare(installed[i], Qt::CaseInsensitive) <= 0,
+             qPrintable(installed[i - 1] + " before " + installed[i]));
+  }
+  TfrmMain window(nullptr, TFontServices{{}, &sizes_});
+  const QStringList rows = Rows(*window.cbQVFonts);
+  QCOMPARE(rows.mid(0, 15), kDesignRows);
+  const QStringList appended = rows.mid(15);
+  for (const QString& name : appended) QVERIFY(name.startsWith(QLatin1String("QV")));
+  const QStringList fixtures = {"QVtFixtureAnsi", "QVtFixtureNoKashida", "QVtFixtureSymbol"};
+  QStringList seen;
+  for (const QString& name : appended) {
+    if (fixtures.contains(name)) seen << name;
+  }
+  QCOMPARE(seen, fixtures);
+}
+
+void TMainWindowTest::typingArabic_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QByteArray>("glyphs");
+  // BEH: initial 48, medial 84, final 85, isolated 86. ALEF after BEH: final 83.
+  QTest::newRow("one letter, isolated") << "ب" << QByteArray("86");
+  QTest::newRow("two letters joined, in visual order") << "بب" << QByteArray("85 48");
+  QTest::newRow("alef does not join the next letter") << "باب" << QByteArray("86 83 48");
+  QTest::newRow("two words, right to left") << "بب باب" << QByteArray("86 83 48 20 85 48");
+  QTest::newRow("presentation forms read as letters") << "\uFE91\uFE90" << QByteArray("85 48");
+}
+
+void TMainWindowTest::typingArabic() {
+  QFETCH(QString, typed);
+  QFETCH(QByteArray, glyphs);
+  const auto window = NewWindow({"QVtFixtureAnsi"});
+  UserEdits(window->cbQVFonts, QStringLiteral("QVtFixtureAnsi"));
+  Type(window->mmWin, typed);
+  QCOMPARE(window->mmWin->toPlainText(), typed);
+  QCOMPARE(Hex(window->lbResult->Caption()), glyphs);
+}
+
+void TMainWindowTest::fontAndSize_data() {
+  QTest::addColumn<QString>("fontText");
+  QTest::addColumn<QString>("sizeText");
+  QTest::addColumn<QString>("family");
+  QTest::addColumn<int>("pixels");
+  QTest::addColumn<QString>("sizeAfter");
+
+  QTest::newRow("font and size") << "QVtFixtureSymbol"
+                                 << "24"
+                                 << "QVtFixtureSymbol" << 32 << "24";
+  QTest::newRow("size 12 is 16 px") << "QVtFixtureAnsi"
+                                    << "12"
+                                    << "QVtFixtureAnsi" << 16 << "12";
+  QTest::newRow("largest size") << "QVtFixtureAnsi"
+                                << "1638"
+                                << "QVtFixtureAnsi" << 2184 << "1638";
+  QTest::newRow("empty name keeps the face") << ""
+                                             << "18"
+                                             << "QVtTarvelLight" << 24 << "18";
+  QTest::newRow("name cut to 31 characters") << "QVtFixtureAnsiWithAVeryLongNameIndeed"
+                                             << "12"
+                                             << "QVtFixtureAnsiWithAVeryLongName" << 16 << "12";
+  // Every size that is not a whole number of points in range: the name still applies, the
+  // size stays, the size box returns to its first entry.
+  QTest::newRow("letters") << "QVtFixtureAnsi"
+                           << "abc"
+                           << "QVtFixtureAnsi" << 16 << "8";
+  QTest::newRow("fraction") << "QVtFixtureAnsi"
+                            << "12.5"
+                            << "QVtFixtureAnsi" << 16 << "8";
+  QTest::newRow("empty") << "QVtFixtureSymbol"
+                         << ""
+                         << "QVtFixtureSymbol" << 16 << "8";
+  QTest::newRow("blank") << "QVtFixtureAnsi"
+                         << " "
+                         << "QVtFixtureAnsi" << 16 << "8";
+  QTest::newRow("zero") << "QVtFixtureAnsi"
+                        << "0"
+                        << "QVtFixtureAnsi" << 16 << "8";
+  QTest::newRow("negative") << "QVtFixtureAnsi"
+                            << "-12"
+                            << "QVtFixtureAnsi" << 16 << "8";
+  QTest::newRow("above 1638") << "QVtFixtureAnsi"
+                              << "1639"
+                              << "QVtFixtureAnsi" << 16 << "8";
+  QTest::newRow("beyond 32 bits") << "QVtFixtureAnsi"
+                                  << "99999999999"
+                                  << "QVtFixtureAnsi" << 16 << "8";
+}
+
+void TMainWindowTest::fontAndSize() {
+  QFETCH(QString, fontText);
+  QFETCH(QString, sizeText);
+  QFETCH(QString, family);
+  QFETCH(int, pixels);
+  QFETCH(QString, sizeAfter);
+  const auto window = NewWindow({"QVtFixtureAnsi", "QVtFixtureSymbol"});
+  window->mmWin->setPlainText(kParagraph);
+  window->cbQVFonts->SetText(fontText);
+  UserEdits(window->FontSizeComboBox1, sizeText);
+
+  QCOMPARE(window->lbResult->Font().family(), family);
+  QCOMPARE(window->lbResult->Font().pixelSize(), pixels);
+  QCOMPARE(window->FontSizeComboBox1->Text(), sizeAfter);
+  if (QFontDatabase::families().contains(family)) {
+    // Measured in the face the view draws with.
+    QCOMPARE(window->lbResult->MeasureFont().familyName(), family);
+    QCOMPARE(window->lbResult->MeasureFont().pixelSize(), pixels);
+  }
+  QCOMPARE(Hex(window->lbResult->Caption()), Hex(Converted(*window, true)));
+}
+
+void TMainWindowTest::pickFromLists() {
+  const auto window = NewWindow({"QVtFixtureAnsi", "QVtFixtureSymbol"});
+  window->mmWin->setPlainText(kParagraph);
+  const int font = window->cbQVFonts->IndexOf(QStringLiteral("QVtFixtureSymbol"));
+  window->cbQVFonts->setCurrentIndex(font);
+  emit window->cbQVFonts->activated(font);
+  QCOMPARE(window->lbResult->MeasureFont().familyName(), QStringLiteral("QVtFixtureSymbol"));
+  QCOMPARE(window->lbResult->Font().pixelSize(), 11);  // the size box's first entry, 8
+
+  const int size = window->FontSizeComboBox1->IndexOf(QStringLiteral("36"));
+  window->FontSizeComboBox1->setCurrentIndex(size);
+  emit window->FontSizeComboBox1->activated(size);
+  QCOMPARE(window->lbResult->Font().pixelSize(), 48);
+  QCOMPARE(Hex(window->lbResult->Caption()), Hex(Converted(*window, true)));
+}
+
+void TMainWindowTest::trackBarLimit_data() {
+  QTest::addColumn<int>("set");
+  QTest::addColumn<int>("position");
+  QTest::addColumn<int>("changes");
+  // Pulling the thumb back is itself a change, handled nested in the first.
+  QTest::newRow("58 springs back") << 58 << 55 << 2;
+  QTest::newRow("60 springs back") << 60 << 55 << 2;
+  QTest::newRow("55 stays") << 55 << 55 << 1;
+  QTest::newRow("54 stays") << 54 << 54 << 1;
+  QTest::newRow("0 stays") << 0 << 0 << 1;
+}
+
+void TMainWindowTest::trackBarLimit() {
+  QFETCH(int, set);
+  QFETCH(int, position);
+  QFETCH(int, changes);
+  const auto window = NewWindow({"QVtFixtureAnsi"});
+  UserEdits(window->cbQVFonts, QStringLiteral("QVtFixtureAnsi"));
+  window->mmWin->setPlainText(kParagraph);
+  const std::string before = window->lbResult->Caption();
+  const QSignalSpy spy(window->TrackBar1, &QSlider::valueChanged);
+  window->TrackBar1->setValue(set);
+  QCOMPARE(window->TrackBar1->value(), position);
+  QCOMPARE(spy.count(), changes);
+  QCOMPARE(Hex(window->lbResult->Caption()), Hex(Converted(*window, true)));
+  if (position != 20) QVERIFY(window->lbResult->Caption() != before);
+}
+
+void TMainWindowTest::justifyToggle() {
+  const auto window = NewWindow({"QVtFixtureAnsi"});
+  UserEdits(window->cbQVFonts, QStringLiteral("QVtFixtureAnsi"));
+  window->mmWin->setPlainText(kParagraph);
+  const std::string justified = window->lbResult->Caption();
+  QCOMPARE(Hex(justified), Hex(Converted(*window, true)));
+
+  QTest::mouseClick(window->sbDoJustify, Qt::LeftButton);
+  QVERIFY(!window->sbDoJustify->isChecked());
+  QCOMPARE(Hex(window->lbResult->Caption()), Hex(Converted(*window, false)));
+  QVERIFY(window->lbResult->Caption() != justified);
+
+  QTest::mouseClick(window->sbDoJustify, Qt::LeftButton);
+  QVERIFY(window->sbDoJustify->isChecked());
+  QCOMPARE(Hex(window->lbResult->Caption()), Hex(justified));
+}
+
+void TMainWindowTest::clearAndPaste_data() {
+  QTest::addColumn<QString>("clipboard");
+  QTest::addColumn<bool>("paste");
+  QTest::addColumn<QString>("memo");
+  QTest::addColumn<QByteArray>("glyphs");
+  QTest::newRow("clear") << "باب" << false << "" << QByteArray();
+  QTest::newRow("paste replaces the whole text")
+      << "باب" << true << "باب" << QByteArray("86 83 48");
+  QTest::newRow("paste keeps line breaks") << "ب\nب" << true << "ب\nب" << QByteArray("86 0D 0A 86");
+  QTest::newRow("paste with no text on the clipboard") << "" << true << "" << QByteArray();
+}
+
+void TMainWindowTest::clearAndPaste() {
+  QFETCH(QString, clipboard);
+  QFETCH(bool, paste);
+  QFETCH(QString, memo);
+  QFETCH(QByteArray, glyphs);
+  const auto window = NewWindow({"QVtFixtureAnsi"});
+  UserEdits(window->cbQVFonts, QStringLiteral("QVtFixtureAnsi"));
+  Type(window->mmWin, QStringLiteral("بب"));
+  QVERIFY(!window->lbResult->Caption().empty());
+  if (clipboard.isEmpty()) {
+    QGuiApplication::clipboard()->clear();
+  } else {
+    QGuiApplication::clipboard()->setText(clipboard);
+  }
+  QTest::mouseClick(paste ? window->sbWinPaste : window->sbWinClear, Qt::LeftButton);
+  QCOMPARE(window->mmWin->toPlainText(), memo);
+  QCOMPARE(Hex(window->lbResult->Caption()), glyphs);
+}
+
+void TMainWindowTest::copy_data() {
+  QTest::addColumn<QString>("font");
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("clipboard");
+  // The glyph codes as the font's characters: U+F000 + code through a symbol cmap, the
+  // Windows-1252 character otherwise (85 is U+2026, 48 is H).
+  QTest::newRow("symbol font") << "QVtFixtureSymbol"
+                               << "بب" << QStringLiteral("\uF085\uF048");
+  QTest::newRow("ansi font") << "QVtFixtureAnsi"
+                             << "بب" << QStringLiteral("\u2026H");
+  QTest::newRow("two lines") << "QVtFixtureSymbol"
+                             << "ب\nب" << QStringLiteral("\uF086\n\uF086");
+  QTest::newRow("empty result") << "QVtFixtureAnsi"
+                                << "" << QString();
+}
+
+void TMainWindowTest::copy() {
+  QFETCH(QString, font);
+  QFETCH(QString, typed);
+  QFETCH(QString, clipboard);
+  const auto window = NewWindow({font});
+  UserEdits(window->cbQVFonts, font);
+  window->mmWin->setPlainText(typed);
+  QGuiApplication::clipboard()->setText(QStringLiteral("left over"));
+  QTest::mouseClick(window->sbResultCopy, Qt::LeftButton);
+  QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
+}
+
+void TMainWindowTest::lineWidth_data() {
+  QTest::addColumn<int>("trackWidth");
+  QTest::addColumn<int>("position");
+  QTest::addColumn<int>("width");
+  QTest::newRow("535 at 0") << 535 << 0 << 520;
+  QTest::newRow("535 at 2") << 535 << 2 << 504;
+  QTest::newRow("535 at 20") << 535 << 20 << 352;
+  QTest::newRow("535 at 55") << 535 << 55 << 58;
+  // The sum is exactly 120 but lies just below it in 80-bit arithmetic; double gives 162.
+  QTest::newRow("282 at 25") << 282 << 25 << 163;
+  // The sum is -12.5: truncated toward zero.
+  QTest::newRow("0 at 55") << 0 << 55 << 12;
+}
+
+void TMainWindowTest::lineWidth() {
+  QFETCH(int, trackWidth);
+  QFETCH(int, position);
+  QFETCH(int, width);
+  QCOMPARE(LineWidthFor(trackWidth, position), width);
+}
+
+void TMainWindowTest::formResize_data() {
+  QTest::addColumn<QSize>("client");
+  QTest::addColumn<int>("panel3Height");
+  QTest::addColumn<int>("panel1Top");
+  QTest::addColumn<int>("panel2Top");
+  QTest::addColumn<int>("panel2Height");
+  QTest::newRow("even height") << QSize(608, 500) << 213 << 214 << 286 << 213;
+  QTest::newRow("odd height") << QSize(608, 501) << 214 << 214 << 287 << 214;
+  QTest::newRow("wide and tall") << QSize(900, 700) << 313 << 314 << 386 << 313;
+}
+
+void TMainWindowTest::formResize() {
+  QFETCH(QSize, client);
+  QFETCH(int, panel3Height);
+  QFETCH(int, panel1Top);
+  QFETCH(int, panel2Top);
+  QFETCH(int, panel2Height);
+  const auto window = NewWindow({"QVtFixtureAnsi"});
+  UserEdits(window->cbQVFonts, QStringLiteral("QVtFixtureAnsi"));
+  window->mmWin->setPlainText(kParagraph);
+  window->resize(client);
+  QTRY_COMPARE(window->size(), client);
+  const int CW = client.width();
+
+  QCOMPARE(window->Panel3->geometry(), QRect(0, 0, CW, panel3Height));
+  QCOMPARE(window->Panel1->geometry(), QRect(0, panel1Top, CW, 73));
+  QCOMPARE(window->Panel2->geometry(), QRect(0, panel2Top, CW, panel2Height));
+  // Aligned children fill their panel inside its one-pixel bevel.
+  QCOMPARE(window->Panel4->geometry(), QRect(1, 1, CW - 2, 104));
+  QCOMPARE(window->mmWin->geometry(), QRect(1, 105, CW - 2, panel3Height - 106));
+  QCOMPARE(window->TrackBar1->geometry(), QRect(1, 1, CW - 2, 33));
+  QCOMPARE(window->Panel5->geometry(), QRect(1, panel2Height - 72, CW - 2, 71));
+  QCOMPARE(window->lbResult->geometry(), QRect(1, 34, CW - 2, panel2Height - 2 - 33 - 71));
+  // Right-anchored children keep their designed right gaps.
+  const std::pair<QWidget*, int> gaps[] = {
+      {window->Label2, 8},       {window->Label3, 32},       {window->sbWinPaste, 303},
+      {window->sbWinClear, 375}, {window->sbDoJustify, 226}, {window->Label4, 8},
+      {window->Label5, 32},      {window->cbQVFonts, 26},    {window->FontSizeComboBox1, 174},
+      {window->Label6, 8},       {window->Label7, 33},       {window->sbResultCopy, 326},
+      {window->sbMinimize, 398}, {window->sbExit, 470}};
+  for (const auto& [child, gap] : gaps) QCOMPARE(RightGap(child), gap);
+  QCOMPARE(window->sbWinPaste->geometry().top(), 65);
+  // The line width follows the window.
+  QCOMPARE(Hex(window->lbResult->Caption()), Hex(Converted(*window, true)));
+}
+
+void TMainWindowTest::failureShownAndWindowGoesOn() {
+  // A size list that fails while the window is created.
+  class TFailingSizes final : public TFontSizeSource {
+   public:
+    std::int32_t PixelsPerInch() const override { return 96; }
+    void EnumFontFamilies(const QString&, TFontEnumProc, void*) const override {
+      throw std::runtime_error("no font list today");
+    }
+  } failing;
+  QStringList shown;
+  const auto keep = ShowFailure;
+  ShowFailure = [&](const QString& Message) { shown << Message; };
+  TfrmMain window(nullptr, TFontServices{[] { return QStringList{"QVtFixtureAnsi"}; }, &failing});
+  window.show();
+  ShowFailure = keep;
+  QCOMPARE(shown, QStringList{"no font list today"});
+  UserEdits(window.cbQVFonts, QStringLiteral("QVtFixtureAnsi"));
+  Type(window.mmWin, QStringLiteral("بب"));
+  QCOMPARE(Hex(window.lbResult->Caption()), QByteArray("85 48"));
+}
+
+QTEST_MAIN(TMainWindowTest)
+#include "main_window_test.moc"

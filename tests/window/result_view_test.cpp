@@ -1,0 +1,130 @@
+// The result view draws exactly what the engine measured: each line ends at the view's
+// right edge and starts where the measured width says, glyphs in the order of their codes.
+#include <QFontDatabase>
+#include <QImage>
+#include <QtTest>
+
+#include "result_view.h"
+
+using namespace zelvar;
+
+namespace {
+
+// The fixture font's glyph for byte b is a box from its origin to one pixel short of its
+// advance, 4 + b % 8 pixels tall: ink shows where each glyph was placed.
+struct TInk {
+  int Left = -1;
+  int Right = -1;
+};
+
+TInk InkBetween(const QImage& Image, int Top, int Bottom) {
+  TInk ink;
+  for (int x = 0; x < Image.width(); ++x) {
+    for (int y = Top; y < Bottom && y < Image.height(); ++y) {
+      if (qGray(Image.pixel(x, y)) < 128) {
+        if (ink.Left < 0) ink.Left = x;
+        ink.Right = x;
+        break;
+      }
+    }
+  }
+  return ink;
+}
+
+int InkHeight(const QImage& Image, int X) {
+  int height = 0;
+  for (int y = 0; y < Image.height(); ++y) height += qGray(Image.pixel(X, y)) < 128 ? 1 : 0;
+  return height;
+}
+
+// The first column of the line's first box that falls inside the view.
+int FirstInkColumn(const QvFont& Font, const QByteArray& Line, int Left) {
+  int x = Left;
+  for (const char c : Line) {
+    const int advance = Font.Advances()->at(static_cast<std::uint8_t>(c));
+    if (advance > 1 && x + advance - 2 >= 0) return std::max(x, 0);
+    x += advance;
+  }
+  return -1;
+}
+
+QImage Render(TResultView& View) {
+  QImage image(View.size(), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  View.render(&image);
+  return image;
+}
+
+std::unique_ptr<TResultView> NewView(int Width, int Height) {
+  auto view = std::make_unique<TResultView>();
+  QPalette palette = view->palette();
+  palette.setColor(QPalette::Window, Qt::white);
+  palette.setColor(QPalette::WindowText, Qt::black);
+  view->setPalette(palette);
+  QFont font(QStringLiteral("QVtFixtureAnsi"));
+  font.setPixelSize(16);
+  view->SetFont(font);
+  view->resize(Width, Height);
+  return view;
+}
+
+}  // namespace
+
+class TResultViewTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void linesEndAtTheRightEdge_data();
+  void linesEndAtTheRightEdge();
+  void codesDrawnInTheirOrder();
+};
+
+void TResultViewTest::initTestCase() {
+  QVERIFY(QFontDatabase::addApplicationFont(ZELVAR_FIXTURE_FONTS "/QVtFixtureAnsi.ttf") >= 0);
+}
+
+void TResultViewTest::linesEndAtTheRightEdge_data() {
+  QTest::addColumn<QByteArray>("caption");
+  QTest::addColumn<int>("viewWidth");
+  QTest::newRow("one line") << QByteArray("\x48\x85\x20\x86\x83\x48") << 200;
+  QTest::newRow("two lines") << QByteArray("\x48\x85\x20\x86\r\n\x83\x48\x47") << 200;
+  QTest::newRow("wider than the view: clipped on the left, not wrapped")
+      << QByteArray("\x48\x85\x20\x86\x83\x48\x48\x85\x20\x86\x83\x48\x48\x85\x20\x86\x83\x48")
+      << 60;
+}
+
+void TResultViewTest::linesEndAtTheRightEdge() {
+  QFETCH(QByteArray, caption);
+  QFETCH(int, viewWidth);
+  const auto view = NewView(viewWidth, 100);
+  view->SetCaption(caption.toStdString());
+  const QImage image = Render(*view);
+  const QRawFont& raw = view->MeasureFont().rawFont();
+  const int lineHeight = qCeil(raw.ascent()) + qCeil(raw.descent());
+
+  const QList<QByteArray> lines = caption.split('\n');
+  for (int i = 0; i < lines.size(); ++i) {
+    const QByteArray line = lines[i].endsWith('\r') ? lines[i].chopped(1) : lines[i];
+    const auto measured = static_cast<int>(view->MeasureFont().TextWidth(line.toStdString()));
+    const TInk ink = InkBetween(image, i * lineHeight, (i + 1) * lineHeight);
+    QCOMPARE(ink.Left, FirstInkColumn(view->MeasureFont(), line, viewWidth - measured));
+    QCOMPARE(ink.Right, viewWidth - 2);  // the last box stops a pixel short of its advance
+  }
+  // Nothing below the last line: a line too wide for the view is not wrapped.
+  QCOMPARE(InkBetween(image, static_cast<int>(lines.size()) * lineHeight, image.height()).Left, -1);
+}
+
+void TResultViewTest::codesDrawnInTheirOrder() {
+  // Brackets: a right-to-left layout would swap them, a bidi pass would reorder the run.
+  // 28 is 7 px wide and 4 px tall, 29 is 12 px wide and 5 px tall.
+  const auto view = NewView(100, 40);
+  view->SetCaption("()");
+  const QImage image = Render(*view);
+  const int left = 100 - 7 - 12;
+  QCOMPARE(InkHeight(image, left), 4);
+  QCOMPARE(InkHeight(image, left + 7), 5);
+}
+
+QTEST_MAIN(TResultViewTest)
+#include "result_view_test.moc"

@@ -1,0 +1,62 @@
+// The size box: an editable drop-down that lists the point sizes of one font family,
+// the fixed list for a scalable family or the strikes of a bitmap family.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+#include "combo_box.h"
+
+namespace zelvar {
+
+/// The members of a font's description that the size list reads. Heights are in pixels:
+/// lfHeight is the character cell height, tmInternalLeading the part of it above the em.
+struct TLogFont {
+  std::int32_t lfHeight = 0;
+};
+struct TTextMetric {
+  std::int32_t tmInternalLeading = 0;
+};
+
+inline constexpr std::uint32_t RASTER_FONTTYPE = 1;
+inline constexpr std::uint32_t TRUETYPE_FONTTYPE = 4;  // any scalable outline font
+
+/// Called once per font of a family; returns nonzero to go on, 0 to stop.
+using TFontEnumProc = std::int32_t (*)(const TLogFont* LogFont, const TTextMetric* TextMetric,
+                                       std::uint32_t FontType, void* Data);
+
+/// What the size list needs of the system: the screen's resolution and the fonts of a
+/// family. Tests give their own.
+class TFontSizeSource {
+ public:
+  virtual ~TFontSizeSource() = default;
+  /// The screen's vertical resolution in logical pixels per inch.
+  virtual std::int32_t PixelsPerInch() const = 0;
+  /// Calls Proc for each font of Family (matched ignoring case) until Proc returns 0.
+  virtual void EnumFontFamilies(const QString& Family, TFontEnumProc Proc, void* Data) const = 0;
+};
+
+/// The installed fonts, as fontconfig reports them.
+const TFontSizeSource& SystemFontSizes();
+
+class TFontSizeComboBox : public TComboBox {
+ public:
+  /// Source defaults to the installed fonts; it must outlive the box.
+  explicit TFontSizeComboBox(QWidget* Parent = nullptr, const TFontSizeSource* Source = nullptr);
+
+  std::int32_t PixelsPerInch = 0;
+  QString FontName;
+
+  /// Stores Name and rebuilds the list, even for the name already stored.
+  void SetFontName(const QString& Name);
+  void RebuildSizes();
+
+ private:
+  const TFontSizeSource& source_;
+};
+
+/// Adds one enumerated font's size to the list of the box given as Data.
+std::int32_t EnumSizesProc(const TLogFont* LogFont, const TTextMetric* TextMetric,
+                           std::uint32_t FontType, void* Data);
+
+}  // namespace zelvar

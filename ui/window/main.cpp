@@ -1,0 +1,401 @@
+#include "main.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTextOption>
+#include <QToolButton>
+#include <optional>
+#include <string>
+
+#include "combo_box.h"
+#include "convert.h"
+#include "font_size_combo_box.h"
+#include "handler_guard.h"
+#include "input_text.h"
+#include "line_width.h"
+#include "panel.h"
+#include "qv_font.h"
+#include "result_view.h"
+#include "screen_fonts.h"
+
+namespace zelvar {
+
+TfrmMain* frmMain = nullptr;
+
+namespace {
+
+const QString kFontPrefix = QStringLiteral("QV");
+const QString kDefaultFont = QStringLiteral("QVtTarvelLight");
+// The largest size the view takes, in points; larger sizes fail like a size that is not
+// a number, so that no size can exhaust memory or stall the window on giant glyphs.
+constexpr int kMaxPoints = 1638;
+constexpr int kLineWidthLimit = 55;
+
+// Rows of the font list before the installed QV fonts, in this order. The first row is
+// the fallback when QVtTarvelLight is not installed.
+// clang-format off
+const char* const kDesignFonts[] = {
+    /*  1 */ "QVtTArvelBold",
+    /*  2 */ "QVtTArvelBoldItalic",
+    /*  3 */ "QVtTarvelLight",
+    /*  4 */ "QVtTarvelLightItalic",
+    /*  5 */ "QVtSorimboldItalic",
+    /*  6 */ "QVtKemra",
+    /*  7 */ "QVtKemraBoldItalic",
+    /*  8 */ "QVtKemraOutline",
+    /*  9 */ "QVtKemraOutlineItalic",
+    /* 10 */ "QVtFAdunBold",
+    /* 11 */ "QVtFAdunBoldItalic",
+    /* 12 */ "QVtFAdunLight",
+    /* 13 */ "QVtFAdunLightItalic",
+    /* 14 */ "QVtDOrvin",
+    /* 15 */ "QVtDOrvinItalic",
+};
+// clang-format on
+
+QFont PixelFont(const QString& Family, int Pixels) {
+  QFont font(Family);
+  font.setPixelSize(Pixels);
+  return font;
+}
+
+// The window's own font, and the fonts of the step numbers and the instructions.
+QFont WindowFont() { return PixelFont(QStringLiteral("MS Sans Serif"), 11); }
+QFont StepFont() { return PixelFont(QStringLiteral("MS Sans Serif"), 24); }
+QFont InstructionFont() { return PixelFont(QStringLiteral("MS Sans Serif"), 13); }
+const QColor kMaroon(0x80, 0x00, 0x00);
+
+// A size text that is a whole number of points in range; nullopt for anything else.
+std::optional<int> PointsFromText(const QString& Text) {
+  bool ok = false;
+  const int points = Text.toInt(&ok, 10);
+  if (!ok || points <= 0 || points > kMaxPoints) return std::nullopt;
+  return points;
+}
+
+// A label that sizes itself to its text and keeps its right edge where it was designed.
+QLabel* NewLabel(QWidget* Parent, const char* Name, const QRect& Bounds, const QString& Caption,
+                 const QFont& Font, const QColor* Color = nullptr) {
+  auto* label = new QLabel(Caption, Parent);
+  label->setObjectName(QLatin1String(Name));
+  label->setFont(Font);
+  if (Color) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, *Color);
+    label->setPalette(palette);
+  }
+  // The faces that stand in for the designed one are wider; a caption that would outgrow
+  // its designed width is narrowed (at its designed height) so that it runs into no button.
+  QFont font = Font;
+  for (int stretch = 99; label->sizeHint().width() > Bounds.width() && stretch >= 80; --stretch) {
+    font.setStretch(stretch);
+    label->setFont(font);
+  }
+  const QSize size = label->sizeHint();
+  label->setGeometry(Bounds.right() + 1 - size.width(), Bounds.top(), size.width(), size.height());
+  return label;
+}
+
+QPushButton* NewButton(QWidget* Parent, const char* Name, const QRect& Bounds,
+                       const QString& Caption) {
+  auto* button = new QPushButton(Caption, Parent);
+  button->setObjectName(QLatin1String(Name));
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setGeometry(Bounds);
+  return button;
+}
+
+// The justify symbol: six equal bars, dark grey on a transparent ground.
+QPixmap JustifyPicture() {
+  QPixmap picture(20, 15);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  for (int bar = 0; bar < 6; ++bar)
+    painter.fillRect(3, 2 + 2 * bar, 14, 1, QColor(0x40, 0x40, 0x40));
+  return picture;
+}
+
+// Line breaks stay line breaks on the clipboard; only the glyph codes become the font's
+// characters.
+QString ClipboardText(const std::string& Result, const QvFont& Font) {
+  QStringList lines;
+  std::string_view rest = Result;
+  while (true) {
+    const std::size_t end = rest.find("\r\n");
+    lines << Font.toUnicode(rest.substr(0, end));
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 2);
+  }
+  return lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+TfrmMain::TfrmMain(QWidget* Parent, TFontServices Services)
+    : QWidget(Parent), services_(std::move(Services)) {
+  setObjectName(QStringLiteral("frmMain"));
+  setWindowTitle(QStringLiteral("Zelvar"));
+  setLayoutDirection(Qt::RightToLeft);
+  setFont(WindowFont());
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+  setPalette(palette);
+  setAutoFillBackground(true);
+  move(364, 255);
+  resize(608, 534);
+
+  CreateControls();
+  ConnectHandlers();
+  RunGuarded([this] { FormCreate(this); });
+}
+
+void TfrmMain::CreateControls() {
+  const QFont step = StepFont();
+  const QFont instruction = InstructionFont();
+
+  // The input area.
+  Panel3 = new TPanel(this, QRect(12, 9, 581, 209));
+  Panel3->setObjectName(QStringLiteral("Panel3"));
+  Panel4 = new TPanel(Panel3, QRect(1, 1, 579, 104));
+  Panel4->setObjectName(QStringLiteral("Panel4"));
+  Panel3->AlignTop(Panel4);
+  Image1 = new QLabel(Panel4);
+  Image1->setObjectName(QStringLiteral("Image1"));
+  Image1->setGeometry(1, 1, 480, 64);
+  Image1->setScaledContents(true);
+  Image1->setPixmap(QPixmap(QStringLiteral(":/zelvar/banner.png")));
+  Label2 = NewLabel(Panel4, "Label2", QRect(552, 55, 19, 29), QStringLiteral("1."), step);
+  Label3 = NewLabel(Panel4, "Label3", QRect(285, 64, 262, 16),
+                    QStringLiteral("قم بكتابة النص أو لصقه من برنامج تحرير نصوص آخر :"),
+                    instruction, &kMaroon);
+  sbWinPaste = NewButton(Panel4, "sbWinPaste", QRect(211, 65, 65, 32), QStringLiteral("لصق"));
+  sbWinClear = NewButton(Panel4, "sbWinClear", QRect(147, 65, 57, 32), QStringLiteral("مسح"));
+  for (QWidget* child : {static_cast<QWidget*>(Label2), static_cast<QWidget*>(Label3),
+                         static_cast<QWidget*>(sbWinPaste), static_cast<QWidget*>(sbWinClear)}) {
+    Panel4->AnchorRight(child);
+  }
+  mmWin = new QPlainTextEdit(Panel3);
+  mmWin->setObjectName(QStringLiteral("mmWin"));
+  mmWin->setFont(PixelFont(QStringLiteral("MS Sans Serif"), 16));
+  mmWin->setGeometry(1, 105, 579, 103);
+  mmWin->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  mmWin->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  mmWin->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  QTextOption memoOption = mmWin->document()->defaultTextOption();
+  memoOption.setTextDirection(Qt::RightToLeft);
+  memoOption.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+  mmWin->document()->setDefaultTextOption(memoOption);
+  Panel3->AlignClient(mmWin);
+
+  // The settings strip.
+  Panel1 = new TPanel(this, QRect(7, 233, 569, 73));
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  sbDoJustify = new QToolButton(Panel1);
+  sbDoJustify->setObjectName(QStringLiteral("sbDoJustify"));
+  sbDoJustify->setGeometry(317, 35, 26, 25);
+  sbDoJustify->setFocusPolicy(Qt::NoFocus);
+  sbDoJustify->setIcon(JustifyPicture());
+  sbDoJustify->setIconSize(QSize(20, 15));
+  sbDoJustify->setCheckable(true);
+  sbDoJustify->setChecked(true);
+  sbDoJustify->setAutoRaise(true);
+  Label4 = NewLabel(Panel1, "Label4", QRect(542, 8, 19, 29), QStringLiteral("2."), step);
+  Label5 = NewLabel(
+      Panel1, "Label5", QRect(151, 16, 386, 16),
+      QStringLiteral("قم بتغيير نوع الخط وحجمه وحجم المقطع بالشكل الذي يناسبك في البرنامج الهدف :"),
+      instruction, &kMaroon);
+  cbQVFonts = new TComboBox(Panel1);
+  cbQVFonts->setObjectName(QStringLiteral("cbQVFonts"));
+  cbQVFonts->setGeometry(397, 39, 146, 21);
+  for (const char* name : kDesignFonts) cbQVFonts->Add(QString::fromLatin1(name));
+  FontSizeComboBox1 = new TFontSizeComboBox(Panel1, services_.Sizes);
+  FontSizeComboBox1->setObjectName(QStringLiteral("FontSizeComboBox1"));
+  FontSizeComboBox1->setGeometry(345, 38, 50, 21);
+  for (QWidget* child : {static_cast<QWidget*>(sbDoJustify), static_cast<QWidget*>(Label4),
+                         static_cast<QWidget*>(Label5), static_cast<QWidget*>(cbQVFonts),
+                         static_cast<QWidget*>(FontSizeComboBox1)}) {
+    Panel1->AnchorRight(child);
+  }
+
+  // The result area.
+  Panel2 = new TPanel(this, QRect(39, 314, 537, 184));
+  Panel2->setObjectName(QStringLiteral("Panel2"));
+  lbResult = new TResultView(Panel2);
+  lbResult->setObjectName(QStringLiteral("lbResult"));
+  lbResult->setGeometry(1, 34, 535, 78);
+  lbResult->SetFont(PixelFont(kDefaultFont, 16));
+  TrackBar1 = new QSlider(Qt::Horizontal, Panel2);
+  TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
+  TrackBar1->setGeometry(1, 1, 535, 33);
+  // Position 0 stays at the left end: the line width is measured from the thumb to the
+  // right end, so the bar must not mirror with the window.
+  TrackBar1->setLayoutDirection(Qt::LeftToRight);
+  TrackBar1->setRange(0, 60);
+  TrackBar1->setValue(20);
+  TrackBar1->setTickPosition(QSlider::TicksBelow);
+  TrackBar1->setTickInterval(1);
+  TrackBar1->setSingleStep(1);
+  TrackBar1->setPageStep(2);
+  Panel5 = new TPanel(Panel2, QRect(1, 112, 535, 71));
+  Panel5->setObjectName(QStringLiteral("Panel5"));
+  Label6 = NewLabel(Panel5, "Label6", QRect(508, 5, 19, 29), QStringLiteral("3."), step);
+  Label7 = NewLabel(
+      Panel5, "Label7", QRect(88, 15, 414, 16),
+      QStringLiteral(
+          "قم بنسخ النص الناتج إلى البرنامج الهدف (تذكر استخدام نفس الخط في البرنامج الهدف) ."),
+      instruction, &kMaroon);
+  sbResultCopy = NewButton(Panel5, "sbResultCopy", QRect(148, 36, 61, 32), QStringLiteral("نسخ"));
+  sbMinimize = NewButton(Panel5, "sbMinimize", QRect(76, 36, 61, 32), QStringLiteral("تصغير"));
+  sbExit = NewButton(Panel5, "sbExit", QRect(4, 36, 61, 32), QStringLiteral("خروج"));
+  for (QWidget* child : {static_cast<QWidget*>(Label6), static_cast<QWidget*>(Label7),
+                         static_cast<QWidget*>(sbResultCopy), static_cast<QWidget*>(sbMinimize),
+                         static_cast<QWidget*>(sbExit)}) {
+    Panel5->AnchorRight(child);
+  }
+  Panel2->AlignTop(TrackBar1);
+  Panel2->AlignBottom(Panel5);
+  Panel2->AlignClient(lbResult);
+
+  setTabOrder(mmWin, cbQVFonts);
+  setTabOrder(cbQVFonts, FontSizeComboBox1);
+  setTabOrder(FontSizeComboBox1, TrackBar1);
+}
+
+void TfrmMain::ConnectHandlers() {
+  using THandler = void (TfrmMain::*)(QObject*);
+  const auto guarded = [this](THandler Handler, QObject* Sender) {
+    return [this, Handler, Sender] { RunGuarded([&] { (this->*Handler)(Sender); }); };
+  };
+  connect(mmWin, &QPlainTextEdit::textChanged, this, guarded(&TfrmMain::mmWinChange, mmWin));
+  cbQVFonts->OnChange = [this](QObject* Sender) { RunGuarded([&] { cbQVFontsChange(Sender); }); };
+  FontSizeComboBox1->OnChange = cbQVFonts->OnChange;
+  connect(sbDoJustify, &QToolButton::clicked, this,
+          guarded(&TfrmMain::sbDoJustifyClick, sbDoJustify));
+  connect(TrackBar1, &QSlider::valueChanged, this, guarded(&TfrmMain::TrackBar1Change, TrackBar1));
+  connect(sbWinClear, &QPushButton::clicked, this, guarded(&TfrmMain::sbWinClearClick, sbWinClear));
+  connect(sbWinPaste, &QPushButton::clicked, this, guarded(&TfrmMain::sbWinPasteClick, sbWinPaste));
+  connect(sbResultCopy, &QPushButton::clicked, this,
+          guarded(&TfrmMain::sbResultCopyClick, sbResultCopy));
+  connect(sbMinimize, &QPushButton::clicked, this, guarded(&TfrmMain::sbMinimizeClick, sbMinimize));
+  connect(sbExit, &QPushButton::clicked, this, guarded(&TfrmMain::sbExitClick, sbExit));
+}
+
+void TfrmMain::FormCreate(QObject*) {
+  bool defaultInstalled = false;
+  const QStringList fonts = services_.Fonts ? services_.Fonts() : ScreenFonts();
+  for (const QString& name : fonts) {
+    if (name.left(2) != kFontPrefix) continue;  // case matters: "qv" and "Qv" are others'
+    cbQVFonts->Add(name);
+    if (name == kDefaultFont) defaultInstalled = true;
+  }
+  const QString font = defaultInstalled ? kDefaultFont : cbQVFonts->Item(0);
+  cbQVFonts->SetText(font);
+  FontSizeComboBox1->SetFontName(font);
+  FontSizeComboBox1->SetItemIndex(0);
+}
+
+void TfrmMain::FormResize(QObject*) {
+  const int CW = width();
+  const int CH = height();
+  const int H1 = Panel1->height();
+  Panel1->SetBounds(0, CH / 2 - H1 / 2, CW, H1);
+  Panel3->SetBounds(0, 0, CW, (CH - H1) / 2);
+  Panel2->SetBounds(0, (CH - H1) / 2 + H1, CW, (CH - H1) / 2);
+  UpdateResult();
+}
+
+void TfrmMain::mmWinChange(QObject*) { UpdateResult(); }
+
+void TfrmMain::cbQVFontsChange(QObject*) {
+  bool failed = false;
+  QFont font = lbResult->Font();
+  try {
+    const QString name = cbQVFonts->Text();
+    if (!name.isEmpty()) font.setFamily(name.left(31));  // the longest face name kept
+    const std::optional<int> points = PointsFromText(FontSizeComboBox1->Text());
+    if (points) {
+      QFont sized = font;
+      sized.setPixelSize(PointsToPixels(*points, lbResult->logicalDpiY()));
+      lbResult->SetFont(sized);
+    } else {
+      failed = true;
+    }
+  } catch (const std::exception&) {
+    failed = true;
+  }
+  if (failed) {
+    // The name applies all the same; the size stays as it was.
+    try {
+      lbResult->SetFont(font);
+    } catch (const std::exception&) {
+    }
+    FontSizeComboBox1->SetItemIndex(0);
+  }
+  UpdateResult();
+}
+
+void TfrmMain::sbDoJustifyClick(QObject*) { UpdateResult(); }
+
+void TfrmMain::TrackBar1Change(QObject*) {
+  // Setting the position runs this handler once more, nested, for the position 55.
+  if (TrackBar1->value() > kLineWidthLimit) TrackBar1->setValue(kLineWidthLimit);
+  UpdateResult();
+}
+
+void TfrmMain::sbWinClearClick(QObject*) { mmWin->clear(); }
+
+void TfrmMain::sbWinPasteClick(QObject*) {
+  mmWin->clear();
+  // Asked first: Qt's own paste crashes when no program owns the clipboard.
+  const QString text = QGuiApplication::clipboard()->text();
+  if (!text.isEmpty()) mmWin->insertPlainText(text);
+}
+
+void TfrmMain::sbResultCopyClick(QObject*) {
+  QGuiApplication::clipboard()->setText(
+      ClipboardText(lbResult->Caption(), lbResult->MeasureFont()));
+}
+
+void TfrmMain::sbMinimizeClick(QObject*) { window()->showMinimized(); }
+
+void TfrmMain::sbExitClick(QObject*) { QCoreApplication::quit(); }
+
+void TfrmMain::UpdateResult() {
+  const bool justify = sbDoJustify->isChecked();
+  const QString memo = mmWin->toPlainText();
+  const std::string text =
+      InputFromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(memo.utf16()),
+                                         static_cast<std::size_t>(memo.size())))
+          .Text;
+  const std::int32_t width = GetLineWidth();
+  std::string result;
+  ConvertText(text, lbResult->MeasureFont(), width, justify, result);
+  lbResult->SetCaption(std::move(result));
+}
+
+std::int32_t TfrmMain::GetLineWidth() const {
+  return LineWidthFor(TrackBar1->width(), TrackBar1->value());
+}
+
+void TfrmMain::resizeEvent(QResizeEvent* Event) {
+  QWidget::resizeEvent(Event);
+  RunGuarded([this] { FormResize(this); });
+}
+
+void TfrmMain::showEvent(QShowEvent* Event) {
+  QWidget::showEvent(Event);
+  if (outerSizeSet_ || !isWindow()) return;
+  outerSizeSet_ = true;
+  // The designed size is the outer one; the frame is known once a window manager framed
+  // the window.
+  const QSize frame = frameGeometry().size() - size();
+  if (!frame.isNull()) resize(QSize(608, 534) - frame);
+}
+
+}  // namespace zelvar
