@@ -11,7 +11,6 @@
 #include <optional>
 #include <string>
 
-#include "chunked_convert.h"
 #include "conversion_trace.h"
 #include "convert.h"
 #include "input_text.h"
@@ -197,11 +196,8 @@ int RunConvertCommand(const TCliOptions& options, std::FILE* in, std::FILE* out,
 
   std::string result;
   TConversionStages stages;
-  if (options.Trace) {
-    ConvertText(input.Text, *font, options.Width, options.Justify, result, &stages);
-  } else {
-    ConvertInChunks(input.Text, *font, options.Width, options.Justify, result);
-  }
+  ConvertText(input.Text, *font, options.Width, options.Justify, result,
+              options.Trace ? &stages : nullptr);
   if (options.Trace) {
     const std::string trace =
         FormatTrace(input.Text, stages, result, *font, {options.Width, options.Justify});

@@ -1,5 +1,4 @@
 // zelvar-convert: the conversion as a command, for scripts and batch jobs.
-#include <malloc.h>
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -25,13 +24,6 @@ void QtMessage(QtMsgType type, const QMessageLogContext&, const QString& message
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef __GLIBC__
-  // One conversion allocates and frees the engine's working arrays again and again. Kept in
-  // the heap and never handed back, their memory is reused instead of being mapped afresh,
-  // page by page, each time: this halves the page faults of a large batch run.
-  mallopt(M_MMAP_THRESHOLD, 256 << 20);
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
-#endif
   const zelvar::TCliCommand command =
       zelvar::ParseCliOptions(std::vector<std::string>(argv + 1, argv + argc));
   switch (command.Action) {

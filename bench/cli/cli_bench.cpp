@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "chunked_convert.h"
 #include "convert.h"
 #include "input_text.h"
 #include "qv_font.h"
@@ -148,25 +147,10 @@ void BM_EngineAlone(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(gFixture->Utf8.size()));
 }
 
-// What the process does in place of BM_EngineAlone: the same conversion in pieces.
-void BM_EngineInChunks(benchmark::State& state) {
-  QString error;
-  const auto font = zelvar::QvFont::FromFile(QString::fromStdString(kFont), 16, &error);
-  if (!font) return state.SkipWithError(error.toStdString().c_str());
-  const std::string text = zelvar::InputFromUtf8(gFixture->Utf8).Input.Text;
-  std::string result;
-  for (auto _ : state) {
-    zelvar::ConvertInChunks(text, *font, 352, true, result);
-    benchmark::DoNotOptimize(result.data());
-  }
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(gFixture->Utf8.size()));
-}
-
 BENCHMARK(BM_ProcessEmptyInput)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_ProcessWhole)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_DecodeUtf8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineAlone)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_EngineInChunks)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
