@@ -11,7 +11,7 @@ cd "$(dirname "$0")"
 JOBS=${JOBS:-2}
 PACKAGES=(
   cmake make g++ pkgconf
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format git
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev libfontconfig-dev fontconfig
   fonts-dejavu-core xvfb xauth
@@ -39,6 +39,7 @@ configure_build() {  # dir, then extra cmake arguments
 }
 
 run_tests() {
+  bash tools/check_format.sh
   configure_build build
   (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=error -j"$JOBS")
 
