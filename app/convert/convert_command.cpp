@@ -100,23 +100,6 @@ std::optional<QvFont> LoadFont(const TCliOptions& options, std::FILE* err, std::
   return font;
 }
 
-// Line breaks stay CR LF whatever the font's encoding: a symbol font would otherwise turn
-// them into private-use characters that no editor breaks a line at.
-std::string AsFontText(const QvFont& font, std::string_view result) {
-  std::string out;
-  out.reserve(result.size() * 2);
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t crlf = result.find("\r\n", start);
-    const std::string_view line = result.substr(start, crlf - start);
-    out += font.toUnicode(line).toStdString();
-    if (crlf == std::string_view::npos) break;
-    out += "\r\n";
-    start = crlf + 2;
-  }
-  return out;
-}
-
 std::optional<TFailure> WriteStream(std::FILE* out, const std::string& data) {
   if (std::fwrite(data.data(), 1, data.size(), out) != data.size() || std::fflush(out) != 0) {
     return TFailure{std::strerror(errno)};
@@ -213,8 +196,9 @@ int RunConvertCommand(const TCliOptions& options, std::FILE* in, std::FILE* out,
                     " not in Windows-1256 became spaces");
   }
 
-  const std::string data =
-      options.Output == TOutputKind::Text ? AsFontText(*font, result) : std::move(result);
+  const std::string data = options.Output == TOutputKind::Text
+                               ? font->toText(result, u"\r\n").toStdString()
+                               : std::move(result);
   if (auto failed = WriteOutput(options, out, data)) {
     Report(err, failed->Message);
     return kExitFailure;

@@ -138,6 +138,18 @@ QString QvFont::toUnicode(std::string_view bytes) const {
   return text;
 }
 
+QString QvFont::toText(std::string_view result, QStringView lineBreak) const {
+  QString text;
+  text.reserve(static_cast<qsizetype>(result.size()));
+  for (;;) {
+    const std::size_t end = result.find("\r\n");
+    text += toUnicode(result.substr(0, end));
+    if (end == std::string_view::npos) return text;
+    text += lineBreak;
+    result.remove_prefix(end + 2);
+  }
+}
+
 QGlyphRun QvFont::glyphRun(std::string_view line, QPointF origin) const {
   QList<quint32> glyphs;
   QList<QPointF> positions;

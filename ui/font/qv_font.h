@@ -49,6 +49,10 @@ class QvFont final : public TFont {
   char16_t charOf(std::uint8_t byte) const { return chars_[byte]; }
   /// Each byte as charOf(byte): for text output and the clipboard.
   QString toUnicode(std::string_view bytes) const;
+  /// A converted result as text of this font: each line's glyph codes as toUnicode gives
+  /// them, the lines joined by lineBreak. The CR LF between lines is no glyph: a symbol
+  /// font would otherwise turn it into private-use characters no editor breaks a line at.
+  QString toText(std::string_view result, QStringView lineBreak) const;
   /// Whether the advances are the font's own hinted ones (it carries a hinting program).
   bool hinted() const { return hinted_; }
   /// Glyphs of one line placed left to right at exactly the measured advances, starting at

@@ -121,20 +121,6 @@ QPixmap JustifyPicture() {
   return picture;
 }
 
-// Line breaks stay line breaks on the clipboard; only the glyph codes become the font's
-// characters.
-QString ClipboardText(const std::string& Result, const QvFont& Font) {
-  QStringList lines;
-  std::string_view rest = Result;
-  while (true) {
-    const std::size_t end = rest.find("\r\n");
-    lines << Font.toUnicode(rest.substr(0, end));
-    if (end == std::string_view::npos) break;
-    rest.remove_prefix(end + 2);
-  }
-  return lines.join(QLatin1Char('\n'));
-}
-
 }  // namespace
 
 TfrmMain::TfrmMain(QWidget* Parent, TFontServices Services)
@@ -358,8 +344,9 @@ void TfrmMain::sbWinPasteClick(QObject*) {
 }
 
 void TfrmMain::sbResultCopyClick(QObject*) {
-  QGuiApplication::clipboard()->setText(
-      ClipboardText(lbResult->Caption(), lbResult->MeasureFont()));
+  // The glyph codes go as the font's characters, the line breaks as this platform's own;
+  // Wine turns them into CR LF for Windows programs.
+  QGuiApplication::clipboard()->setText(lbResult->MeasureFont().toText(lbResult->Caption(), u"\n"));
 }
 
 void TfrmMain::sbMinimizeClick(QObject*) { window()->showMinimized(); }
