@@ -14,10 +14,13 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "byte_text.h"
 
 extern char** environ;
 
 namespace {
+
+using zelvar::testing::Hex;
 
 namespace fs = std::filesystem;
 
@@ -27,17 +30,6 @@ const std::string kAnsi = (kSource / "tests/fonts/QVtFixtureAnsi.ttf").string();
 const std::string kSymbol = (kSource / "tests/fonts/QVtFixtureSymbol.ttf").string();
 
 std::string Data(const std::string& name) { return (kSource / "tests/cli/data" / name).string(); }
-
-std::string Hex(std::string_view bytes) {
-  std::string out;
-  char buf[4];
-  for (char b : bytes) {
-    std::snprintf(buf, sizeof buf, "%02X", static_cast<unsigned char>(b));
-    if (!out.empty()) out += ' ';
-    out += buf;
-  }
-  return out;
-}
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -9,22 +9,14 @@
 #include <vector>
 
 #include "advance_font.h"
+#include "byte_text.h"
 #include "convert.h"
 #include "letters.h"
 
 namespace zelvar {
 namespace {
 
-std::string Hex(std::string_view bytes) {
-  std::string out;
-  char buf[4];
-  for (char b : bytes) {
-    std::snprintf(buf, sizeof buf, "%02X", static_cast<unsigned char>(b));
-    if (!out.empty()) out += ' ';
-    out += buf;
-  }
-  return out;
-}
+using zelvar::testing::Hex;
 
 std::string Bytes(std::initializer_list<int> bytes) {
   std::string out;

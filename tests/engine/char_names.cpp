@@ -47,17 +47,6 @@ std::string_view CharName(std::uint8_t Byte) {
   return {};
 }
 
-std::string Hex(std::string_view Bytes) {
-  std::string out;
-  char buf[4];
-  for (char c : Bytes) {
-    std::snprintf(buf, sizeof buf, "%02X", static_cast<unsigned>(static_cast<std::uint8_t>(c)));
-    if (!out.empty()) out += ' ';
-    out += buf;
-  }
-  return out;
-}
-
 std::string DescribeText(std::string_view Text) {
   std::string out;
   for (char c : Text) {

@@ -6,13 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "byte_text.h"
+
 namespace zelvar::testing {
 
 /// The character's name ("BEH", "DIGIT ONE"), or an empty view where none is known.
 std::string_view CharName(std::uint8_t Byte);
 /// "C8 BEH, 20 SPACE, 31 DIGIT ONE, ...".
 std::string DescribeText(std::string_view Text);
-/// "C8 20 31".
-std::string Hex(std::string_view Bytes);
 
 }  // namespace zelvar::testing

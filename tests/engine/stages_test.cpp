@@ -232,17 +232,6 @@ TEST(JustifyLine, LineThatStopsWideningComesBackAsGiven) {
   EXPECT_EQ(Hex(result), "89 60 C7 60 48");
 }
 
-bool IsKashidaInsertion(const std::string& line, const std::string& result) {
-  std::size_t j = 0;
-  for (char c : result) {
-    if (j < line.size() && c == line[j])
-      ++j;
-    else if (c != static_cast<char>(KashidaGlyph))
-      return false;
-  }
-  return j == line.size();
-}
-
 // Over a range of widths: a widened line has only kashidas added, reaches the width and
 // overshoots it by less than one kashida; a line left alone was wide enough or had no
 // kashida point. Both measuring paths agree.

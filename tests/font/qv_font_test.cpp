@@ -15,11 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "byte_text.h"
 #include "convert.h"
 #include "qv_font.h"
 
 namespace zelvar {
 namespace {
+
+using zelvar::testing::Hex;
 
 constexpr int kNotdefAdvance = 20;
 constexpr std::uint8_t kMissingInAnsi = 0xFE;
@@ -46,18 +49,6 @@ std::vector<std::uint8_t> FixtureBytes() {
 
 std::string Str(std::initializer_list<std::uint8_t> bytes) {
   return std::string(bytes.begin(), bytes.end());
-}
-
-std::string Hex(std::string_view s) {
-  std::string out;
-  for (const char c : s) {
-    static const char digits[] = "0123456789ABCDEF";
-    const auto b = static_cast<std::uint8_t>(c);
-    if (!out.empty()) out += ' ';
-    out += digits[b >> 4];
-    out += digits[b & 15];
-  }
-  return out;
 }
 
 TEST(QvFont, EveryByteMeasuresItsOwnGlyphInBothEncodings) {

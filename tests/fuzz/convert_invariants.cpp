@@ -6,9 +6,13 @@
 #include <vector>
 
 #include "advance_font.h"
+#include "byte_text.h"
 #include "test_fonts.h"
 
 namespace zelvar::fuzz {
+
+using zelvar::testing::Hex;
+using zelvar::testing::IsKashidaInsertion;
 
 namespace {
 
@@ -36,34 +40,10 @@ const std::array<TAdvanceFont, FuzzFontCount>& Fonts() {
   return fonts;
 }
 
-std::string Hex(std::string_view bytes) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string out;
-  for (char c : bytes) {
-    const auto b = static_cast<std::uint8_t>(c);
-    if (!out.empty()) out += ' ';
-    out += digits[b >> 4];
-    out += digits[b & 15];
-  }
-  return out;
-}
-
 bool HasKashidaPoint(std::string_view line) {
   return std::any_of(KashidaPoints.begin(), KashidaPoints.end(), [&](const TBytes& point) {
     return line.find(point.View()) != std::string_view::npos;
   });
-}
-
-// Result holds Line with nothing but kashidas added.
-bool IsKashidaInsertion(std::string_view line, std::string_view result) {
-  std::size_t j = 0;
-  for (char c : result) {
-    if (j < line.size() && c == line[j])
-      ++j;
-    else if (c != static_cast<char>(KashidaGlyph))
-      return false;
-  }
-  return j == line.size();
 }
 
 std::vector<std::string_view> SplitLines(std::string_view result) {
