@@ -201,10 +201,11 @@ void ConvertAdditive(std::string_view Text, const TAdvances& Advances, std::int3
       while (t.kind[code[end]] == kind) ++end;
       // The run's glyphs last code first, each in the form its neighbours call for.
       char* out = line.get() + begin;
-      for (std::size_t k = end; k-- > i;) {
-        const std::size_t form = (t.flags[code[k - 1]] & kJoinsOnward) |  // joined before
-                                 (t.flags[code[k + 1]] & kArabic);        // joined after
-        const Glyph& g = glyph[code[k]][form];
+      for (const Code* at = code + end; at-- != code + i;) {
+        // The end marks stand in for the neighbours that the text's ends lack.
+        const std::size_t form = (t.flags[at[-1]] & kJoinsOnward) |  // joined before
+                                 (t.flags[at[1]] & kArabic);         // joined after
+        const Glyph& g = glyph[*at][form];
         out[0] = static_cast<char>(g.bytes[0]);
         out[1] = static_cast<char>(g.bytes[1]);
         out += g.size;
