@@ -3,13 +3,16 @@
 // full hinting must be the font's design widths rounded to whole pixels.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFont>
 #include <QGuiApplication>
 #include <QPainterPath>
 #include <QPointF>
+#include <QProcess>
 #include <QRawFont>
 #include <QString>
 #include <QVector>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -18,6 +21,9 @@
 #include <set>
 #include <string>
 
+#include "advance_font.h"
+#include "convert.h"
+#include "input_text.h"
 #include "justify.h"
 #include "letters.h"
 
@@ -202,6 +208,50 @@ TEST_F(NaskhFont, FullHintingAdvancesAreRoundedDesignAdvances) {
     ++checked;
   }
   EXPECT_GE(checked, static_cast<int>(UsedCodes().size()));
+}
+
+TEST_F(NaskhFont, ConverterBreaksAndJustifiesBySumsOfTheFontsAdvances) {
+  // The sample paragraph through zelvar-convert in the bundled font must come out exactly as
+  // the engine gives it for a font whose widths are the sums of this font's whole-pixel
+  // advances, read here glyph by glyph: no kerning, no other face, no fractional widths.
+  constexpr int Pixels = 16;  // 12 points at 96 dpi
+  const QRawFont hinted(QStringLiteral(ZELVAR_NASKH_FONT), Pixels, QFont::PreferFullHinting);
+  ASSERT_TRUE(hinted.isValid());
+  zelvar::TAdvances advances{};
+  for (int byte = 0; byte < 256; ++byte) {
+    const auto [index, advance] = Glyph(hinted, static_cast<std::uint8_t>(byte));
+    advances[static_cast<std::size_t>(byte)] = index == 0 ? 0 : static_cast<std::int32_t>(advance);
+  }
+  for (const int code : {0x0D, 0x0A}) {  // line breaks: no glyph to look up, no width
+    advances[static_cast<std::size_t>(code)] = 0;
+  }
+
+  QFile sampleFile(QStringLiteral(ZELVAR_SAMPLE_TEXT));
+  ASSERT_TRUE(sampleFile.open(QIODevice::ReadOnly));
+  const QByteArray sample = sampleFile.readAll();
+  const std::string text =
+      zelvar::InputFromUtf8(
+          std::string_view(sample.constData(), static_cast<std::size_t>(sample.size())))
+          .Input.Text;
+  for (const auto& [width, justify] : {std::pair{300, true}, {300, false}, {180, true}}) {
+    SCOPED_TRACE("width " + std::to_string(width) + (justify ? ", justified" : ""));
+    QProcess convert;
+    convert.setProgram(QStringLiteral(ZELVAR_CONVERT_PATH));
+    convert.setArguments({QStringLiteral("--font-file"), QStringLiteral(ZELVAR_NASKH_FONT),
+                          QStringLiteral("--size"), QStringLiteral("12"), QStringLiteral("--width"),
+                          QString::number(width),
+                          justify ? QStringLiteral("--justify") : QStringLiteral("--no-justify"),
+                          QStringLiteral(ZELVAR_SAMPLE_TEXT)});
+    convert.start();
+    ASSERT_TRUE(convert.waitForFinished(30000));
+    ASSERT_EQ(convert.exitCode(), 0) << convert.readAllStandardError().toStdString();
+    const QByteArray output = convert.readAllStandardOutput();
+
+    std::string expected;
+    zelvar::ConvertText(text, zelvar::TAdvanceFont(advances), width, justify, expected);
+    EXPECT_EQ(std::string(output.constData(), static_cast<std::size_t>(output.size())), expected);
+    EXPECT_GE(std::count(expected.begin(), expected.end(), '\n'), 4) << "the sample must break";
+  }
 }
 
 }  // namespace
