@@ -79,10 +79,10 @@ bool ParseHex(const std::string& field, std::string& bytes) {
 }
 
 // "-" or a list of glyph=advance overrides such as "86=45,20=5".
-bool ParseFont(const std::string& spec, TAdvances& advances) {
+bool ParseFont(const std::string& column, TAdvances& advances) {
   advances = BaseAdvances();
-  if (spec == "-") return true;
-  for (const std::string& item : Split(spec, ',')) {
+  if (column == "-") return true;
+  for (const std::string& item : Split(column, ',')) {
     const std::vector<std::string> pair = Split(item, '=');
     std::int32_t glyph = 0, advance = 0;
     if (pair.size() != 2 || pair[0].size() != 2 || !ParseInt(pair[0], glyph, 16) ||
