@@ -172,7 +172,7 @@ void ConvertAdditive(std::string_view Text, const TAdvances& Advances, std::int3
   std::string visual;
   bool first = true;
   // Writes the first `runs` runs of the current line, the last of them leftmost.
-  auto emit = [&](std::size_t runs, bool justify) {
+  auto emit = [&](std::size_t runs, bool justify, std::int64_t lineWidth) {
     if (!first) Result += "\r\n";
     first = false;
     justify = justify && DoJustify;
@@ -182,7 +182,7 @@ void ConvertAdditive(std::string_view Text, const TAdvances& Advances, std::int3
       const std::size_t begin = k == 0 ? 0 : runEnds[k - 1];
       out.append(line.get() + begin, runEnds[k] - begin);
     }
-    if (justify) AppendJustifiedLine(visual, Advances, Width, Result);
+    if (justify) AppendJustifiedLine(visual, lineWidth, Advances, Width, Result);
   };
   // The run just added begins the next line.
   auto keepLastRun = [&](std::size_t begin) {
@@ -217,18 +217,18 @@ void ConvertAdditive(std::string_view Text, const TAdvances& Advances, std::int3
     // A width equal to the limit already counts as too wide; a line break then still
     // ends the (empty) line that the width break began.
     if (ClampToInteger(sinceBreak) >= Width) {
-      emit(runEnds.size() - 1, true);
+      emit(runEnds.size() - 1, true, sinceBreak - width);
       keepLastRun(begin);
       sinceBreak = width;
     }
     if (kind == kLineBreak) {
-      emit(runEnds.size() - 1, false);
+      emit(runEnds.size() - 1, false, 0);
       keepLastRun(lineSize);
       sinceBreak = 0;
     }
     i = end;
   }
-  emit(runEnds.size(), false);
+  emit(runEnds.size(), false, 0);
 }
 
 }  // namespace zelvar

@@ -1,9 +1,10 @@
 #include "justify.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstring>
 #include <limits>
-#include <vector>
 
 namespace zelvar {
 
@@ -44,24 +45,44 @@ void JustifyMeasured(std::string_view line, const TFont& font, std::int32_t widt
   result = std::move(copy);
 }
 
-// Where each kashida point matches the line's own bytes. A one-byte point's first
-// occurrence stays the first for good; only a two-byte point can lose its first
-// occurrence, when a kashida goes between its two bytes.
+// Counting the kashidas instead of inserting them one at a time relies on two properties
+// of the points. A one-byte point is never the first byte of a two-byte point, so the
+// byte at a position tells which points can begin there. And no point begins with the
+// second byte of a two-byte point, so no kashida ever goes between the two bytes of an
+// occurrence: every point keeps its first occurrence for good (a kashida can separate
+// bytes but never join them into a new occurrence, since no point holds its byte).
+constexpr bool PointsKeepTheirPlaces() {
+  for (const TBytes& p : KashidaPoints) {
+    if (p.Size != 1 && p.Size != 2) return false;
+    if (p[0] == KashidaGlyph || p[p.Size - 1] == KashidaGlyph) return false;
+    for (const TBytes& q : KashidaPoints) {
+      if (p.Size == 1 && q.Size == 2 && p[0] == q[0]) return false;
+      if (p.Size == 2 && q[0] == p[1]) return false;
+    }
+  }
+  return true;
+}
+static_assert(PointsKeepTheirPlaces(), "a point can lose its first occurrence");
+static_assert(KashidaPointCount < 62, "point indices must leave room for kPairStart and kNoPoint");
+
+constexpr std::uint8_t kPairStart = 62;
+constexpr std::uint8_t kNoPoint = 63;
+
+// The point that begins at a byte: a one-byte point by the byte alone, a two-byte point
+// by both bytes.
 struct PointIndex {
-  // The one-byte point of each byte, or KashidaPointCount for none.
-  std::array<std::uint8_t, 256> single;
-  std::array<bool, 256> startsPair{};   // the first byte of some two-byte point
-  std::array<std::int8_t, 65536> pair;  // point of a two-byte glyph, by its bytes, or -1
+  std::array<std::uint8_t, 256> first;   // a one-byte point, kPairStart or kNoPoint
+  std::array<std::uint8_t, 65536> pair;  // a two-byte point by its bytes, or kNoPoint
   PointIndex() {
-    single.fill(KashidaPointCount);
-    pair.fill(-1);
-    for (int k = 0; k < KashidaPointCount; ++k) {
-      const TBytes& p = KashidaPoints[static_cast<std::size_t>(k)];
+    first.fill(kNoPoint);
+    pair.fill(kNoPoint);
+    for (std::size_t k = 0; k < KashidaPointCount; ++k) {
+      const TBytes& p = KashidaPoints[k];
       if (p.Size == 1) {
-        single[p[0]] = static_cast<std::uint8_t>(k);
+        first[p[0]] = static_cast<std::uint8_t>(k);
       } else {
-        startsPair[p[0]] = true;
-        pair[static_cast<std::size_t>(p[0] << 8 | p[1])] = static_cast<std::int8_t>(k);
+        first[p[0]] = kPairStart;
+        pair[static_cast<std::size_t>(p[0] << 8 | p[1])] = static_cast<std::uint8_t>(k);
       }
     }
   }
@@ -72,142 +93,83 @@ const PointIndex& Points() {
   return index;
 }
 
-constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
-
 }  // namespace
 
-// The same insertions as the measured loop, computed on the line's original bytes: the
-// kashidas are counted per gap before a byte. A point's first occurrence can only be
-// lost (when a kashida splits a two-byte glyph), never gained, since no point holds the
-// kashida's byte. Once a pass puts every kashida into a gap that already had one, every
-// later pass repeats it, so the passes that cannot reach the width are added at once.
-void AppendJustifiedLine(std::string_view line, const TAdvances& advances, std::int32_t width,
-                         std::string& out) {
+// The measured loop tries the points in turn and puts a kashida before the first
+// occurrence of each one the line holds, until the line reaches the width. Since every
+// point keeps its first occurrence (see PointsKeepTheirPlaces), the k-th kashida goes
+// before the first occurrence of the (k mod P)-th of the P points that occur, and the
+// loop stops after the fewest kashidas that reach the width: the number of kashidas each
+// point gets follows from that number alone.
+void AppendJustifiedLine(std::string_view line, std::int64_t lineWidth, const TAdvances& advances,
+                         std::int32_t width, std::string& out) {
+  const std::int64_t kashida = advances[KashidaGlyph];
+  if (Reached(lineWidth, width) || kashida <= 0) {
+    out.append(line);
+    return;
+  }
   const std::size_t n = line.size();
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(line.data());
-  const std::int64_t kashida = advances[KashidaGlyph];
   const PointIndex& points = Points();
-  // Scanning backwards leaves each one-byte point's first occurrence; the extra slot
-  // takes the bytes that are no point, so the scan needs no branch for them. Two-byte
-  // points begin with rare bytes and are collected whole.
-  std::int64_t current = 0;
-  std::array<std::size_t, KashidaPointCount + 1> firstSingle;
-  firstSingle.fill(kNone);
-  std::vector<std::pair<std::size_t, std::size_t>> pairs;  // (point, position)
+  // Scanning backwards leaves each point's first occurrence; slot kNoPoint takes the
+  // bytes that begin no point, so that they need no branch.
+  std::array<std::size_t, 64> first;  // read only where `present` has the point
+  std::uint64_t present = 0;
   for (std::size_t j = n; j-- > 0;) {
-    const std::uint8_t b = bytes[j];
-    current += advances[b];
-    firstSingle[points.single[b]] = j;
-    if (points.startsPair[b] && j + 1 < n) {
-      if (const int k = points.pair[static_cast<std::size_t>(b << 8 | bytes[j + 1])]; k >= 0) {
-        pairs.emplace_back(static_cast<std::size_t>(k), j);
-      }
+    std::uint8_t k = points.first[bytes[j]];
+    if (k == kPairStart) {
+      k = j + 1 < n ? points.pair[static_cast<std::size_t>(bytes[j] << 8 | bytes[j + 1])]
+                    : kNoPoint;
     }
+    first[k] = j;
+    present |= std::uint64_t{1} << k;
   }
-  if (Reached(current, width) || kashida <= 0) {
+  present &= (std::uint64_t{1} << KashidaPointCount) - 1;
+  if (present == 0) {
     out.append(line);
     return;
   }
 
-  // The points that occur, in the order they are tried, each with its occurrences.
-  // Positions grow within a point, so sorting the pairs whole keeps each point's in order.
-  std::sort(pairs.begin(), pairs.end());
-  struct Present {
-    std::size_t single;  // a one-byte point's position, or kNone
-    std::size_t next;    // a two-byte point's current occurrence in pairs
-    std::size_t end;
-    std::size_t gap;  // the gap before its current occurrence, once it has kashidas
+  // Not reached, the line is narrower than the width: at least one kashida is needed.
+  const std::int64_t total = (static_cast<std::int64_t>(width) - lineWidth + kashida - 1) / kashida;
+  const std::int64_t count = std::popcount(present);
+  const std::int64_t each = total / count;
+  const std::int64_t extra = total % count;  // the first points in trying order get one more
+  struct Gap {
+    std::size_t at;
+    std::int64_t kashidas;
   };
-  std::array<Present, KashidaPointCount> present;
-  std::size_t presentCount = 0;
-  std::size_t p = 0;
-  for (std::size_t k = 0; k < KashidaPointCount; ++k) {
-    if (firstSingle[k] != kNone) {
-      present[presentCount++] = {firstSingle[k], 0, 0, kNone};
-    } else if (p < pairs.size() && pairs[p].first == k) {
-      const std::size_t from = p;
-      while (p < pairs.size() && pairs[p].first == k) ++p;
-      present[presentCount++] = {kNone, from, p, kNone};
-    }
-  }
-  if (presentCount == 0) {
-    out.append(line);
-    return;
-  }
-
-  // Gaps that hold kashidas, as (position, count). Each point opens at most one gap for
-  // its first occurrence and one for each occurrence it loses; without two-byte points
-  // they fit in place.
-  using Gap = std::pair<std::size_t, std::int64_t>;
-  std::array<Gap, KashidaPointCount> inlineGaps;
-  std::vector<Gap> moreGaps(
-      presentCount + pairs.size() > inlineGaps.size() ? presentCount + pairs.size() : 0);
-  Gap* gaps = moreGaps.empty() ? inlineGaps.data() : moreGaps.data();
+  std::array<Gap, KashidaPointCount> gaps;
   std::size_t gapCount = 0;
-  auto findGap = [&](std::size_t j) {
-    std::size_t g = 0;
-    while (g < gapCount && gaps[g].first != j) ++g;
-    return g;
-  };
-  std::array<std::size_t, KashidaPointCount> pass;  // this pass's gaps
-  bool done = false;
-  while (!done) {
-    std::size_t passCount = 0;
-    bool newGap = false;
-    for (std::size_t i = 0; i < presentCount; ++i) {
-      Present& point = present[i];
-      std::size_t j = point.single;
-      if (j == kNone) {
-        while (point.next < point.end && findGap(pairs[point.next].second + 1) < gapCount) {
-          ++point.next;
-          point.gap = kNone;
-        }
-        if (point.next == point.end) continue;
-        j = pairs[point.next].second;
-      }
-      if (point.gap == kNone) {
-        point.gap = findGap(j);
-        if (point.gap == gapCount) {
-          newGap = true;
-          gaps[gapCount++] = {j, 0};
-        }
-      }
-      ++gaps[point.gap].second;
-      pass[passCount++] = point.gap;
-      current += kashida;
-      if ((done = Reached(current, width))) break;
-    }
-    if (done || newGap) continue;
-    if (passCount == 0) {  // every point lost: no later pass could widen the line either
-      out.append(line);
-      return;
-    }
-    const std::int64_t perPass = kashida * static_cast<std::int64_t>(passCount);
-    const std::int64_t fullPasses = (static_cast<std::int64_t>(width) - current - 1) / perPass;
-    if (fullPasses > 0) {
-      for (std::size_t i = 0; i < passCount; ++i) gaps[pass[i]].second += fullPasses;
-      current += fullPasses * perPass;
-    }
+  for (std::int64_t i = 0; present != 0 && (each > 0 || i < extra); ++i) {
+    gaps[gapCount++] = {first[static_cast<std::size_t>(std::countr_zero(present))],
+                        each + (i < extra ? 1 : 0)};
+    present &= present - 1;
   }
+  std::sort(gaps.begin(), gaps.begin() + static_cast<std::ptrdiff_t>(gapCount),
+            [](const Gap& a, const Gap& b) { return a.at < b.at; });
 
-  std::sort(gaps, gaps + gapCount);
-  std::size_t total = n;
-  for (std::size_t g = 0; g < gapCount; ++g) total += static_cast<std::size_t>(gaps[g].second);
-  out.reserve(out.size() + total);
+  const std::size_t start = out.size();
+  out.resize(start + n + static_cast<std::size_t>(total));
+  char* to = out.data() + start;
   std::size_t from = 0;
   for (std::size_t g = 0; g < gapCount; ++g) {
-    out.append(line.substr(from, gaps[g].first - from));
-    out.append(static_cast<std::size_t>(gaps[g].second), static_cast<char>(KashidaGlyph));
-    from = gaps[g].first;
+    std::memcpy(to, line.data() + from, gaps[g].at - from);
+    to += gaps[g].at - from;
+    std::memset(to, KashidaGlyph, static_cast<std::size_t>(gaps[g].kashidas));
+    to += gaps[g].kashidas;
+    from = gaps[g].at;
   }
-  out.append(line.substr(from));
+  std::memcpy(to, line.data() + from, n - from);
 }
 
 void JustifyLine(std::string_view Line, const TFont& Font, std::int32_t Width,
                  std::string& Result) {
   if (const TAdvances* advances = Font.Advances()) {
     std::string out;  // Line may view Result itself
-    AppendJustifiedLine(Line, *advances, Width, out);
+    std::int64_t lineWidth = 0;
+    for (char c : Line) lineWidth += (*advances)[static_cast<std::uint8_t>(c)];
+    AppendJustifiedLine(Line, lineWidth, *advances, Width, out);
     Result = std::move(out);
   } else {
     JustifyMeasured(Line, Font, Width, Result);
