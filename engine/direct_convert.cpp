@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -31,14 +32,22 @@ enum : std::uint8_t {
   kDigitRun = 32,  // a digit or a full stop: it continues a digit run
 };
 constexpr int kKindShift = 6;
+constexpr unsigned kKindMask = 3u << kKindShift;
+constexpr unsigned kLineBreakKind = unsigned{kLineBreak} << kKindShift;
 constexpr std::uint8_t kNoRun = 3;  // the kind of kEnd, so that every run stops there
+
+constexpr Code kSpecial = 255;  // no code: the byte needs a closer look
+static_assert(LetterCount < kSpecial);
 
 // Everything the conversion asks of a byte or a code, looked up once.
 struct Tables {
   std::array<Code, 256> codeOfByte{};
-  // The first ligature whose key begins with two bytes, by first << 8 | second, or kEnd;
-  // the others with the same two bytes follow it in index order through nextLigature.
-  // One load rules out the many letter pairs that begin no ligature.
+  // The code of a byte by that byte and the next, first << 8 | second: its own code,
+  // or kSpecial where a ligature may begin with the two or the byte begins a digit
+  // run. One load settles most bytes.
+  std::array<Code, 65536> plainCode{};
+  // The first ligature whose key begins with two bytes, or kEnd; the others with the
+  // same two bytes follow it in index order through nextLigature.
   std::array<Code, 65536> ligatureOf{};
   std::array<Code, LetterCount + 1> nextLigature{};
   // The space code joins nothing and counts as an other code, whatever its row says.
@@ -73,6 +82,10 @@ struct Tables {
           (digit || l.Key[0] == 0x2E ? kDigitRun : 0) | kind << kKindShift);
       forms[i] = {l.Isolated, l.Final, l.Initial, l.Medial};
     }
+    for (std::size_t pair = 0; pair < plainCode.size(); ++pair) {
+      const Code c = codeOfByte[pair >> 8];
+      plainCode[pair] = ligatureOf[pair] != kEnd || (info[c] & kDigit) ? kSpecial : c;
+    }
   }
 };
 
@@ -81,32 +94,36 @@ const Tables& T() {
   return tables;
 }
 
-// The ligature that stands at position a (with a + 1 < n), or kEnd. A ligature's key
-// bytes all have entries of their own, so comparing its key with the text is comparing
-// it with the codes.
-Code LigatureAt(const Tables& t, const std::uint8_t* in, std::size_t n, std::size_t a) {
-  for (Code candidate = t.ligatureOf[static_cast<std::size_t>(in[a] << 8 | in[a + 1])];
-       candidate != kEnd; candidate = t.nextLigature[candidate]) {
-    const TLetter& entry = Letter(candidate);
-    const std::size_t len = entry.Key.Size;
-    if (len > n - a) continue;
-    std::size_t k = 2;  // the first two bytes matched already
-    while (k < len && in[a + k] == entry.Key[k]) ++k;
-    if (k < len) continue;
-    // The first key that matches decides: if its context rejects it, no shorter
-    // ligature is tried here.
-    const bool before = a > 0 && (t.info[t.codeOfByte[in[a - 1]]] & kJoinedBefore);
-    const bool after = a + len < n && (t.info[t.codeOfByte[in[a + len]]] & kJoinedAfter);
-    const bool rejected = (entry.Before == 'y' && !before) || (entry.Before == 'n' && before) ||
-                          (entry.After == 'y' && !after) || (entry.After == 'n' && after);
-    return rejected ? kEnd : candidate;
+// The code at position a, a ligature where its key matches and its context allows it;
+// moves a past it. A ligature's key bytes all have entries of their own, so comparing
+// its key with the text is comparing it with the codes.
+Code CodeAt(const Tables& t, const std::uint8_t* in, std::size_t n, std::size_t& a) {
+  if (a + 1 < n) {
+    for (Code candidate = t.ligatureOf[static_cast<std::size_t>(in[a] << 8 | in[a + 1])];
+         candidate != kEnd; candidate = t.nextLigature[candidate]) {
+      const TLetter& entry = Letter(candidate);
+      const std::size_t len = entry.Key.Size;
+      if (len > n - a) continue;
+      std::size_t k = 2;  // the first two bytes matched already
+      while (k < len && in[a + k] == entry.Key[k]) ++k;
+      if (k < len) continue;
+      // The first key that matches decides: if its context rejects it, no shorter
+      // ligature is tried here.
+      const bool before = a > 0 && (t.info[t.codeOfByte[in[a - 1]]] & kJoinedBefore);
+      const bool after = a + len < n && (t.info[t.codeOfByte[in[a + len]]] & kJoinedAfter);
+      const bool rejected = (entry.Before == 'y' && !before) || (entry.Before == 'n' && before) ||
+                            (entry.After == 'y' && !after) || (entry.After == 'n' && after);
+      if (rejected) break;
+      a += len;
+      return candidate;
+    }
   }
-  return kEnd;
+  return t.codeOfByte[in[a++]];
 }
 
-// Characters to codes, with the ligatures applied and each digit run turned around as
-// soon as it ends. The codes stand between two kEnd marks, so that neighbours need no
-// bounds checks; returns their number, without the marks.
+// Characters to codes, with the ligatures applied and each digit run turned around. The
+// codes stand between two kEnd marks, so that neighbours need no bounds checks; returns
+// their number, without the marks.
 std::size_t ShapeCodes(std::string_view text, std::vector<Code>& codes) {
   const Tables& t = T();
   const auto* in = reinterpret_cast<const std::uint8_t*>(text.data());
@@ -115,27 +132,28 @@ std::size_t ShapeCodes(std::string_view text, std::vector<Code>& codes) {
   Code* out = codes.data();
   out[0] = kEnd;
   std::size_t m = 1;
-  std::size_t digits = 0;  // where the open digit run begins, or 0
   for (std::size_t a = 0; a < n;) {
-    Code c = kEnd;
-    if (a + 1 < n && t.ligatureOf[static_cast<std::size_t>(in[a] << 8 | in[a + 1])] != kEnd) {
-      c = LigatureAt(t, in, n, a);
-    }
-    if (c != kEnd) {
-      a += Letter(c).Key.Size;
-    } else {
-      c = t.codeOfByte[in[a++]];
-    }
-    if (const std::uint8_t f = t.info[c]; digits != 0 || (f & kDigit)) {
-      if (digits != 0 && !(f & kDigitRun)) {
-        std::reverse(out + digits, out + m);
-        digits = 0;
+    if (a + 1 < n) {
+      if (const Code c = t.plainCode[static_cast<std::size_t>(in[a] << 8 | in[a + 1])];
+          c != kSpecial) {
+        out[m++] = c;
+        ++a;
+        continue;
       }
-      if (digits == 0 && (f & kDigit)) digits = m;
     }
+    const Code c = CodeAt(t, in, n, a);
+    const std::size_t run = m;
     out[m++] = c;
+    if (t.info[c] & kDigit) {
+      // Digits and full stops continue the run; the first other code ends it.
+      for (std::size_t next = a; next < n; a = next) {
+        const Code d = CodeAt(t, in, n, next);
+        if (!(t.info[d] & kDigitRun)) break;
+        out[m++] = d;
+      }
+      std::reverse(out + run, out + m);
+    }
   }
-  if (digits != 0) std::reverse(out + digits, out + m);
   out[m] = kEnd;
   return m - 1;
 }
@@ -175,6 +193,7 @@ void ConvertAdditive(std::string_view Text, const TAdvances& Advances, std::int3
     for (std::size_t f = 0; f < 4; ++f) {
       const TBytes& g = t.forms[c][f];
       Glyph& out = glyph[c][f];
+      if ((t.info[c] & kKindMask) == kLineBreakKind) continue;  // a line break shows nothing
       out.size = g.Size;
       out.width = g.Size > 1 ? std::int64_t{Advances[g[0]]} + Advances[g[1]] : Advances[g[0]];
       out.bytes = {static_cast<char>(g.Size > 1 ? g[0] : 0),
@@ -199,47 +218,69 @@ void ConvertAdditive(std::string_view Text, const TAdvances& Advances, std::int3
     Result.append("\r\n", 2);
   };
 
-  std::int64_t sinceBreak = 0;  // the joined width of the runs since the last break
-  for (std::size_t i = 0; i < n;) {
-    const std::uint8_t kind = t.info[code[i]] >> kKindShift;
-    char* const runTop = pos;
-    std::size_t end = i + 1;
-    std::int64_t width = 0;
-    if (kind != kLineBreak) {
-      // Each glyph in the form its neighbours call for; the flags slide along the run.
-      std::uint8_t before = t.info[code[i - 1]];
-      std::uint8_t self = t.info[code[i]];
-      for (std::size_t k = i;; ++k) {
-        const std::uint8_t after = t.info[code[k + 1]];
-        const Glyph& g = glyph[code[k]][(before & kJoinsOnward) | (after & kArabic)];
-        std::memcpy(pos - 2, g.bytes.data(), 2);
-        pos -= g.size;
-        width += g.width;
-        if (after >> kKindShift != kind) {
-          end = k + 1;
-          break;
+  // Copied next to the glyphs, so that the loop below addresses both from the stack
+  // instead of holding two more pointers in registers.
+  const std::array<std::uint8_t, LetterCount + 1> info = t.info;
+  // The glyph of the code at k, in the form its neighbours call for.
+  auto glyphAt = [&](const Code* k) -> const Glyph& {
+    return glyph[*k][(info[k[-1]] & kJoinsOnward) | (info[k[1]] & kArabic)];
+  };
+
+  // One flat loop over the codes: where a run ends depends on the text and would be
+  // mispredicted at almost every word as a branch, so run ends are computed, and only
+  // the rare events (a line full, a line break) take a branch. Widths are running totals
+  // over the whole text; a line's width is the difference of two of them.
+  //
+  // A width equal to the limit already counts as too wide (so no limit at all is left
+  // for the lowest Width); a line break then still ends the (empty) line that the width
+  // break began.
+  auto fullAt = [Width](std::int64_t lineStart) {
+    return Width == std::numeric_limits<std::int32_t>::min()
+               ? std::numeric_limits<std::int64_t>::min()
+               : lineStart + Width;
+  };
+  std::int64_t total = 0;
+  std::int64_t lineStart = 0;
+  std::int64_t full = fullAt(0);  // the total at which the current line is full
+  unsigned before = info[kEnd];
+  unsigned self = info[code[0]];
+  // The codes end with kEnd, which no code of the text equals.
+  for (const Code* c = code; *c != kEnd; ++c) {
+    const unsigned after = info[c[1]];
+    const Glyph& g = glyph[*c][(before & kJoinsOnward) | (after & kArabic)];
+    std::memcpy(pos - 2, g.bytes.data(), 2);
+    pos -= g.size;
+    total += g.width;
+    // A run ends where the kind changes; each line break is a run of its own.
+    const unsigned kindChanges = ((self ^ after) & kKindMask) != 0;
+    const unsigned lineBreak = (self & kKindMask) == kLineBreakKind;
+    if (__builtin_expect(((kindChanges & unsigned{total >= full}) | lineBreak) != 0, 0)) {
+      if (total >= full) {
+        // The run that ends here begins the next line; found again by going back.
+        char* runTop = pos;
+        std::int64_t runStart = total;
+        if (!lineBreak) {
+          for (const Code* k = c; (info[*k] & kKindMask) == (self & kKindMask); --k) {
+            runTop += glyphAt(k).size;
+            runStart -= glyphAt(k).width;
+          }
         }
-        before = self;
-        self = after;
+        emit(runTop, true, runStart - lineStart);
+        const auto size = static_cast<std::size_t>(runTop - pos);
+        std::memmove(top - size, pos, size);
+        pos = top - size;
+        lineStart = runStart;
+        full = fullAt(lineStart);
+      }
+      if (lineBreak) {
+        emit(pos, false, 0);
+        pos = top;
+        lineStart = total;
+        full = fullAt(lineStart);
       }
     }
-    sinceBreak += width;
-    // A width equal to the limit already counts as too wide; a line break then still
-    // ends the (empty) line that the width break began.
-    if (ClampToInteger(sinceBreak) >= Width) {
-      emit(runTop, true, sinceBreak - width);
-      // The run just written begins the next line.
-      const auto size = static_cast<std::size_t>(runTop - pos);
-      std::memmove(top - size, pos, size);
-      pos = top - size;
-      sinceBreak = width;
-    }
-    if (kind == kLineBreak) {
-      emit(pos, false, sinceBreak);
-      pos = top;
-      sinceBreak = 0;
-    }
-    i = end;
+    before = self;
+    self = after;
   }
   Result.append(pos, static_cast<std::size_t>(top - pos));
 }
