@@ -50,6 +50,8 @@ struct Tables {
   // same two bytes follow it in index order through nextLigature.
   std::array<Code, 65536> ligatureOf{};
   std::array<Code, LetterCount + 1> nextLigature{};
+  // Per ligature, bit joinedBefore + 2 * joinedAfter tells whether that context rejects it.
+  std::array<std::uint8_t, LetterCount + 1> rejectedWhen{};
   // The space code joins nothing and counts as an other code, whatever its row says.
   std::array<std::uint8_t, LetterCount + 1> info{};
   // forms[code][joinedPrev + 2 * joinedNext]
@@ -68,6 +70,13 @@ struct Tables {
         const auto pair = static_cast<std::size_t>(l.Key[0] << 8 | l.Key[1]);
         nextLigature[i] = ligatureOf[pair];
         ligatureOf[pair] = static_cast<Code>(c);
+        for (unsigned context = 0; context < 4; ++context) {
+          const bool before = context & 1;
+          const bool after = context & 2;
+          const bool rejected = (l.Before == 'y' && !before) || (l.Before == 'n' && before) ||
+                                (l.After == 'y' && !after) || (l.After == 'n' && after);
+          rejectedWhen[i] |= static_cast<std::uint8_t>(rejected << context);
+        }
       }
       const bool known = c != UnknownCode;
       const bool digit = l.Key[0] >= 0x30 && l.Key[0] <= 0x39;
@@ -94,31 +103,33 @@ const Tables& T() {
   return tables;
 }
 
-// The code at position a, a ligature where its key matches and its context allows it;
-// moves a past it. A ligature's key bytes all have entries of their own, so comparing
-// its key with the text is comparing it with the codes.
-Code CodeAt(const Tables& t, const std::uint8_t* in, std::size_t n, std::size_t& a) {
+// The code at position a and the number of bytes it stands for: a ligature where its
+// key matches and its context allows it, else the byte's own code. A ligature's key
+// bytes all have entries of their own, so comparing its key with the text is comparing
+// it with the codes.
+struct Shaped {
+  Code code;
+  std::size_t length;
+};
+inline Shaped CodeAt(const Tables& t, const std::uint8_t* in, std::size_t n, std::size_t a) {
   if (a + 1 < n) {
-    for (Code candidate = t.ligatureOf[static_cast<std::size_t>(in[a] << 8 | in[a + 1])];
+    for (Code candidate = t.ligatureOf[static_cast<std::size_t>(in[a]) << 8 | in[a + 1]];
          candidate != kEnd; candidate = t.nextLigature[candidate]) {
-      const TLetter& entry = Letter(candidate);
-      const std::size_t len = entry.Key.Size;
+      const TBytes& key = Letter(candidate).Key;
+      const std::size_t len = key.Size;
       if (len > n - a) continue;
       std::size_t k = 2;  // the first two bytes matched already
-      while (k < len && in[a + k] == entry.Key[k]) ++k;
+      while (k < len && in[a + k] == key[k]) ++k;
       if (k < len) continue;
       // The first key that matches decides: if its context rejects it, no shorter
       // ligature is tried here.
-      const bool before = a > 0 && (t.info[t.codeOfByte[in[a - 1]]] & kJoinedBefore);
-      const bool after = a + len < n && (t.info[t.codeOfByte[in[a + len]]] & kJoinedAfter);
-      const bool rejected = (entry.Before == 'y' && !before) || (entry.Before == 'n' && before) ||
-                            (entry.After == 'y' && !after) || (entry.After == 'n' && after);
-      if (rejected) break;
-      a += len;
-      return candidate;
+      const unsigned before = a > 0 && (t.info[t.codeOfByte[in[a - 1]]] & kJoinedBefore);
+      const unsigned after = a + len < n && (t.info[t.codeOfByte[in[a + len]]] & kJoinedAfter);
+      if (t.rejectedWhen[candidate] >> (before | after << 1) & 1) break;
+      return {candidate, len};
     }
   }
-  return t.codeOfByte[in[a++]];
+  return {t.codeOfByte[in[a]], 1};
 }
 
 // Characters to codes, with the ligatures applied and each digit run turned around. The
@@ -134,22 +145,24 @@ std::size_t ShapeCodes(std::string_view text, std::vector<Code>& codes) {
   std::size_t m = 1;
   for (std::size_t a = 0; a < n;) {
     if (a + 1 < n) {
-      if (const Code c = t.plainCode[static_cast<std::size_t>(in[a] << 8 | in[a + 1])];
+      if (const Code c = t.plainCode[static_cast<std::size_t>(in[a]) << 8 | in[a + 1]];
           c != kSpecial) {
         out[m++] = c;
         ++a;
         continue;
       }
     }
-    const Code c = CodeAt(t, in, n, a);
+    const Shaped first = CodeAt(t, in, n, a);
+    a += first.length;
     const std::size_t run = m;
-    out[m++] = c;
-    if (t.info[c] & kDigit) {
+    out[m++] = first.code;
+    if (t.info[first.code] & kDigit) {
       // Digits and full stops continue the run; the first other code ends it.
-      for (std::size_t next = a; next < n; a = next) {
-        const Code d = CodeAt(t, in, n, next);
-        if (!(t.info[d] & kDigitRun)) break;
-        out[m++] = d;
+      while (a < n) {
+        const Shaped next = CodeAt(t, in, n, a);
+        if (!(t.info[next.code] & kDigitRun)) break;
+        out[m++] = next.code;
+        a += next.length;
       }
       std::reverse(out + run, out + m);
     }
