@@ -149,18 +149,39 @@ void AppendJustifiedLine(std::string_view line, std::int64_t lineWidth, const TA
   std::sort(gaps.begin(), gaps.begin() + static_cast<std::ptrdiff_t>(gapCount),
             [](const Gap& a, const Gap& b) { return a.at < b.at; });
 
+  // The pieces between kashidas are a few bytes each: short ones are stored sixteen bytes
+  // at a time, without a call, into sixteen bytes of slack that the next piece
+  // overwrites or the final size cuts off.
+  constexpr std::size_t kChunk = 16;
   const std::size_t start = out.size();
-  out.resize(start + n + static_cast<std::size_t>(total));
+  const std::size_t size = n + static_cast<std::size_t>(total);
+  out.resize(start + size + kChunk);
   char* to = out.data() + start;
+  std::array<char, kChunk> kashidaChunk;
+  kashidaChunk.fill(static_cast<char>(KashidaGlyph));
   std::size_t from = 0;
+  auto copy = [&](std::size_t end) {
+    const std::size_t length = end - from;
+    if (length <= kChunk && from + kChunk <= n) {
+      std::memcpy(to, line.data() + from, kChunk);
+    } else {
+      std::memcpy(to, line.data() + from, length);
+    }
+    to += length;
+  };
   for (std::size_t g = 0; g < gapCount; ++g) {
-    std::memcpy(to, line.data() + from, gaps[g].at - from);
-    to += gaps[g].at - from;
-    std::memset(to, KashidaGlyph, static_cast<std::size_t>(gaps[g].kashidas));
-    to += gaps[g].kashidas;
+    copy(gaps[g].at);
     from = gaps[g].at;
+    const auto count = static_cast<std::size_t>(gaps[g].kashidas);
+    if (count <= kChunk) {
+      std::memcpy(to, kashidaChunk.data(), kChunk);
+    } else {
+      std::memset(to, KashidaGlyph, count);
+    }
+    to += count;
   }
-  std::memcpy(to, line.data() + from, n - from);
+  copy(n);
+  out.resize(start + size);
 }
 
 void JustifyLine(std::string_view Line, const TFont& Font, std::int32_t Width,
