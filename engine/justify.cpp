@@ -172,13 +172,13 @@ void AppendJustifiedLine(std::string_view line, std::int64_t lineWidth, const TA
   for (std::size_t g = 0; g < gapCount; ++g) {
     copy(gaps[g].at);
     from = gaps[g].at;
-    const auto count = static_cast<std::size_t>(gaps[g].kashidas);
-    if (count <= kChunk) {
+    const auto kashidas = static_cast<std::size_t>(gaps[g].kashidas);
+    if (kashidas <= kChunk) {
       std::memcpy(to, kashidaChunk.data(), kChunk);
     } else {
-      std::memset(to, KashidaGlyph, count);
+      std::memset(to, KashidaGlyph, kashidas);
     }
-    to += count;
+    to += kashidas;
   }
   copy(n);
   out.resize(start + size);
