@@ -200,13 +200,17 @@ void ConvertAdditive(std::string_view Text, const TAdvances& Advances, std::int3
     std::int64_t width;
     std::array<char, 2> bytes;
     std::uint8_t size;
+    bool lineBreak;  // shows nothing, and ends its line
   };
   std::array<std::array<Glyph, 4>, LetterCount + 1> glyph{};
   for (std::size_t c = 1; c <= LetterCount; ++c) {
     for (std::size_t f = 0; f < 4; ++f) {
       const TBytes& g = t.forms[c][f];
       Glyph& out = glyph[c][f];
-      if ((t.info[c] & kKindMask) == kLineBreakKind) continue;  // a line break shows nothing
+      if ((t.info[c] & kKindMask) == kLineBreakKind) {
+        out.lineBreak = true;
+        continue;
+      }
       out.size = g.Size;
       out.width = g.Size > 1 ? std::int64_t{Advances[g[0]]} + Advances[g[1]] : Advances[g[0]];
       out.bytes = {static_cast<char>(g.Size > 1 ? g[0] : 0),
@@ -255,45 +259,43 @@ void ConvertAdditive(std::string_view Text, const TAdvances& Advances, std::int3
   std::int64_t total = 0;
   std::int64_t lineStart = 0;
   std::int64_t full = fullAt(0);  // the total at which the current line is full
-  unsigned before = info[kEnd];
-  unsigned self = info[code[0]];
   // The codes end with kEnd, which no code of the text equals.
   for (const Code* c = code; *c != kEnd; ++c) {
-    const unsigned after = info[c[1]];
-    const Glyph& g = glyph[*c][(before & kJoinsOnward) | (after & kArabic)];
+    const Glyph& g = glyphAt(c);
     std::memcpy(pos - 2, g.bytes.data(), 2);
     pos -= g.size;
     total += g.width;
-    // A run ends where the kind changes; each line break is a run of its own.
-    const unsigned kindChanges = ((self ^ after) & kKindMask) != 0;
-    const unsigned lineBreak = (self & kKindMask) == kLineBreakKind;
-    if (__builtin_expect(((kindChanges & unsigned{total >= full}) | lineBreak) != 0, 0)) {
-      if (total >= full) {
-        // The run that ends here begins the next line; found again by going back.
-        char* runTop = pos;
-        std::int64_t runStart = total;
-        if (!lineBreak) {
-          for (const Code* k = c; (info[*k] & kKindMask) == (self & kKindMask); --k) {
-            runTop += glyphAt(k).size;
-            runStart -= glyphAt(k).width;
+    // Only a full line or a line break leads in here; a line fills up inside its last
+    // run, whose end is then awaited.
+    if (__builtin_expect(unsigned{total >= full} | unsigned{g.lineBreak}, 0)) {
+      // A run ends where the kind changes; each line break is a run of its own.
+      const unsigned kind = info[*c] & kKindMask;
+      if (g.lineBreak || (info[c[1]] & kKindMask) != kind) {
+        if (total >= full) {
+          // The run that ends here begins the next line; found again by going back.
+          char* runTop = pos;
+          std::int64_t runStart = total;
+          if (!g.lineBreak) {
+            for (const Code* k = c; (info[*k] & kKindMask) == kind; --k) {
+              runTop += glyphAt(k).size;
+              runStart -= glyphAt(k).width;
+            }
           }
+          emit(runTop, true, runStart - lineStart);
+          const auto size = static_cast<std::size_t>(runTop - pos);
+          std::memmove(top - size, pos, size);
+          pos = top - size;
+          lineStart = runStart;
+          full = fullAt(lineStart);
         }
-        emit(runTop, true, runStart - lineStart);
-        const auto size = static_cast<std::size_t>(runTop - pos);
-        std::memmove(top - size, pos, size);
-        pos = top - size;
-        lineStart = runStart;
-        full = fullAt(lineStart);
-      }
-      if (lineBreak) {
-        emit(pos, false, 0);
-        pos = top;
-        lineStart = total;
-        full = fullAt(lineStart);
+        if (g.lineBreak) {
+          emit(pos, false, 0);
+          pos = top;
+          lineStart = total;
+          full = fullAt(lineStart);
+        }
       }
     }
-    before = self;
-    self = after;
   }
   Result.append(pos, static_cast<std::size_t>(top - pos));
 }
