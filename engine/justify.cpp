@@ -111,20 +111,26 @@ void AppendJustifiedLine(std::string_view line, std::int64_t lineWidth, const TA
   const std::size_t n = line.size();
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(line.data());
   const PointIndex& points = Points();
-  // Scanning backwards leaves each point's first occurrence; slot kNoPoint takes the
-  // bytes that begin no point, so that they need no branch.
-  std::array<std::size_t, 64> first;  // read only where `present` has the point
-  std::uint64_t present = 0;
-  for (std::size_t j = n; j-- > 0;) {
+  // Scanning forwards lists the points in the order of their first occurrences, which
+  // is the order the kashidas are written in. A byte that begins no point is listed
+  // under kNoPoint, so that no byte needs a branch of its own.
+  std::array<std::uint8_t, 64> order;  // at most the 44 points and kNoPoint
+  std::array<std::size_t, 64> orderAt;
+  std::size_t listed = 0;
+  std::uint64_t seen = 0;
+  for (std::size_t j = 0; j < n; ++j) {
     std::uint8_t k = points.first[bytes[j]];
     if (k == kPairStart) {
       k = j + 1 < n ? points.pair[static_cast<std::size_t>(bytes[j] << 8 | bytes[j + 1])]
                     : kNoPoint;
     }
-    first[k] = j;
-    present |= std::uint64_t{1} << k;
+    const std::uint64_t bit = std::uint64_t{1} << k;
+    order[listed] = k;
+    orderAt[listed] = j;
+    listed += (seen & bit) == 0;
+    seen |= bit;
   }
-  present &= (std::uint64_t{1} << KashidaPointCount) - 1;
+  std::uint64_t present = seen & ((std::uint64_t{1} << KashidaPointCount) - 1);
   if (present == 0) {
     out.append(line);
     return;
@@ -132,22 +138,14 @@ void AppendJustifiedLine(std::string_view line, std::int64_t lineWidth, const TA
 
   // Not reached, the line is narrower than the width: at least one kashida is needed.
   const std::int64_t total = (static_cast<std::int64_t>(width) - lineWidth + kashida - 1) / kashida;
-  const std::int64_t count = std::popcount(present);
+  // Each point's place in trying order.
+  std::array<std::uint8_t, 64> rank;
+  std::int64_t count = 0;
+  for (; present != 0; present &= present - 1) {
+    rank[static_cast<std::size_t>(std::countr_zero(present))] = static_cast<std::uint8_t>(count++);
+  }
   const std::int64_t each = total / count;
   const std::int64_t extra = total % count;  // the first points in trying order get one more
-  struct Gap {
-    std::size_t at;
-    std::int64_t kashidas;
-  };
-  std::array<Gap, KashidaPointCount> gaps;
-  std::size_t gapCount = 0;
-  for (std::int64_t i = 0; present != 0 && (each > 0 || i < extra); ++i) {
-    gaps[gapCount++] = {first[static_cast<std::size_t>(std::countr_zero(present))],
-                        each + (i < extra ? 1 : 0)};
-    present &= present - 1;
-  }
-  std::sort(gaps.begin(), gaps.begin() + static_cast<std::ptrdiff_t>(gapCount),
-            [](const Gap& a, const Gap& b) { return a.at < b.at; });
 
   // The pieces between kashidas are a few bytes each: short ones are stored sixteen bytes
   // at a time, without a call, into sixteen bytes of slack that the next piece
@@ -169,10 +167,13 @@ void AppendJustifiedLine(std::string_view line, std::int64_t lineWidth, const TA
     }
     to += length;
   };
-  for (std::size_t g = 0; g < gapCount; ++g) {
-    copy(gaps[g].at);
-    from = gaps[g].at;
-    const auto kashidas = static_cast<std::size_t>(gaps[g].kashidas);
+  for (std::size_t e = 0; e < listed; ++e) {
+    const std::uint8_t k = order[e];
+    if (k >= KashidaPointCount) continue;
+    const auto kashidas = static_cast<std::size_t>(each + (rank[k] < extra ? 1 : 0));
+    if (kashidas == 0) continue;
+    copy(orderAt[e]);
+    from = orderAt[e];
     if (kashidas <= kChunk) {
       std::memcpy(to, kashidaChunk.data(), kChunk);
     } else {
