@@ -39,12 +39,20 @@ constexpr std::uint8_t kNoRun = 3;  // the kind of kEnd, so that every run stops
 constexpr Code kSpecial = 255;  // no code: the byte needs a closer look
 static_assert(LetterCount < kSpecial);
 
+// Two bytes as one word in the machine's own byte order: a single load where shifting
+// and joining two loads would do the same.
+inline std::size_t TwoBytes(const std::uint8_t* at) {
+  std::uint16_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
 // Everything the conversion asks of a byte or a code, looked up once.
 struct Tables {
   std::array<Code, 256> codeOfByte{};
-  // The code of a byte by that byte and the next, first << 8 | second: its own code,
-  // or kSpecial where a ligature may begin with the two or the byte begins a digit
-  // run. One load settles most bytes.
+  // The code of a byte by that byte and the next, read together as one 16-bit word (see
+  // TwoBytes): its own code, or kSpecial where a ligature may begin with the two or the
+  // byte begins a digit run. One load settles most bytes.
   std::array<Code, 65536> plainCode{};
   // The first ligature whose key begins with two bytes, or kEnd; the others with the
   // same two bytes follow it in index order through nextLigature.
@@ -92,8 +100,10 @@ struct Tables {
       forms[i] = {l.Isolated, l.Final, l.Initial, l.Medial};
     }
     for (std::size_t pair = 0; pair < plainCode.size(); ++pair) {
-      const Code c = codeOfByte[pair >> 8];
-      plainCode[pair] = ligatureOf[pair] != kEnd || (info[c] & kDigit) ? kSpecial : c;
+      const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(pair >> 8),
+                                     static_cast<std::uint8_t>(pair)};
+      const Code c = codeOfByte[bytes[0]];
+      plainCode[TwoBytes(bytes)] = ligatureOf[pair] != kEnd || (info[c] & kDigit) ? kSpecial : c;
     }
   }
 };
@@ -145,8 +155,7 @@ std::size_t ShapeCodes(std::string_view text, std::vector<Code>& codes) {
   std::size_t m = 1;
   for (std::size_t a = 0; a < n;) {
     if (a + 1 < n) {
-      if (const Code c = t.plainCode[static_cast<std::size_t>(in[a]) << 8 | in[a + 1]];
-          c != kSpecial) {
+      if (const Code c = t.plainCode[TwoBytes(in + a)]; c != kSpecial) {
         out[m++] = c;
         ++a;
         continue;
