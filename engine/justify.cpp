@@ -63,27 +63,33 @@ constexpr bool PointsKeepTheirPlaces() {
   return true;
 }
 static_assert(PointsKeepTheirPlaces(), "a point can lose its first occurrence");
-static_assert(KashidaPointCount < 62, "point indices must leave room for kPairStart and kNoPoint");
+static_assert(KashidaPointCount < 63, "point indices must leave room for kNoPoint");
 
-constexpr std::uint8_t kPairStart = 62;
 constexpr std::uint8_t kNoPoint = 63;
 
-// The point that begins at a byte: a one-byte point by the byte alone, a two-byte point
-// by both bytes.
+// Two bytes as one word in the machine's own byte order: a single load where shifting
+// and joining two loads would do the same.
+inline std::size_t TwoBytes(const std::uint8_t* at) {
+  std::uint16_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+// The point that begins at a byte: by the byte and the next, read as one word, or by
+// the byte alone for the last byte of a line.
 struct PointIndex {
-  std::array<std::uint8_t, 256> first;   // a one-byte point, kPairStart or kNoPoint
-  std::array<std::uint8_t, 65536> pair;  // a two-byte point by its bytes, or kNoPoint
+  std::array<std::uint8_t, 256> last;    // a one-byte point, or kNoPoint
+  std::array<std::uint8_t, 65536> pair;  // any point, by TwoBytes, or kNoPoint
   PointIndex() {
-    first.fill(kNoPoint);
+    last.fill(kNoPoint);
     pair.fill(kNoPoint);
     for (std::size_t k = 0; k < KashidaPointCount; ++k) {
       const TBytes& p = KashidaPoints[k];
-      if (p.Size == 1) {
-        first[p[0]] = static_cast<std::uint8_t>(k);
-      } else {
-        first[p[0]] = kPairStart;
-        pair[static_cast<std::size_t>(p[0] << 8 | p[1])] = static_cast<std::uint8_t>(k);
+      for (int second = 0; second < 256; ++second) {
+        const std::uint8_t bytes[2] = {p[0], static_cast<std::uint8_t>(second)};
+        if (p.Size == 1 || p[1] == second) pair[TwoBytes(bytes)] = static_cast<std::uint8_t>(k);
       }
+      if (p.Size == 1) last[p[0]] = static_cast<std::uint8_t>(k);
     }
   }
 };
@@ -119,11 +125,7 @@ void AppendJustifiedLine(std::string_view line, std::int64_t lineWidth, const TA
   std::size_t listed = 0;
   std::uint64_t seen = 0;
   for (std::size_t j = 0; j < n; ++j) {
-    std::uint8_t k = points.first[bytes[j]];
-    if (k == kPairStart) {
-      k = j + 1 < n ? points.pair[static_cast<std::size_t>(bytes[j] << 8 | bytes[j + 1])]
-                    : kNoPoint;
-    }
+    const std::uint8_t k = j + 1 < n ? points.pair[TwoBytes(bytes + j)] : points.last[bytes[j]];
     const std::uint64_t bit = std::uint64_t{1} << k;
     order[listed] = k;
     orderAt[listed] = j;
