@@ -46,11 +46,11 @@ void JustifyMeasured(std::string_view line, const TFont& font, std::int32_t widt
 }
 
 // Counting the kashidas instead of inserting them one at a time relies on two properties
-// of the points. A one-byte point is never the first byte of a two-byte point, so the
-// byte at a position tells which points can begin there. And no point begins with the
-// second byte of a two-byte point, so no kashida ever goes between the two bytes of an
-// occurrence: every point keeps its first occurrence for good (a kashida can separate
-// bytes but never join them into a new occurrence, since no point holds its byte).
+// of the points. A one-byte point is never the first byte of a two-byte point, so at
+// most one point begins at any position. And no point begins with the second byte of a
+// two-byte point, so no kashida ever goes between the two bytes of an occurrence: every
+// point keeps its first occurrence for good (a kashida can separate bytes but never
+// join them into a new occurrence, since no point holds its byte).
 constexpr bool PointsKeepTheirPlaces() {
   for (const TBytes& p : KashidaPoints) {
     if (p.Size != 1 && p.Size != 2) return false;
