@@ -11,7 +11,6 @@
 #include "justify.h"
 #include "layout.h"
 #include "letters.h"
-#include "line_breaks.h"
 
 namespace zelvar {
 
@@ -221,7 +220,7 @@ void ConvertAdditive(std::string_view Text, const TAdvances& Advances, std::int3
         continue;
       }
       out.size = g.Size;
-      out.width = g.Size > 1 ? std::int64_t{Advances[g[0]]} + Advances[g[1]] : Advances[g[0]];
+      for (std::size_t b = 0; b < g.Size; ++b) out.width += Advances[g[b]];
       out.bytes = {static_cast<char>(g.Size > 1 ? g[0] : 0),
                    static_cast<char>(g.Size > 0 ? g[g.Size - 1] : 0)};
     }
@@ -257,8 +256,8 @@ void ConvertAdditive(std::string_view Text, const TAdvances& Advances, std::int3
   // the rare events (a line full, a line break) take a branch. Widths are running totals
   // over the whole text; a line's width is the difference of two of them.
   //
-  // A width equal to the limit already counts as too wide (so no limit at all is left
-  // for the lowest Width); a line break then still ends the (empty) line that the width
+  // A width equal to the limit already counts as too wide, so that at the lowest Width
+  // every run ends a line; a line break then still ends the (empty) line that the width
   // break began.
   auto fullAt = [Width](std::int64_t lineStart) {
     return Width == std::numeric_limits<std::int32_t>::min()
