@@ -220,7 +220,8 @@ void ConvertAdditive(std::string_view Text, const TAdvances& Advances, std::int3
         continue;
       }
       out.size = g.Size;
-      for (std::size_t b = 0; b < g.Size; ++b) out.width += Advances[g[b]];
+      out.width =
+          (g.Size > 0 ? std::int64_t{Advances[g[0]]} : 0) + (g.Size > 1 ? Advances[g[1]] : 0);
       out.bytes = {static_cast<char>(g.Size > 1 ? g[0] : 0),
                    static_cast<char>(g.Size > 0 ? g[g.Size - 1] : 0)};
     }
