@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
 #include "justify.h"
 #include "layout.h"
 #include "letters.h"
-#include "line_breaks.h"
 
 namespace zelvar {
 
@@ -18,9 +19,9 @@ namespace {
 using Code = std::uint8_t;  // all 166 codes fit in a byte; 0 marks either end of the text
 static_assert(LetterCount < 256);
 constexpr Code kEnd = 0;
-constexpr std::uint8_t kNoRun = 3;  // the kind of kEnd, so that every run stops there
 
-// Per code, in one byte: what its neighbours and the digit runs ask of it.
+// Per code, in one byte: what its neighbours, the ligatures and the digit runs ask of it,
+// and in the top two bits the kind of run it belongs to.
 enum : std::uint8_t {
   kJoinsOnward = 1,   // a following code counts as joined to it
   kArabic = 2,        // a preceding code counts as joined to it
@@ -29,17 +30,37 @@ enum : std::uint8_t {
   kDigit = 16,
   kDigitRun = 32,  // a digit or a full stop: it continues a digit run
 };
+constexpr int kKindShift = 6;
+constexpr unsigned kKindMask = 3u << kKindShift;
+constexpr unsigned kLineBreakKind = unsigned{kLineBreak} << kKindShift;
+constexpr std::uint8_t kNoRun = 3;  // the kind of kEnd, so that every run stops there
+
+constexpr Code kSpecial = 255;  // no code: the byte needs a closer look
+static_assert(LetterCount < kSpecial);
+
+// Two bytes as one word in the machine's own byte order: a single load where shifting
+// and joining two loads would do the same.
+inline std::size_t TwoBytes(const std::uint8_t* at) {
+  std::uint16_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
 
 // Everything the conversion asks of a byte or a code, looked up once.
 struct Tables {
   std::array<Code, 256> codeOfByte{};
-  // Ligatures by their first two bytes (a byte per pair: a load is cheaper than a bit
-  // test); candidates of one first byte in index order.
-  std::array<std::array<bool, 256>, 256> ligatureStarts{};
-  std::array<std::vector<Code>, 256> ligaturesByFirst;
+  // The code of a byte by that byte and the next, read together as one 16-bit word (see
+  // TwoBytes): its own code, or kSpecial where a ligature may begin with the two or the
+  // byte begins a digit run. One load settles most bytes.
+  std::array<Code, 65536> plainCode{};
+  // The first ligature whose key begins with two bytes, or kEnd; the others with the
+  // same two bytes follow it in index order through nextLigature.
+  std::array<Code, 65536> ligatureOf{};
+  std::array<Code, LetterCount + 1> nextLigature{};
+  // Per ligature, bit joinedBefore + 2 * joinedAfter tells whether that context rejects it.
+  std::array<std::uint8_t, LetterCount + 1> rejectedWhen{};
   // The space code joins nothing and counts as an other code, whatever its row says.
-  std::array<std::uint8_t, LetterCount + 1> flags{};
-  std::array<std::uint8_t, LetterCount + 1> kind{};
+  std::array<std::uint8_t, LetterCount + 1> info{};
   // forms[code][joinedPrev + 2 * joinedNext]
   std::array<std::array<TBytes, 4>, LetterCount + 1> forms{};
 
@@ -48,26 +69,40 @@ struct Tables {
       codeOfByte[static_cast<std::size_t>(b)] =
           static_cast<Code>(CodeOfByte(static_cast<std::uint8_t>(b)));
     }
-    kind[kEnd] = kNoRun;
-    for (TCode c = 1; c <= LetterCount; ++c) {
+    info[kEnd] = kNoRun << kKindShift;
+    for (TCode c = LetterCount; c >= 1; --c) {
       const TLetter& l = Letter(c);
       const auto i = static_cast<std::size_t>(c);
       if (l.Key.Size >= 2) {
-        ligatureStarts[l.Key[0]][l.Key[1]] = true;
-        ligaturesByFirst[l.Key[0]].push_back(static_cast<Code>(c));
+        const auto pair = static_cast<std::size_t>(l.Key[0] << 8 | l.Key[1]);
+        nextLigature[i] = ligatureOf[pair];
+        ligatureOf[pair] = static_cast<Code>(c);
+        for (unsigned context = 0; context < 4; ++context) {
+          const bool before = context & 1;
+          const bool after = context & 2;
+          const bool rejected = (l.Before == 'y' && !before) || (l.Before == 'n' && before) ||
+                                (l.After == 'y' && !after) || (l.After == 'n' && after);
+          rejectedWhen[i] |= static_cast<std::uint8_t>(rejected << context);
+        }
       }
       const bool known = c != UnknownCode;
       const bool digit = l.Key[0] >= 0x30 && l.Key[0] <= 0x39;
-      flags[i] = static_cast<std::uint8_t>(
+      const std::uint8_t kind = !known             ? kOtherRun
+                                : l.Key[0] == 0x0D ? kLineBreak
+                                : l.Arabic         ? kArabicRun
+                                                   : kOtherRun;
+      info[i] = static_cast<std::uint8_t>(
           (known && l.Arabic && !l.NoJoinNext ? kJoinsOnward : 0) |
           (known && l.Arabic ? kArabic : 0) | (known && !l.NoJoinNext ? kJoinedBefore : 0) |
           (known && !l.NoJoinPrev ? kJoinedAfter : 0) | (digit ? kDigit : 0) |
-          (digit || l.Key[0] == 0x2E ? kDigitRun : 0));
-      kind[i] = !known             ? kOtherRun
-                : l.Key[0] == 0x0D ? kLineBreak
-                : l.Arabic         ? kArabicRun
-                                   : kOtherRun;
+          (digit || l.Key[0] == 0x2E ? kDigitRun : 0) | kind << kKindShift);
       forms[i] = {l.Isolated, l.Final, l.Initial, l.Medial};
+    }
+    for (std::size_t pair = 0; pair < plainCode.size(); ++pair) {
+      const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(pair >> 8),
+                                     static_cast<std::uint8_t>(pair)};
+      const Code c = codeOfByte[bytes[0]];
+      plainCode[TwoBytes(bytes)] = ligatureOf[pair] != kEnd || (info[c] & kDigit) ? kSpecial : c;
     }
   }
 };
@@ -77,59 +112,71 @@ const Tables& T() {
   return tables;
 }
 
-// The ligature that stands at position a, or 0. A ligature's key bytes all have entries
-// of their own, so comparing its key with the text is comparing it with the codes.
-Code LigatureAt(const Tables& t, const std::uint8_t* in, std::size_t n, std::size_t a) {
-  if (a + 1 >= n || !t.ligatureStarts[in[a]][in[a + 1]]) return 0;
-  for (Code candidate : t.ligaturesByFirst[in[a]]) {
-    const TLetter& entry = Letter(candidate);
-    const std::size_t len = entry.Key.Size;
-    if (len > n - a) continue;
-    std::size_t k = 1;  // the first byte matched already
-    while (k < len && in[a + k] == entry.Key[k]) ++k;
-    if (k < len) continue;
-    // The first key that matches decides: if its context rejects it, no shorter
-    // ligature is tried here.
-    const bool before = a > 0 && (t.flags[t.codeOfByte[in[a - 1]]] & kJoinedBefore);
-    const bool after = a + len < n && (t.flags[t.codeOfByte[in[a + len]]] & kJoinedAfter);
-    const bool rejected = (entry.Before == 'y' && !before) || (entry.Before == 'n' && before) ||
-                          (entry.After == 'y' && !after) || (entry.After == 'n' && after);
-    return rejected ? 0 : candidate;
+// The code at position a and the number of bytes it stands for: a ligature where its
+// key matches and its context allows it, else the byte's own code. A ligature's key
+// bytes all have entries of their own, so comparing its key with the text is comparing
+// it with the codes.
+struct Shaped {
+  Code code;
+  std::size_t length;
+};
+inline Shaped CodeAt(const Tables& t, const std::uint8_t* in, std::size_t n, std::size_t a) {
+  if (a + 1 < n) {
+    for (Code candidate = t.ligatureOf[static_cast<std::size_t>(in[a]) << 8 | in[a + 1]];
+         candidate != kEnd; candidate = t.nextLigature[candidate]) {
+      const TBytes& key = Letter(candidate).Key;
+      const std::size_t len = key.Size;
+      if (len > n - a) continue;
+      std::size_t k = 2;  // the first two bytes matched already
+      while (k < len && in[a + k] == key[k]) ++k;
+      if (k < len) continue;
+      // The first key that matches decides: if its context rejects it, no shorter
+      // ligature is tried here.
+      const unsigned before = a > 0 && (t.info[t.codeOfByte[in[a - 1]]] & kJoinedBefore);
+      const unsigned after = a + len < n && (t.info[t.codeOfByte[in[a + len]]] & kJoinedAfter);
+      if (t.rejectedWhen[candidate] >> (before | after << 1) & 1) break;
+      return {candidate, len};
+    }
   }
-  return 0;
+  return {t.codeOfByte[in[a]], 1};
 }
 
-// Characters to codes, with the ligatures applied and each digit run turned around as
-// soon as it ends. The codes stand between two kEnd marks, so that neighbours need no
-// bounds checks.
-void ShapeCodes(std::string_view text, std::vector<Code>& codes) {
+// Characters to codes, with the ligatures applied and each digit run turned around. The
+// codes stand between two kEnd marks, so that neighbours need no bounds checks; returns
+// their number, without the marks.
+std::size_t ShapeCodes(std::string_view text, std::vector<Code>& codes) {
   const Tables& t = T();
   const auto* in = reinterpret_cast<const std::uint8_t*>(text.data());
   const std::size_t n = text.size();
   codes.resize(n + 2);
-  codes[0] = kEnd;
+  Code* out = codes.data();
+  out[0] = kEnd;
   std::size_t m = 1;
-  std::size_t digits = 0;  // where the open digit run begins, or 0
-  auto closeDigits = [&] {
-    std::reverse(codes.begin() + static_cast<std::ptrdiff_t>(digits),
-                 codes.begin() + static_cast<std::ptrdiff_t>(m));
-    digits = 0;
-  };
   for (std::size_t a = 0; a < n;) {
-    Code c = LigatureAt(t, in, n, a);
-    if (c) {
-      a += Letter(c).Key.Size;
-    } else {
-      c = t.codeOfByte[in[a++]];
+    if (a + 1 < n) {
+      if (const Code c = t.plainCode[TwoBytes(in + a)]; c != kSpecial) {
+        out[m++] = c;
+        ++a;
+        continue;
+      }
     }
-    const std::uint8_t f = t.flags[c];
-    if (digits && !(f & kDigitRun)) closeDigits();
-    if (!digits && (f & kDigit)) digits = m;
-    codes[m++] = c;
+    const Shaped first = CodeAt(t, in, n, a);
+    a += first.length;
+    const std::size_t run = m;
+    out[m++] = first.code;
+    if (t.info[first.code] & kDigit) {
+      // Digits and full stops continue the run; the first other code ends it.
+      while (a < n) {
+        const Shaped next = CodeAt(t, in, n, a);
+        if (!(t.info[next.code] & kDigitRun)) break;
+        out[m++] = next.code;
+        a += next.length;
+      }
+      std::reverse(out + run, out + m);
+    }
   }
-  if (digits) closeDigits();
-  codes[m++] = kEnd;
-  codes.resize(m);
+  out[m] = kEnd;
+  return m - 1;
 }
 
 }  // namespace
@@ -137,6 +184,12 @@ void ShapeCodes(std::string_view text, std::vector<Code>& codes) {
 // Lines are written out as soon as their end is known, so that besides the codes only
 // the current line is held: a copy of the text per stage costs more in fresh memory
 // than the conversion itself.
+//
+// A line shows its runs last to first and each run's codes last to first: its codes in
+// reverse order, digit runs having been turned around before. So the codes are read in
+// order and their glyphs written backwards, from the top of a buffer down, and the
+// current line always lies in one piece, below the top, ready to be copied out or
+// justified where it stands.
 void ConvertAdditive(std::string_view Text, const TAdvances& Advances, std::int32_t Width,
                      bool DoJustify, std::string& Result) {
   Result.clear();
@@ -144,92 +197,116 @@ void ConvertAdditive(std::string_view Text, const TAdvances& Advances, std::int3
   const Tables& t = T();
 
   std::vector<Code> codes;
-  ShapeCodes(Text, codes);
+  const std::size_t n = ShapeCodes(Text, codes);
   const Code* code = codes.data() + 1;
-  const std::size_t n = codes.size() - 2;
 
-  // Every form of every code in this font: its bytes, its length and its width.
+  // Every form of every code in this font: its bytes, its length and its width. The
+  // bytes are right-aligned, so that the writer stores two bytes below its position
+  // for every glyph and steps down by the glyph's length: a one-byte glyph leaves a
+  // stray byte below the line, which the next glyph overwrites.
   struct Glyph {
-    std::uint8_t bytes[2];
+    std::int64_t width;
+    std::array<char, 2> bytes;
     std::uint8_t size;
-    std::int32_t width;
+    bool lineBreak;  // shows nothing, and ends its line
   };
   std::array<std::array<Glyph, 4>, LetterCount + 1> glyph{};
   for (std::size_t c = 1; c <= LetterCount; ++c) {
     for (std::size_t f = 0; f < 4; ++f) {
       const TBytes& g = t.forms[c][f];
-      glyph[c][f] = {{g[0], g[1]}, g.Size, Advances[g[0]] + (g.Size > 1 ? Advances[g[1]] : 0)};
+      Glyph& out = glyph[c][f];
+      if ((t.info[c] & kKindMask) == kLineBreakKind) {
+        out.lineBreak = true;
+        continue;
+      }
+      out.size = g.Size;
+      out.width =
+          (g.Size > 0 ? std::int64_t{Advances[g[0]]} : 0) + (g.Size > 1 ? Advances[g[1]] : 0);
+      out.bytes = {static_cast<char>(g.Size > 1 ? g[0] : 0),
+                   static_cast<char>(g.Size > 0 ? g[g.Size - 1] : 0)};
     }
   }
 
   Result.reserve(Text.size() + Text.size() / 4);
-  // The current line's runs in reading order, each in visual order. Room for every glyph
-  // as two bytes, left uninitialised: only the front, as long as the longest line, is
-  // ever written, since each finished line makes way for the next.
-  const std::unique_ptr<char[]> line(new char[2 * n + 1]);
-  std::size_t lineSize = 0;
-  std::vector<std::size_t> runEnds;  // where each run of the current line ends in `line`
-  std::string visual;
-  bool first = true;
-  // Writes the first `runs` runs of the current line, the last of them leftmost.
-  auto emit = [&](std::size_t runs, bool justify) {
-    if (!first) Result += "\r\n";
-    first = false;
-    justify = justify && DoJustify;
-    std::string& out = justify ? visual : Result;
-    if (justify) visual.clear();
-    for (std::size_t k = runs; k-- > 0;) {
-      const std::size_t begin = k == 0 ? 0 : runEnds[k - 1];
-      out.append(line.get() + begin, runEnds[k] - begin);
+  // Room for every glyph as two bytes and the stray byte of the lowest one, left
+  // uninitialised: only the top, as long as the longest line, is ever written.
+  const std::unique_ptr<char[]> buffer(new char[2 * n + 1]);
+  char* const top = buffer.get() + 2 * n + 1;
+  char* pos = top;  // the current line is [pos, top)
+  // Ends every line but the last; a line that the width ended is widened.
+  auto emit = [&](const char* from, bool justify, std::int64_t lineWidth) {
+    const std::string_view line(from, static_cast<std::size_t>(top - from));
+    if (justify && DoJustify) {
+      AppendJustifiedLine(line, lineWidth, Advances, Width, Result);
+    } else {
+      Result.append(line);
     }
-    if (justify) AppendJustifiedLine(visual, Advances, Width, Result);
-  };
-  // The run just added begins the next line.
-  auto keepLastRun = [&](std::size_t begin) {
-    std::copy(line.get() + begin, line.get() + lineSize, line.get());
-    lineSize -= begin;
-    runEnds.assign(1, lineSize);
+    Result.append("\r\n", 2);
   };
 
-  std::int64_t sinceBreak = 0;  // the joined width of the runs since the last break
-  for (std::size_t i = 0; i < n;) {
-    const std::uint8_t kind = t.kind[code[i]];
-    std::size_t end = i + 1;
-    const std::size_t begin = lineSize;
-    std::int64_t width = 0;
-    if (kind != kLineBreak) {
-      while (t.kind[code[end]] == kind) ++end;
-      // The run's glyphs last code first, each in the form its neighbours call for.
-      char* out = line.get() + begin;
-      for (const Code* at = code + end; at-- != code + i;) {
-        // The end marks stand in for the neighbours that the text's ends lack.
-        const std::size_t form = (t.flags[at[-1]] & kJoinsOnward) |  // joined before
-                                 (t.flags[at[1]] & kArabic);         // joined after
-        const Glyph& g = glyph[*at][form];
-        out[0] = static_cast<char>(g.bytes[0]);
-        out[1] = static_cast<char>(g.bytes[1]);
-        out += g.size;
-        width += g.width;
+  // Copied next to the glyphs, so that the loop below addresses both from the stack
+  // instead of holding two more pointers in registers.
+  const std::array<std::uint8_t, LetterCount + 1> info = t.info;
+  // The glyph of the code at k, in the form its neighbours call for.
+  auto glyphAt = [&](const Code* k) -> const Glyph& {
+    return glyph[*k][(info[k[-1]] & kJoinsOnward) | (info[k[1]] & kArabic)];
+  };
+
+  // One flat loop over the codes: where a run ends depends on the text and would be
+  // mispredicted at almost every word as a branch, so run ends are computed, and only
+  // the rare events (a line full, a line break) take a branch. Widths are running totals
+  // over the whole text; a line's width is the difference of two of them.
+  //
+  // A width equal to the limit already counts as too wide, so that at the lowest Width
+  // every run ends a line; a line break then still ends the (empty) line that the width
+  // break began.
+  auto fullAt = [Width](std::int64_t lineStart) {
+    return Width == std::numeric_limits<std::int32_t>::min()
+               ? std::numeric_limits<std::int64_t>::min()
+               : lineStart + Width;
+  };
+  std::int64_t total = 0;
+  std::int64_t lineStart = 0;
+  std::int64_t full = fullAt(0);  // the total at which the current line is full
+  // The codes end with kEnd, which no code of the text equals.
+  for (const Code* c = code; *c != kEnd; ++c) {
+    const Glyph& g = glyphAt(c);
+    std::memcpy(pos - 2, g.bytes.data(), 2);
+    pos -= g.size;
+    total += g.width;
+    // Only a full line or a line break leads in here; a line fills up inside its last
+    // run, whose end is then awaited.
+    if (__builtin_expect(unsigned{total >= full} | unsigned{g.lineBreak}, 0)) {
+      // A run ends where the kind changes; each line break is a run of its own.
+      const unsigned kind = info[*c] & kKindMask;
+      if (g.lineBreak || (info[c[1]] & kKindMask) != kind) {
+        if (total >= full) {
+          // The run that ends here begins the next line; found again by going back.
+          char* runTop = pos;
+          std::int64_t runStart = total;
+          if (!g.lineBreak) {
+            for (const Code* k = c; (info[*k] & kKindMask) == kind; --k) {
+              runTop += glyphAt(k).size;
+              runStart -= glyphAt(k).width;
+            }
+          }
+          emit(runTop, true, runStart - lineStart);
+          const auto size = static_cast<std::size_t>(runTop - pos);
+          std::memmove(top - size, pos, size);
+          pos = top - size;
+          lineStart = runStart;
+          full = fullAt(lineStart);
+        }
+        if (g.lineBreak) {
+          emit(pos, false, 0);
+          pos = top;
+          lineStart = total;
+          full = fullAt(lineStart);
+        }
       }
-      lineSize = static_cast<std::size_t>(out - line.get());
     }
-    runEnds.push_back(lineSize);
-    sinceBreak += width;
-    // A width equal to the limit already counts as too wide; a line break then still
-    // ends the (empty) line that the width break began.
-    if (ClampToInteger(sinceBreak) >= Width) {
-      emit(runEnds.size() - 1, true);
-      keepLastRun(begin);
-      sinceBreak = width;
-    }
-    if (kind == kLineBreak) {
-      emit(runEnds.size() - 1, false);
-      keepLastRun(lineSize);
-      sinceBreak = 0;
-    }
-    i = end;
   }
-  emit(runEnds.size(), false);
+  Result.append(pos, static_cast<std::size_t>(top - pos));
 }
 
 }  // namespace zelvar

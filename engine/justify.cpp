@@ -1,9 +1,10 @@
 #include "justify.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstring>
 #include <limits>
-#include <vector>
 
 namespace zelvar {
 
@@ -44,25 +45,51 @@ void JustifyMeasured(std::string_view line, const TFont& font, std::int32_t widt
   result = std::move(copy);
 }
 
-// Where each kashida point matches the line's own bytes. A one-byte point's first
-// occurrence stays the first for good; only a two-byte point can lose its first
-// occurrence, when a kashida goes between its two bytes.
+// Counting the kashidas instead of inserting them one at a time relies on two properties
+// of the points. A one-byte point is never the first byte of a two-byte point, so at
+// most one point begins at any position. And no point begins with the second byte of a
+// two-byte point, so no kashida ever goes between the two bytes of an occurrence: every
+// point keeps its first occurrence for good (a kashida can separate bytes but never
+// join them into a new occurrence, since no point holds its byte).
+constexpr bool PointsKeepTheirPlaces() {
+  for (const TBytes& p : KashidaPoints) {
+    if (p.Size != 1 && p.Size != 2) return false;
+    if (p[0] == KashidaGlyph || p[p.Size - 1] == KashidaGlyph) return false;
+    for (const TBytes& q : KashidaPoints) {
+      if (p.Size == 1 && q.Size == 2 && p[0] == q[0]) return false;
+      if (p.Size == 2 && q[0] == p[1]) return false;
+    }
+  }
+  return true;
+}
+static_assert(PointsKeepTheirPlaces(), "a point can lose its first occurrence");
+static_assert(KashidaPointCount < 63, "point indices must leave room for kNoPoint");
+
+constexpr std::uint8_t kNoPoint = 63;
+
+// Two bytes as one word in the machine's own byte order: a single load where shifting
+// and joining two loads would do the same.
+inline std::size_t TwoBytes(const std::uint8_t* at) {
+  std::uint16_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+// The point that begins at a byte: by the byte and the next, read as one word, or by
+// the byte alone for the last byte of a line.
 struct PointIndex {
-  // The one-byte point of each byte, or KashidaPointCount for none.
-  std::array<std::uint8_t, 256> single;
-  std::array<bool, 256> startsPair{};   // the first byte of some two-byte point
-  std::array<std::int8_t, 65536> pair;  // point of a two-byte glyph, by its bytes, or -1
+  std::array<std::uint8_t, 256> last;    // a one-byte point, or kNoPoint
+  std::array<std::uint8_t, 65536> pair;  // any point, by TwoBytes, or kNoPoint
   PointIndex() {
-    single.fill(KashidaPointCount);
-    pair.fill(-1);
-    for (int k = 0; k < KashidaPointCount; ++k) {
-      const TBytes& p = KashidaPoints[static_cast<std::size_t>(k)];
-      if (p.Size == 1) {
-        single[p[0]] = static_cast<std::uint8_t>(k);
-      } else {
-        startsPair[p[0]] = true;
-        pair[static_cast<std::size_t>(p[0] << 8 | p[1])] = static_cast<std::int8_t>(k);
+    last.fill(kNoPoint);
+    pair.fill(kNoPoint);
+    for (std::size_t k = 0; k < KashidaPointCount; ++k) {
+      const TBytes& p = KashidaPoints[k];
+      for (int second = 0; second < 256; ++second) {
+        const std::uint8_t bytes[2] = {p[0], static_cast<std::uint8_t>(second)};
+        if (p.Size == 1 || p[1] == second) pair[TwoBytes(bytes)] = static_cast<std::uint8_t>(k);
       }
+      if (p.Size == 1) last[p[0]] = static_cast<std::uint8_t>(k);
     }
   }
 };
@@ -72,142 +99,101 @@ const PointIndex& Points() {
   return index;
 }
 
-constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
-
 }  // namespace
 
-// The same insertions as the measured loop, computed on the line's original bytes: the
-// kashidas are counted per gap before a byte. A point's first occurrence can only be
-// lost (when a kashida splits a two-byte glyph), never gained, since no point holds the
-// kashida's byte. Once a pass puts every kashida into a gap that already had one, every
-// later pass repeats it, so the passes that cannot reach the width are added at once.
-void AppendJustifiedLine(std::string_view line, const TAdvances& advances, std::int32_t width,
-                         std::string& out) {
+// The measured loop tries the points in turn and puts a kashida before the first
+// occurrence of each one the line holds, until the line reaches the width. Since every
+// point keeps its first occurrence (see PointsKeepTheirPlaces), the k-th kashida goes
+// before the first occurrence of the (k mod P)-th of the P points that occur, and the
+// loop stops after the fewest kashidas that reach the width: the number of kashidas each
+// point gets follows from that number alone.
+void AppendJustifiedLine(std::string_view line, std::int64_t lineWidth, const TAdvances& advances,
+                         std::int32_t width, std::string& out) {
+  const std::int64_t kashida = advances[KashidaGlyph];
+  if (Reached(lineWidth, width) || kashida <= 0) {
+    out.append(line);
+    return;
+  }
   const std::size_t n = line.size();
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(line.data());
-  const std::int64_t kashida = advances[KashidaGlyph];
   const PointIndex& points = Points();
-  // Scanning backwards leaves each one-byte point's first occurrence; the extra slot
-  // takes the bytes that are no point, so the scan needs no branch for them. Two-byte
-  // points begin with rare bytes and are collected whole.
-  std::int64_t current = 0;
-  std::array<std::size_t, KashidaPointCount + 1> firstSingle;
-  firstSingle.fill(kNone);
-  std::vector<std::pair<std::size_t, std::size_t>> pairs;  // (point, position)
-  for (std::size_t j = n; j-- > 0;) {
-    const std::uint8_t b = bytes[j];
-    current += advances[b];
-    firstSingle[points.single[b]] = j;
-    if (points.startsPair[b] && j + 1 < n) {
-      if (const int k = points.pair[static_cast<std::size_t>(b << 8 | bytes[j + 1])]; k >= 0) {
-        pairs.emplace_back(static_cast<std::size_t>(k), j);
-      }
-    }
+  // Scanning forwards lists the points in the order of their first occurrences, which
+  // is the order the kashidas are written in. A byte that begins no point is listed
+  // under kNoPoint, so that no byte needs a branch of its own.
+  std::array<std::uint8_t, 64> order;  // at most the 44 points and kNoPoint
+  std::array<std::size_t, 64> orderAt;
+  std::size_t listed = 0;
+  std::uint64_t seen = 0;
+  for (std::size_t j = 0; j < n; ++j) {
+    const std::uint8_t k = j + 1 < n ? points.pair[TwoBytes(bytes + j)] : points.last[bytes[j]];
+    const std::uint64_t bit = std::uint64_t{1} << k;
+    order[listed] = k;
+    orderAt[listed] = j;
+    listed += (seen & bit) == 0;
+    seen |= bit;
   }
-  if (Reached(current, width) || kashida <= 0) {
+  std::uint64_t present = seen & ((std::uint64_t{1} << KashidaPointCount) - 1);
+  if (present == 0) {
     out.append(line);
     return;
   }
 
-  // The points that occur, in the order they are tried, each with its occurrences.
-  // Positions grow within a point, so sorting the pairs whole keeps each point's in order.
-  std::sort(pairs.begin(), pairs.end());
-  struct Present {
-    std::size_t single;  // a one-byte point's position, or kNone
-    std::size_t next;    // a two-byte point's current occurrence in pairs
-    std::size_t end;
-    std::size_t gap;  // the gap before its current occurrence, once it has kashidas
-  };
-  std::array<Present, KashidaPointCount> present;
-  std::size_t presentCount = 0;
-  std::size_t p = 0;
-  for (std::size_t k = 0; k < KashidaPointCount; ++k) {
-    if (firstSingle[k] != kNone) {
-      present[presentCount++] = {firstSingle[k], 0, 0, kNone};
-    } else if (p < pairs.size() && pairs[p].first == k) {
-      const std::size_t from = p;
-      while (p < pairs.size() && pairs[p].first == k) ++p;
-      present[presentCount++] = {kNone, from, p, kNone};
-    }
+  // Not reached, the line is narrower than the width: at least one kashida is needed.
+  const std::int64_t total = (static_cast<std::int64_t>(width) - lineWidth + kashida - 1) / kashida;
+  // Each point's place in trying order.
+  std::array<std::uint8_t, 64> rank;
+  std::int64_t count = 0;
+  for (; present != 0; present &= present - 1) {
+    rank[static_cast<std::size_t>(std::countr_zero(present))] = static_cast<std::uint8_t>(count++);
   }
-  if (presentCount == 0) {
-    out.append(line);
-    return;
-  }
+  const std::int64_t each = total / count;
+  const std::int64_t extra = total % count;  // the first points in trying order get one more
 
-  // Gaps that hold kashidas, as (position, count). Each point opens at most one gap for
-  // its first occurrence and one for each occurrence it loses; without two-byte points
-  // they fit in place.
-  using Gap = std::pair<std::size_t, std::int64_t>;
-  std::array<Gap, KashidaPointCount> inlineGaps;
-  std::vector<Gap> moreGaps(
-      presentCount + pairs.size() > inlineGaps.size() ? presentCount + pairs.size() : 0);
-  Gap* gaps = moreGaps.empty() ? inlineGaps.data() : moreGaps.data();
-  std::size_t gapCount = 0;
-  auto findGap = [&](std::size_t j) {
-    std::size_t g = 0;
-    while (g < gapCount && gaps[g].first != j) ++g;
-    return g;
-  };
-  std::array<std::size_t, KashidaPointCount> pass;  // this pass's gaps
-  bool done = false;
-  while (!done) {
-    std::size_t passCount = 0;
-    bool newGap = false;
-    for (std::size_t i = 0; i < presentCount; ++i) {
-      Present& point = present[i];
-      std::size_t j = point.single;
-      if (j == kNone) {
-        while (point.next < point.end && findGap(pairs[point.next].second + 1) < gapCount) {
-          ++point.next;
-          point.gap = kNone;
-        }
-        if (point.next == point.end) continue;
-        j = pairs[point.next].second;
-      }
-      if (point.gap == kNone) {
-        point.gap = findGap(j);
-        if (point.gap == gapCount) {
-          newGap = true;
-          gaps[gapCount++] = {j, 0};
-        }
-      }
-      ++gaps[point.gap].second;
-      pass[passCount++] = point.gap;
-      current += kashida;
-      if ((done = Reached(current, width))) break;
-    }
-    if (done || newGap) continue;
-    if (passCount == 0) {  // every point lost: no later pass could widen the line either
-      out.append(line);
-      return;
-    }
-    const std::int64_t perPass = kashida * static_cast<std::int64_t>(passCount);
-    const std::int64_t fullPasses = (static_cast<std::int64_t>(width) - current - 1) / perPass;
-    if (fullPasses > 0) {
-      for (std::size_t i = 0; i < passCount; ++i) gaps[pass[i]].second += fullPasses;
-      current += fullPasses * perPass;
-    }
-  }
-
-  std::sort(gaps, gaps + gapCount);
-  std::size_t total = n;
-  for (std::size_t g = 0; g < gapCount; ++g) total += static_cast<std::size_t>(gaps[g].second);
-  out.reserve(out.size() + total);
+  // The pieces between kashidas are a few bytes each: short ones are stored sixteen bytes
+  // at a time, without a call, into sixteen bytes of slack that the next piece
+  // overwrites or the final size cuts off.
+  constexpr std::size_t kChunk = 16;
+  const std::size_t start = out.size();
+  const std::size_t size = n + static_cast<std::size_t>(total);
+  out.resize(start + size + kChunk);
+  char* to = out.data() + start;
+  std::array<char, kChunk> kashidaChunk;
+  kashidaChunk.fill(static_cast<char>(KashidaGlyph));
   std::size_t from = 0;
-  for (std::size_t g = 0; g < gapCount; ++g) {
-    out.append(line.substr(from, gaps[g].first - from));
-    out.append(static_cast<std::size_t>(gaps[g].second), static_cast<char>(KashidaGlyph));
-    from = gaps[g].first;
+  auto copy = [&](std::size_t end) {
+    const std::size_t length = end - from;
+    if (length <= kChunk && from + kChunk <= n) {
+      std::memcpy(to, line.data() + from, kChunk);
+    } else {
+      std::memcpy(to, line.data() + from, length);
+    }
+    to += length;
+  };
+  for (std::size_t e = 0; e < listed; ++e) {
+    const std::uint8_t k = order[e];
+    if (k >= KashidaPointCount) continue;
+    const auto kashidas = static_cast<std::size_t>(each + (rank[k] < extra ? 1 : 0));
+    if (kashidas == 0) continue;
+    copy(orderAt[e]);
+    from = orderAt[e];
+    if (kashidas <= kChunk) {
+      std::memcpy(to, kashidaChunk.data(), kChunk);
+    } else {
+      std::memset(to, KashidaGlyph, kashidas);
+    }
+    to += kashidas;
   }
-  out.append(line.substr(from));
+  copy(n);
+  out.resize(start + size);
 }
 
 void JustifyLine(std::string_view Line, const TFont& Font, std::int32_t Width,
                  std::string& Result) {
   if (const TAdvances* advances = Font.Advances()) {
     std::string out;  // Line may view Result itself
-    AppendJustifiedLine(Line, *advances, Width, out);
+    std::int64_t lineWidth = 0;
+    for (char c : Line) lineWidth += (*advances)[static_cast<std::uint8_t>(c)];
+    AppendJustifiedLine(Line, lineWidth, *advances, Width, out);
     Result = std::move(out);
   } else {
     JustifyMeasured(Line, Font, Width, Result);

@@ -1,13 +1,22 @@
-#include "justify.h"
+// The glyphs a kashida may stand before. A constant in a header, so that the justification
+// can check at compile time the properties of the points that its counting relies on.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "letters.h"
 
 namespace zelvar {
+
+inline constexpr int KashidaPointCount = 44;
 
 // clang-format off
 // The Medial and Initial glyphs of the letters that join to the following letter: a
 // kashida before one of them lengthens the joint to the next letter. The order is the
 // order they are tried in and is not regular (SEEN's Initial comes first, JEEM's Initial
 // before its Medial); the result depends on it, so keep it as it stands.
-const std::array<TBytes, KashidaPointCount> KashidaPoints = {{
+inline constexpr std::array<TBytes, KashidaPointCount> KashidaPoints = {{
     /*  1 */ {0xA1, 0x53},  // D3 SEEN Initial
     /*  2 */ {0xA1, 0x9E},  // D4 SHEEN Medial
     /*  3 */ {0xA1, 0x54},  // D4 SHEEN Initial
