@@ -10,10 +10,7 @@ namespace zelvar {
 
 namespace {
 
-bool Reached(std::int64_t width, std::int32_t target) {
-  return std::clamp<std::int64_t>(width, std::numeric_limits<std::int32_t>::min(),
-                                  std::numeric_limits<std::int32_t>::max()) >= target;
-}
+bool Reached(std::int64_t width, std::int32_t target) { return ClampToInteger(width) >= target; }
 
 // The line is measured after every kashida, as a font that is not additive requires.
 // A whole pass of kashidas that leaves the line no wider means that more of them never

@@ -2,19 +2,12 @@
 // brings the joined width from the last break to the limit, and at each line break.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <vector>
 
 #include "layout.h"
 
 namespace zelvar {
-
-inline std::int32_t ClampToInteger(std::int64_t width) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-      width, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
 
 /// Lines for Count parts. Measure(from, to) is the width of parts from..to joined;
 /// IsLineBreak(i) tells a line-break part.

@@ -5,10 +5,13 @@
 
 namespace zelvar {
 
+std::int32_t ClampToInteger(std::int64_t Width) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      Width, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
 std::int32_t GetTextWidth(std::string_view Text, const TFont& Font) {
-  constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min();
-  constexpr std::int64_t hi = std::numeric_limits<std::int32_t>::max();
-  return static_cast<std::int32_t>(std::clamp(Font.TextWidth(Text), lo, hi));
+  return ClampToInteger(Font.TextWidth(Text));
 }
 
 }  // namespace zelvar

@@ -23,6 +23,9 @@ class TFont {
   virtual const TAdvances* Advances() const { return nullptr; }
 };
 
+/// A width limited to the range of a 32-bit Integer, as the engine compares widths.
+std::int32_t ClampToInteger(std::int64_t Width);
+
 /// The pixel width of a string in a font, limited to the range of a 32-bit Integer.
 std::int32_t GetTextWidth(std::string_view Text, const TFont& Font);
 
