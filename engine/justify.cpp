@@ -1,10 +1,8 @@
 #include "justify.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstring>
-#include <limits>
 
 namespace zelvar {
 

@@ -1,4 +1,4 @@
-// The break rule shared by every way of measuring: a line ends before the part that
+// The break rule of the stages, for both ways of measuring: a line ends before the part that
 // brings the joined width from the last break to the limit, and at each line break.
 #pragma once
 
