@@ -23,6 +23,9 @@ is 20 px wide, wider than any byte's glyph, so a missing glyph is visible in a w
                        even byte and to .notdef, 20 units taken from that of every odd byte,
                        so that only rounding each design advance to the nearest pixel gives
                        the whole-pixel advances above (truncating does not).
+  QVtFixtureTwoCmaps   as QVtFixtureAnsi, but its (3,1) cmap stops before C0, and a symbol
+                       (3,0) cmap holds every byte at U+F000+b: an ordinary font whose
+                       missing characters are found through its symbol map.
 
 Glyphs exist for 0A, 0D and 20..FF. Each font but QVtFixtureUnhinted has a one-instruction
 `prep` so that FreeType runs the font's own (empty) hinting rather than its auto-hinter;
@@ -36,6 +39,7 @@ from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.ttGlyphPen import TTGlyphPen
 from fontTools.ttLib import newTable
 from fontTools.ttLib.tables import ttProgram
+from fontTools.ttLib.tables._c_m_a_p import CmapSubtable
 
 UPEM = 1024
 PX = UPEM // 16  # units per pixel at 16 px per em
@@ -78,7 +82,8 @@ def glyph_for(b, adv):
     return box(max(adv - 1, 1), 4 + b % 8)
 
 
-def build(family, cmap_of, missing, zero_kashida, symbol, path, hinted=True, extra=0):
+def build(family, cmap_of, missing, zero_kashida, symbol, path, hinted=True, extra=0,
+          unicode_below=None):
     names = [".notdef"] + ["b%02X" % b for b in BYTES if b not in missing]
     glyphs = {".notdef": box(NOTDEF_PX - 2, 10, 1)}
     metrics = {".notdef": (NOTDEF_PX * PX + extra, PX)}
@@ -110,6 +115,14 @@ def build(family, cmap_of, missing, zero_kashida, symbol, path, hinted=True, ext
     fb.font["cmap"].tables = [t for t in fb.font["cmap"].tables if t.platformID == 3]
     if symbol:
         fb.font["cmap"].tables[0].platEncID = 0
+    if unicode_below is not None:
+        # Both maps: the Unicode one stops short, the symbol one holds every byte.
+        unicode = fb.font["cmap"].tables[0]
+        unicode.cmap = {c: n for c, n in cmap.items() if c < unicode_below}
+        both = CmapSubtable.newSubtable(4)
+        both.platformID, both.platEncID, both.language = 3, 0, 0
+        both.cmap = {0xF000 + int(n[1:], 16): n for n in names if n != ".notdef"}
+        fb.font["cmap"].tables = [both, unicode]
 
     if hinted:
         prep = newTable("prep")
@@ -135,6 +148,8 @@ def main():
           os.path.join(out, "QVtFixtureNoKashida.ttf"))
     build("QVtFixtureUnhinted", ansi_char, MISSING_IN_ANSI, False, False,
           os.path.join(out, "QVtFixtureUnhinted.ttf"), hinted=False, extra=20)
+    build("QVtFixtureTwoCmaps", ansi_char, MISSING_IN_ANSI, False, False,
+          os.path.join(out, "QVtFixtureTwoCmaps.ttf"), unicode_below=0xC0)
 
 
 if __name__ == "__main__":

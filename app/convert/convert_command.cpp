@@ -1,20 +1,20 @@
 #include "convert_command.h"
 
 #include <sys/stat.h>
-#include <QGuiApplication>
-#include <QSaveFile>
-#include <QScreen>
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "conversion_trace.h"
 #include "convert.h"
+#include "convert_in_pieces.h"
+#include "ft_font.h"
 #include "input_text.h"
-#include "qv_font.h"
+#include "installed_fonts.h"
+#include "output_file.h"
+#include "screen_units.h"
 
 namespace zelvar {
 
@@ -66,93 +66,100 @@ std::optional<TFailure> ReadInput(const TCliOptions& options, std::FILE* in, std
   return std::nullopt;
 }
 
-int ScreenDpi() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  return screen ? qRound(screen->logicalDotsPerInchY()) : 96;
+// Sizes are in points at the logical resolution every desktop reports unless told
+// otherwise; a batch job gives the same lines whether or not a display is at hand.
+constexpr int kLogicalDpi = 96;
+
+std::optional<FtFont> LoadFace(const TFontFace& face, int pixels, std::string& failure) {
+  auto font = FtFont::FromFile(face.Path, face.Index, pixels, &failure);
+  if (!font) failure = "cannot use font file " + Quoted(face.Path) + ": " + failure;
+  return font;
 }
 
 // An installed family is used only under its own name: a batch job that silently measured
 // in a substitute would break every line in the wrong place.
-std::optional<QvFont> LoadFont(const TCliOptions& options, std::FILE* err, std::string& failure) {
-  const int pixels = PointsToPixels(options.Points, ScreenDpi());
-  if (!options.FontFile.empty()) {
-    QString error;
-    auto font = QvFont::FromFile(QString::fromStdString(options.FontFile), pixels, &error);
-    if (!font)
-      failure = "cannot use font file " + Quoted(options.FontFile) + ": " + error.toStdString();
-    return font;
-  }
+std::optional<FtFont> LoadFont(const TCliOptions& options, std::FILE* err, std::string& failure) {
+  const int pixels = PointsToPixels(options.Points, kLogicalDpi);
+  if (!options.FontFile.empty()) return LoadFace({options.FontFile, 0}, pixels, failure);
   if (!options.Family.empty()) {
-    auto font = QvFont::FromFamily(QString::fromStdString(options.Family), pixels);
-    if (!font) failure = "font family " + Quoted(options.Family) + " is not installed";
-    return font;
+    if (const auto face = FindFamily(options.Family)) return LoadFace(*face, pixels, failure);
+    failure = "font family " + Quoted(options.Family) + " is not installed";
+    return std::nullopt;
   }
-  if (auto font = QvFont::FromFamily(QString::fromUtf8(kDefaultFamily), pixels)) return font;
-  auto font = QvFont::FromFamily(QString::fromUtf8(kBundledFamily), pixels);
-  if (!font) {
+  if (const auto face = FindFamily(kDefaultFamily)) return LoadFace(*face, pixels, failure);
+  const auto bundled = FindFamily(kBundledFamily);
+  if (!bundled) {
     failure = std::string("font family ") + Quoted(kDefaultFamily) +
               " is not installed, and the bundled font " + Quoted(kBundledFamily) +
               " was not found";
-    return font;
+    return std::nullopt;
   }
   Report(err, std::string("font family ") + Quoted(kDefaultFamily) +
                   " is not installed; using the bundled font " + Quoted(kBundledFamily));
-  return font;
+  return LoadFace(*bundled, pixels, failure);
 }
 
-std::optional<TFailure> WriteStream(std::FILE* out, const std::string& data) {
-  if (std::fwrite(data.data(), 1, data.size(), out) != data.size() || std::fflush(out) != 0) {
-    return TFailure{std::strerror(errno)};
+// Where the result goes as it is made: standard output, or a file that takes the name
+// asked for only once it is complete. The first failure is kept and ends all writing.
+class TOutput {
+ public:
+  TOutput(const TCliOptions& options, std::FILE* out) : options_(options), out_(out) {}
+
+  std::optional<TFailure> Open() {
+    if (!options_.OutputFile.empty()) Fail(file_.Open(options_.OutputFile));
+    return failure_;
   }
-  return std::nullopt;
-}
 
-std::optional<TFailure> WriteOutput(const TCliOptions& options, std::FILE* out,
-                                    const std::string& data) {
-  if (options.OutputFile.empty()) {
-    if (auto failed = WriteStream(out, data)) {
-      return TFailure{"cannot write standard output: " + failed->Message};
+  void Write(std::string_view data) {
+    if (failure_) return;
+    if (!options_.OutputFile.empty()) {
+      Fail(file_.Write(data));
+    } else if (std::fwrite(data.data(), 1, data.size(), out_) != data.size()) {
+      Fail(std::strerror(errno));
     }
-    return std::nullopt;
   }
-  const std::string failure = "cannot write output file " + Quoted(options.OutputFile) + ": ";
-  // A device, a pipe or a folder is written in place: renaming a new file over /dev/stdout
-  // or a named pipe would replace it.
-  std::error_code ec;
-  const auto status = std::filesystem::status(options.OutputFile, ec);
-  if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-    std::FILE* file = std::fopen(options.OutputFile.c_str(), "wb");
-    if (!file) return TFailure{failure + std::strerror(errno)};
-    auto failed = WriteStream(file, data);
-    if (std::fclose(file) != 0 && !failed) failed = TFailure{std::strerror(errno)};
-    if (failed) return TFailure{failure + failed->Message};
-    return std::nullopt;
+
+  std::optional<TFailure> Finish() {
+    if (failure_) return failure_;
+    if (!options_.OutputFile.empty()) {
+      Fail(file_.Commit());
+    } else if (std::fflush(out_) != 0) {
+      Fail(std::strerror(errno));
+    }
+    return failure_;
   }
-  // A file is written beside the target and renamed over it at the end, so that a failure
-  // leaves no partial file and an earlier result stays intact.
-  QSaveFile file(QString::fromStdString(options.OutputFile));
-  const bool ok = file.open(QIODevice::WriteOnly) &&
-                  file.write(data.data(), static_cast<qint64>(data.size())) ==
-                      static_cast<qint64>(data.size()) &&
-                  file.commit();
-  if (!ok) {
-    const std::string why = file.errorString().toStdString();
-    file.cancelWriting();
-    return TFailure{failure + why};
+
+ private:
+  void Fail(const std::optional<std::string>& cause) {
+    if (!cause || failure_) return;
+    failure_ =
+        TFailure{options_.OutputFile.empty()
+                     ? "cannot write standard output: " + *cause
+                     : "cannot write output file " + Quoted(options_.OutputFile) + ": " + *cause};
   }
-  return std::nullopt;
-}
+
+  const TCliOptions& options_;
+  std::FILE* out_;
+  TOutputFile file_;
+  std::optional<TFailure> failure_;
+};
+
+// Large enough that the per-piece work is nothing, small enough that a piece and its result
+// stay in the cache and in memory the process has already touched.
+constexpr std::size_t kPieceSize = 64 * 1024;
 
 }  // namespace
 
 int RunConvertCommand(const TCliOptions& options, std::FILE* in, std::FILE* out, std::FILE* err) {
   std::string failure;
-  const std::optional<QvFont> font = LoadFont(options, err, failure);
+  const std::optional<FtFont> font = LoadFont(options, err, failure);
   if (!font) {
     Report(err, failure);
     return kExitFailure;
   }
 
+  // The whole input is read and decoded before anything is written, so that a fault in
+  // it leaves no output at all.
   std::string raw;
   if (auto failed = ReadInput(options, in, raw)) {
     Report(err, failed->Message);
@@ -177,29 +184,35 @@ int RunConvertCommand(const TCliOptions& options, std::FILE* in, std::FILE* out,
   }
   raw = std::string();
 
-  std::string result;
-  TConversionStages stages;
-  ConvertText(input.Text, *font, options.Width, options.Justify, result,
-              options.Trace ? &stages : nullptr);
+  TOutput output(options, out);
+  if (auto failed = output.Open()) {
+    Report(err, failed->Message);
+    return kExitFailure;
+  }
+  const auto write = [&](std::string_view result) {
+    output.Write(options.Output == TOutputKind::Text ? font->toText(result, "\r\n") : result);
+  };
   if (options.Trace) {
-    const std::string trace =
-        FormatTrace(input.Text, stages, result, *font, {options.Width, options.Justify});
-    std::fputs(("== font: " + font->familyName().toStdString() + ", " +
-                std::to_string(font->pixelSize()) + " px\n")
-                   .c_str(),
-               err);
-    std::fputs(trace.c_str(), err);
+    std::string result;
+    TConversionStages stages;
+    ConvertText(input.Text, *font, options.Width, options.Justify, result, &stages);
+    std::fputs(
+        ("== font: " + font->familyName() + ", " + std::to_string(font->pixelSize()) + " px\n")
+            .c_str(),
+        err);
+    std::fputs(
+        FormatTrace(input.Text, stages, result, *font, {options.Width, options.Justify}).c_str(),
+        err);
+    write(result);
+  } else {
+    ConvertTextInPieces(input.Text, *font, options.Width, options.Justify, kPieceSize, write);
   }
   if (input.UnknownCount > 0) {
     Report(err, std::to_string(input.UnknownCount) +
                     (input.UnknownCount == 1 ? " character" : " characters") +
                     " not in Windows-1256 became spaces");
   }
-
-  const std::string data = options.Output == TOutputKind::Text
-                               ? font->toText(result, u"\r\n").toStdString()
-                               : std::move(result);
-  if (auto failed = WriteOutput(options, out, data)) {
+  if (auto failed = output.Finish()) {
     Report(err, failed->Message);
     return kExitFailure;
   }

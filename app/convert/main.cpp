@@ -1,27 +1,11 @@
-// zelvar-convert: the conversion as a command, for scripts and batch jobs.
-#include <QGuiApplication>
-
+// zelvar-convert: the conversion as a command, for scripts and batch jobs. It measures
+// through FreeType alone, so it starts at once and needs no display.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "cli_options.h"
 #include "convert_command.h"
-#include "qv_font.h"
-
-namespace {
-
-bool gQtWarnings = false;
-
-// Qt's warnings about the environment (no XDG_RUNTIME_DIR on a server, say) would bury the
-// one line a batch job needs on standard error; they show only with --trace.
-void QtMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
-  if (type == QtDebugMsg || type == QtInfoMsg) return;
-  if (type == QtWarningMsg && !gQtWarnings) return;
-  std::fprintf(stderr, "zelvar-convert: Qt: %s\n", message.toLocal8Bit().constData());
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   const zelvar::TCliCommand command =
@@ -40,19 +24,5 @@ int main(int argc, char** argv) {
     case zelvar::TCliCommand::TAction::Convert:
       break;
   }
-
-  // Fonts need a QGuiApplication, and that needs a platform; without a display the
-  // offscreen one serves, so the command runs on servers and in batch jobs.
-  if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-      !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  }
-  gQtWarnings = command.Options.Trace;
-  qInstallMessageHandler(QtMessage);
-  int qtArgc = 1;  // Qt must not take options of ours for its own
-  QGuiApplication app(qtArgc, argv);
-  // The bundled fonts stand in for the default family and can be asked for by name; a font
-  // file makes them unnecessary.
-  if (command.Options.FontFile.empty()) zelvar::RegisterBundledFonts();
   return zelvar::RunConvertCommand(command.Options, stdin, stdout, stderr);
 }

@@ -7,8 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QGuiApplication>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -19,8 +17,8 @@
 #include <vector>
 
 #include "convert.h"
+#include "ft_font.h"
 #include "input_text.h"
-#include "qv_font.h"
 
 extern char** environ;
 
@@ -134,9 +132,9 @@ void BM_DecodeUtf8(benchmark::State& state) {
 }
 
 void BM_EngineAlone(benchmark::State& state) {
-  QString error;
-  const auto font = zelvar::QvFont::FromFile(QString::fromStdString(kFont), 16, &error);
-  if (!font) return state.SkipWithError(error.toStdString().c_str());
+  std::string error;
+  const auto font = zelvar::FtFont::FromFile(kFont, 0, 16, &error);
+  if (!font) return state.SkipWithError(error.c_str());
   const std::string text = zelvar::InputFromUtf8(gFixture->Utf8).Input.Text;
   std::string result;
   for (auto _ : state) {
@@ -155,12 +153,6 @@ BENCHMARK(BM_EngineAlone)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-      !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  }
-  int qtArgc = 1;
-  QGuiApplication app(qtArgc, argv);
   Fixture fixture;
   gFixture = &fixture;
   // The median of a few empty runs, for the start-up share of a whole run.

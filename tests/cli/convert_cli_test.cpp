@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 #include "byte_text.h"
+#include "convert.h"
+#include "ft_font.h"
+#include "input_text.h"
 
 extern char** environ;
 
@@ -62,10 +65,10 @@ class ConvertCli : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // Runs the program without a display and without QT_QPA_PLATFORM, as on a server: it has
-  // to find its own way to the offscreen platform.
+  // Runs the program without a display and without QT_QPA_PLATFORM, as on a server, with
+  // extraEnv added to the environment.
   ProcessRun Exec(const std::vector<std::string>& args, const std::string& input = {},
-                  const fs::path& stdoutPath = {}) {
+                  const fs::path& stdoutPath = {}, const std::vector<std::string>& extraEnv = {}) {
     ProcessRun run;
     run.Command = kProgram;
     for (const std::string& a : args) run.Command += " '" + a + "'";
@@ -86,6 +89,7 @@ class ConvertCli : public ::testing::Test {
       }
       env.emplace_back(v);
     }
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     std::vector<char*> argv{const_cast<char*>(kProgram.c_str())};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -209,6 +213,53 @@ TEST_F(ConvertCli, OutputFileReceivesWhatStandardOutputWould) {
   EXPECT_EQ(Hex(ReadFile(target)), "86 83 48 0D 0A BF 65");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 4)
       << "only stdin, stdout, stderr and out.bin";
+}
+
+// A text far larger than the pieces the program converts at a time, with paragraphs of
+// every length, some ending on a part too wide for its line: the output is the whole text
+// converted in one go, byte for byte, in both output kinds.
+TEST_F(ConvertCli, LargeTextGivesWhatTheEngineGivesForTheWhole) {
+  const std::vector<std::string> words = {"بيت", "من", "كتاب", "لا", "١٢٣", "الله", "والمستشفيات"};
+  std::string text;
+  std::uint32_t seed = 7;
+  for (int paragraph = 0; text.size() < 300'000; ++paragraph) {
+    for (int w = paragraph % 23; w >= 0; --w) {
+      seed = seed * 1103515245u + 12345u;
+      text += words[(seed >> 16) % words.size()] + (w > 0 ? " " : "");
+    }
+    text += paragraph % 5 == 0 ? "\r\n" : "\n";
+  }
+  const fs::path input = dir_ / "large.txt";
+  WriteFile(input, text);
+  std::string error;
+  const auto font = zelvar::FtFont::FromFile(kAnsi, 0, 16, &error);
+  ASSERT_TRUE(font) << error;
+  std::string expected;
+  zelvar::ConvertText(zelvar::InputFromUtf8(text).Input.Text, *font, 40, true, expected);
+
+  const ProcessRun bytes = Exec({"--font-file", kAnsi, "--width", "40", input.string()});
+  EXPECT_EQ(bytes.Exit, 0) << bytes.Err;
+  EXPECT_TRUE(bytes.Out == expected) << "the output differs from the whole conversion";
+  const ProcessRun asText =
+      Exec({"--font-file", kAnsi, "--width", "40", "--output", "text", input.string()});
+  EXPECT_TRUE(asText.Out == font->toText(expected, "\r\n"))
+      << "the text output differs from the whole conversion";
+}
+
+// A file that is replaced keeps its permissions, and a link keeps pointing at the file,
+// which receives the result.
+TEST_F(ConvertCli, ReplacedOutputFileKeepsItsModeAndLinks) {
+  const fs::path target = dir_ / "out.bin", link = dir_ / "link.bin";
+  WriteFile(target, "earlier result");
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_symlink(target.filename(), link);
+  const ProcessRun run =
+      Exec({"--font-file", kAnsi, "--output-file", link.string(), Data("arabic_crlf.txt")});
+  EXPECT_EQ(run.Exit, 0) << run.Err;
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(Hex(ReadFile(target)), "86 83 48 0D 0A BF 65");
+  EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
 // BEH BEH BEH BEH, space, BEH BEH BEH in the fixture font at 16 px: the parts measure 39, 6
@@ -387,6 +438,33 @@ TEST_F(ConvertCli, HelpAndVersion) {
   const ProcessRun version = Exec({"--version"});
   EXPECT_EQ(version.Exit, 0);
   EXPECT_EQ(version.Out, std::string("zelvar-convert ") + ZELVAR_VERSION + "\n");
+}
+
+// A family is found among the installed fonts (here: the fixtures, through a fontconfig
+// setup of their own) and the bundled ones by its name, in any case, and by nothing else.
+TEST_F(ConvertCli, FamilyIsFoundByItsNameAlone) {
+  const fs::path config = dir_ / "fonts.conf";
+  WriteFile(config, "<?xml version=\"1.0\"?>\n<fontconfig><dir>" +
+                        (kSource / "tests/fonts").string() + "</dir><cachedir>" +
+                        (dir_ / "cache").string() + "</cachedir></fontconfig>\n");
+  const std::vector<std::string> env = {"FONTCONFIG_FILE=" + config.string()};
+  const auto text = [&](const std::vector<std::string>& font) {
+    std::vector<std::string> args = font;
+    args.insert(args.end(), {"--output", "text", Data("arabic_lf.txt")});
+    const ProcessRun run = Exec(args, {}, {}, env);
+    EXPECT_EQ(run.Exit, 0) << run.Command << "\n" << run.Err;
+    return run.Out;
+  };
+  EXPECT_EQ(text({"--font", "qvtfixturesymbol"}), text({"--font-file", kSymbol}));
+  EXPECT_EQ(text({"--font", "QVtFixtureAnsi"}), text({"--font-file", kAnsi}));
+  EXPECT_NE(text({"--font", "QVtFixtureAnsi"}), text({"--font", "QVtFixtureSymbol"}));
+  EXPECT_EQ(text({"--font", "QVZELVARNASKH"}),
+            text({"--font-file", (kSource / "fonts/QVZelvarNaskh.ttf").string()}));
+
+  const ProcessRun spaced = Exec({"--font", "QVtFixture Ansi", Data("arabic_lf.txt")}, {}, {}, env);
+  EXPECT_EQ(spaced.Exit, 2);
+  EXPECT_NE(spaced.Err.find("font family 'QVtFixture Ansi' is not installed"), std::string::npos)
+      << spaced.Err;
 }
 
 // Without --font the default family is used, or else the bundled one, saying so; with

@@ -19,6 +19,7 @@
 #include "advance_font.h"
 #include "char_names.h"
 #include "convert.h"
+#include "convert_in_pieces.h"
 #include "test_fonts.h"
 
 namespace zelvar::testing {
@@ -177,7 +178,14 @@ TEST_P(EngineCase, Converts) {
   TConversionStages stages;
   ConvertText(c.Input, additive, c.Width, c.Justify, viaStages, &stages);
   ConvertText(c.Input, literal, c.Width, c.Justify, viaMeasuring);
-  if (viaTable == c.Expected && viaStages == c.Expected && viaMeasuring == c.Expected) return;
+  // Cut at every line break, each paragraph converted alone, as large texts are.
+  std::string inPieces;
+  ConvertTextInPieces(c.Input, additive, c.Width, c.Justify, 0,
+                      [&](std::string_view piece) { inPieces += piece; });
+  if (viaTable == c.Expected && viaStages == c.Expected && viaMeasuring == c.Expected &&
+      inPieces == c.Expected) {
+    return;
+  }
 
   std::error_code ec;
   const fs::path self = fs::read_symlink("/proc/self/exe", ec);
@@ -189,6 +197,7 @@ TEST_P(EngineCase, Converts) {
                 << "  actual, advance-table font: " << Hex(viaTable) << "\n"
                 << "  actual, stage by stage:     " << Hex(viaStages) << "\n"
                 << "  actual, measured font:      " << Hex(viaMeasuring) << "\n"
+                << "  actual, paragraph by paragraph: " << Hex(inPieces) << "\n"
                 << "  rerun: " << (ec ? "zelvar_engine_cases" : self.string())
                 << " --gtest_filter='Cases/EngineCase.Converts/" << CaseName(c) << "'";
 }

@@ -7,6 +7,7 @@
 
 #include "advance_font.h"
 #include "byte_text.h"
+#include "convert_in_pieces.h"
 #include "test_fonts.h"
 
 namespace zelvar::fuzz {
@@ -136,10 +137,16 @@ std::string CheckConversion(const TFuzzInput& Input) {
   ConvertText(Input.Text, additive, Input.Width, Input.Justify, viaTable, &stages);
   ConvertText(Input.Text, literal, Input.Width, Input.Justify, viaMeasuring);
   ConvertText(Input.Text, additive, Input.Width, Input.Justify, direct);
+  // Paragraphs converted alone, as a large text is; a piece size from the text itself
+  // cuts at some line breaks and not at others.
+  std::string inPieces;
+  ConvertTextInPieces(Input.Text, additive, Input.Width, Input.Justify, Input.Text.size() % 7,
+                      [&](std::string_view piece) { inPieces += piece; });
   std::string err;
-  if (viaTable != viaMeasuring || direct != viaTable) {
+  if (viaTable != viaMeasuring || direct != viaTable || inPieces != viaTable) {
     err = "the measuring paths differ:\n  table:     " + Hex(viaTable) +
-          "\n  measuring: " + Hex(viaMeasuring) + "\n  direct:    " + Hex(direct) + "\n";
+          "\n  measuring: " + Hex(viaMeasuring) + "\n  direct:    " + Hex(direct) +
+          "\n  in pieces: " + Hex(inPieces) + "\n";
   }
   err += CheckResult(Input, additive, viaTable, stages);
   if (!err.empty()) {

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 
-#include "code_page_1252.h"
 #include "font_tables.h"
 
 namespace zelvar {
@@ -27,6 +26,18 @@ QFont PlainFont(const QString& family, int pixelSize, QFont::HintingPreference h
   return font;
 }
 
+// A copy of one sfnt table: QRawFont hands out its tables by value.
+class Table {
+ public:
+  Table(const QRawFont& font, const char* tag) : bytes_(font.fontTable(tag)) {}
+  operator std::string_view() const {
+    return {bytes_.constData(), static_cast<std::size_t>(bytes_.size())};
+  }
+
+ private:
+  QByteArray bytes_;
+};
+
 }  // namespace
 
 QvFont::QvFont(const Loader& load, int pixelSize) : pixelSize_(pixelSize) {
@@ -34,17 +45,13 @@ QvFont::QvFont(const Loader& load, int pixelSize) : pixelSize_(pixelSize) {
   // A font with a hinting program of its own measures by its hinted whole-pixel advances.
   // One without is measured by its design advances: under full hinting FreeType's
   // auto-hinter would invent others.
-  hinted_ = raw_.isValid() && CarriesHinting(raw_);
+  hinted_ = raw_.isValid() &&
+            CarriesHinting(Table(raw_, "fpgm"), Table(raw_, "prep"), Table(raw_, "maxp"));
   if (hinted_) raw_ = load(QFont::PreferFullHinting);
-  encoding_ = HasOnlySymbolCmap(raw_) ? Encoding::Symbol : Encoding::Windows1252;
-
+  encoding_ = HasOnlySymbolCmap(Table(raw_, "cmap")) ? Encoding::Symbol : Encoding::Windows1252;
+  chars_ = FontChars(encoding_);
   QString chars(256, QChar());
-  for (int b = 0; b < 256; ++b) {
-    const auto byte = static_cast<std::uint8_t>(b);
-    chars_[byte] = encoding_ == Encoding::Symbol ? static_cast<char16_t>(0xF000 + b)
-                                                 : Windows1252ToUnicode(byte);
-    chars[b] = QChar(chars_[byte]);
-  }
+  for (int b = 0; b < 256; ++b) chars[b] = QChar(chars_[static_cast<std::size_t>(b)]);
   if (!raw_.isValid()) return;
 
   // QRawFont looks each character up in the font's own cmap, glyph by glyph. Measuring
@@ -139,15 +146,7 @@ QString QvFont::toUnicode(std::string_view bytes) const {
 }
 
 QString QvFont::toText(std::string_view result, QStringView lineBreak) const {
-  QString text;
-  text.reserve(static_cast<qsizetype>(result.size()));
-  for (;;) {
-    const std::size_t end = result.find("\r\n");
-    text += toUnicode(result.substr(0, end));
-    if (end == std::string_view::npos) return text;
-    text += lineBreak;
-    result.remove_prefix(end + 2);
-  }
+  return QString::fromStdString(FontTextUtf8(result, chars_, lineBreak.toUtf8().toStdString()));
 }
 
 QGlyphRun QvFont::glyphRun(std::string_view line, QPointF origin) const {

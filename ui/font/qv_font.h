@@ -15,15 +15,15 @@
 #include <QString>
 #include <QStringList>
 
+#include "font_encoding.h"
 #include "measure.h"
+#include "screen_units.h"
 
 namespace zelvar {
 
 class QvFont final : public TFont {
  public:
-  /// How the font's byte codes reach its glyphs: as their Windows-1252 characters, or as
-  /// U+F000 + byte through a symbol cmap.
-  enum class Encoding { Windows1252, Symbol };
+  using Encoding = TFontEncoding;
 
   /// An installed family at a pixel (em) size; nullopt when no installed family has exactly
   /// this name (case-insensitive, no substitution).
@@ -49,9 +49,7 @@ class QvFont final : public TFont {
   char16_t charOf(std::uint8_t byte) const { return chars_[byte]; }
   /// Each byte as charOf(byte): for text output and the clipboard.
   QString toUnicode(std::string_view bytes) const;
-  /// A converted result as text of this font: each line's glyph codes as toUnicode gives
-  /// them, the lines joined by lineBreak. The CR LF between lines is no glyph: a symbol
-  /// font would otherwise turn it into private-use characters no editor breaks a line at.
+  /// A converted result as text of this font (FontTextUtf8), the lines joined by lineBreak.
   QString toText(std::string_view result, QStringView lineBreak) const;
   /// Whether the advances are the font's own hinted ones (it carries a hinting program).
   bool hinted() const { return hinted_; }
@@ -70,17 +68,12 @@ class QvFont final : public TFont {
   Encoding encoding_ = Encoding::Windows1252;
   bool hinted_ = false;
   std::array<quint32, 256> glyphs_{};
-  std::array<char16_t, 256> chars_{};
+  TFontChars chars_{};
   TAdvances advances_{};
 };
 
-/// Points to pixels as the original platform did: MulDiv(points, dpi, 72), rounding half
-/// away from zero. 12 pt at 96 dpi is 16 px.
-int PointsToPixels(int points, int dpi);
-
-/// Registers every *.ttf and *.otf of Zelvar's bundled font folder as an application font and
-/// returns the families registered. The folder is ../share/zelvar/fonts next to the
-/// executable, or the source tree's fonts/ when running from the build tree.
+/// Registers every font of Zelvar's bundled font folder (BundledFontFiles) as an application
+/// font and returns the families registered.
 QStringList RegisterBundledFonts();
 
 }  // namespace zelvar

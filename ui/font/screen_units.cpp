@@ -1,6 +1,6 @@
 #include <cstdint>
 
-#include "qv_font.h"
+#include "screen_units.h"
 
 namespace zelvar {
 

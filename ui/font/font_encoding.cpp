@@ -1,0 +1,48 @@
+#include "font_encoding.h"
+
+#include "code_page_1252.h"
+
+namespace zelvar {
+namespace {
+
+void AppendUtf8(std::string& out, char16_t c) {
+  // The characters of both encodings lie in the BMP and none is a surrogate.
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+}  // namespace
+
+TFontChars FontChars(TFontEncoding encoding) {
+  TFontChars chars{};
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<std::uint8_t>(b);
+    chars[byte] = encoding == TFontEncoding::Symbol ? static_cast<char16_t>(0xF000 + b)
+                                                    : Windows1252ToUnicode(byte);
+  }
+  return chars;
+}
+
+std::string FontTextUtf8(std::string_view result, const TFontChars& chars,
+                         std::string_view lineBreak) {
+  std::string text;
+  text.reserve(result.size() * 3);
+  for (;;) {
+    const std::size_t end = result.find("\r\n");
+    for (const char c : result.substr(0, end))
+      AppendUtf8(text, chars[static_cast<std::uint8_t>(c)]);
+    if (end == std::string_view::npos) return text;
+    text += lineBreak;
+    result.remove_prefix(end + 2);
+  }
+}
+
+}  // namespace zelvar

@@ -1,0 +1,88 @@
+#include "installed_fonts.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <cstdlib>
+#include <memory>
+#include <tuple>
+#include <utility>
+
+#include "bundled_font_files.h"
+
+namespace zelvar {
+namespace {
+
+struct PatternDeleter {
+  void operator()(FcPattern* p) const { FcPatternDestroy(p); }
+};
+struct ObjectSetDeleter {
+  void operator()(FcObjectSet* s) const { FcObjectSetDestroy(s); }
+};
+struct FontSetDeleter {
+  void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
+};
+
+bool HasFamily(FcPattern* font, const std::string& family) {
+  FcChar8* name = nullptr;
+  for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+    if (FcStrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(family.c_str())) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+int IntOf(FcPattern* font, const char* object, int otherwise) {
+  int value = otherwise;
+  FcPatternGetInteger(font, object, 0, &value);
+  return value;
+}
+
+// Lower is nearer to what a plain font of the family is asked for: upright, regular weight,
+// normal width.
+std::tuple<int, int, int> DistanceFromRegular(FcPattern* font) {
+  return {IntOf(font, FC_SLANT, FC_SLANT_ROMAN) != FC_SLANT_ROMAN,
+          std::abs(IntOf(font, FC_WEIGHT, FC_WEIGHT_REGULAR) - FC_WEIGHT_REGULAR),
+          std::abs(IntOf(font, FC_WIDTH, FC_WIDTH_NORMAL) - FC_WIDTH_NORMAL)};
+}
+
+}  // namespace
+
+std::optional<TFontFace> FindFamily(const std::string& family) {
+  FcConfig* config = FcConfigGetCurrent();
+  if (!config) return std::nullopt;
+  // The bundled fonts join the installed ones for this process only, as the window adds
+  // them as application fonts.
+  for (const auto& file : BundledFontFiles()) {
+    FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file.c_str()));
+  }
+  const std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
+  FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  const std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(FcObjectSetBuild(
+      FC_FAMILY, FC_FILE, FC_INDEX, FC_SLANT, FC_WEIGHT, FC_WIDTH, static_cast<char*>(nullptr)));
+  const std::unique_ptr<FcFontSet, FontSetDeleter> fonts(
+      FcFontList(config, pattern.get(), objects.get()));
+  if (!fonts) return std::nullopt;
+
+  // fontconfig also lists names that differ in spaces; only the name itself counts.
+  FcPattern* best = nullptr;
+  std::string bestPath;
+  for (int i = 0; i < fonts->nfont; ++i) {
+    FcPattern* font = fonts->fonts[i];
+    FcChar8* file = nullptr;
+    if (!HasFamily(font, family) || FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) {
+      continue;
+    }
+    const std::string path = reinterpret_cast<const char*>(file);
+    // The file name breaks ties, so that the same face is chosen on every run.
+    if (!best || std::make_pair(DistanceFromRegular(font), path) <
+                     std::make_pair(DistanceFromRegular(best), bestPath)) {
+      best = font;
+      bestPath = path;
+    }
+  }
+  if (!best) return std::nullopt;
+  return TFontFace{bestPath, IntOf(best, FC_INDEX, 0)};
+}
+
+}  // namespace zelvar
