@@ -147,7 +147,7 @@ class TEncoder {
     }
     // One character at a time where the pair held another, and up to the last two bytes.
     while (i + 1 < n) {
-      const std::uint8_t byte = kPlainPairTable[in[i] | in[i + 1] << 8];
+      const std::uint8_t byte = kPlainPairTable[std::size_t{in[i]} | std::size_t{in[i + 1]} << 8];
       if (byte == 0) break;
       *out++ = static_cast<char>(byte);
       i += 1 + (in[i] >> 7);
