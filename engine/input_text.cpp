@@ -1,5 +1,10 @@
 #include "input_text.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+
 #include "presentation_forms.h"
 #include "windows1256.h"
 
@@ -7,10 +12,85 @@ namespace zelvar {
 
 namespace {
 
-// Characters in, Windows-1256 bytes out, with the line breaks made CR LF as they come.
+// Arabic text written in Windows-1256 spells numbers with ASCII digits, which the QV fonts
+// draw in their own style; the Arabic-Indic and Persian digits are the same numbers.
+constexpr int NumberFormByte(char32_t c) {
+  if (c >= 0x0660 && c <= 0x0669) return '0' + static_cast<int>(c - 0x0660);
+  if (c >= 0x06F0 && c <= 0x06F9) return '0' + static_cast<int>(c - 0x06F0);
+  if (c == 0x066A) return '%';  // ARABIC PERCENT SIGN
+  if (c == 0x066B) return '.';  // ARABIC DECIMAL SEPARATOR: keeps the number one digit run
+  if (c == 0x066C) return ',';  // ARABIC THOUSANDS SEPARATOR
+  return -1;
+}
+
+constexpr bool IsComposingMark(char32_t c) { return c >= 0x0653 && c <= 0x0655; }
+
+// The byte of each character of one or two UTF-8 bytes (U+0000 to U+07FF: ASCII and the
+// Arabic block among them) that becomes that one byte wherever it stands, else 0. That is
+// what Put does with all but a few of them, which stay 0 and so take the general path:
+// CR and LF, whose CR LF is one line break; the composing marks, which may change the
+// byte before them; the characters that the code page lacks, which are counted; and
+// U+0000, whose byte is the 0 that means "none". None of them is a presentation form.
+constexpr std::array<std::uint8_t, 0x800> MakeShortCharTable() {
+  std::array<std::uint8_t, 0x800> bytes{};
+  for (std::size_t byte = 0; byte < kWindows1256Chars.size(); ++byte) {
+    const char16_t c = kWindows1256Chars[byte];
+    if (c < 0x800) bytes[c] = static_cast<std::uint8_t>(byte);
+  }
+  for (char32_t c = 0x80; c < 0x800; ++c) {
+    if (bytes[c] == 0 && NumberFormByte(c) > 0) {
+      bytes[c] = static_cast<std::uint8_t>(NumberFormByte(c));
+    }
+  }
+  bytes['\r'] = bytes['\n'] = 0;
+  for (char32_t mark = 0x0653; mark <= 0x0655; ++mark) bytes[mark] = 0;
+  return bytes;
+}
+
+// The same by the first two bytes of a character, lead | next << 8, and 0 where they are
+// no valid UTF-8. The pair finds the byte in one read, with no arithmetic on the code
+// point and no separate check of the continuation byte. C2 to DF with a continuation byte
+// is always valid UTF-8: no overlong form, surrogate or code point above U+10FFFF has two
+// bytes. An ASCII character has the same byte whatever comes after it.
+constexpr std::array<std::uint8_t, 0x10000> MakePlainPairTable() {
+  const std::array<std::uint8_t, 0x800> shortChars = MakeShortCharTable();
+  std::array<std::uint8_t, 0x10000> bytes{};
+  for (std::uint32_t lead = 0; lead < 0x100; ++lead) {
+    for (std::uint32_t next = 0; next < 0x100; ++next) {
+      std::uint8_t byte = 0;
+      if (lead < 0x80) {
+        byte = shortChars[lead];
+      } else if (lead >= 0xC2 && lead < 0xE0 && (next & 0xC0) == 0x80) {
+        byte = shortChars[(lead & 0x1F) << 6 | (next & 0x3F)];
+      }
+      bytes[lead | next << 8] = byte;
+    }
+  }
+  return bytes;
+}
+
+constexpr std::array<std::uint8_t, 0x10000> kPlainPairTable = MakePlainPairTable();
+
+bool IsContinuation(std::uint8_t b) { return (b & 0xC0) == 0x80; }
+
+// Bytes At[0] to At[3], At[0] in the low byte, in one read where the machine allows.
+std::uint32_t ReadFourBytes(const std::uint8_t* at) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint32_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+  } else {
+    return std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8 | std::uint32_t{at[2]} << 16 |
+           std::uint32_t{at[3]} << 24;
+  }
+}
+
+// Characters in, Windows-1256 bytes out, with the line breaks made CR LF as they come. The
+// text is sized ahead and filled through an index, which keeps the byte-at-a-time loops
+// free of the capacity checks of push_back.
 class TEncoder {
  public:
-  explicit TEncoder(std::size_t sizeHint) { out_.Text.reserve(sizeHint + sizeHint / 8); }
+  explicit TEncoder(std::size_t sizeHint) { text_.resize(sizeHint + sizeHint / 8 + 8); }
 
   void Put(char32_t c) {
     if (c == U'\n') {
@@ -23,7 +103,7 @@ class TEncoder {
       LineBreak();
       afterCr_ = true;
     } else if (c < 0x80) {
-      out_.Text.push_back(static_cast<char>(c));
+      Emit(static_cast<char>(c));
     } else if (c == 0x2028 || c == 0x2029) {  // LINE SEPARATOR, PARAGRAPH SEPARATOR
       LineBreak();
     } else if (const std::u16string_view letters = FoldPresentationForm(c); !letters.empty()) {
@@ -35,14 +115,67 @@ class TEncoder {
 
   void PutUnknown() {
     afterCr_ = false;
-    out_.Text.push_back(static_cast<char>(kUnknownByte));
-    ++out_.UnknownCount;
+    Emit(static_cast<char>(kUnknownByte));
+    ++unknownCount_;
   }
 
-  TInputText Take() { return std::move(out_); }
+  // Puts the UTF-8 characters from offset i on that kPlainPairTable has, one byte each.
+  // Returns the offset of the first other character, or of invalid UTF-8, for the general
+  // path. The bulk of Arabic text takes this path alone.
+  std::size_t PutPlainRun(std::string_view utf8, std::size_t i) {
+    const auto* in = reinterpret_cast<const std::uint8_t*>(utf8.data());
+    const std::size_t n = utf8.size();
+    // Each character here writes one byte and reads at least one.
+    Reserve(n - i);
+    char* const start = text_.data() + used_;
+    char* out = start;
+    // Where a character starts depends on the byte before, and waiting for that read is
+    // most of the time per character: two characters come from one read of four bytes,
+    // the second found by a shift, since spaces and letters alternate without a pattern
+    // that a branch could predict.
+    while (i + 3 < n) {
+      const std::uint32_t word = ReadFourBytes(in + i);
+      const std::uint32_t firstLength = 1 + (word >> 7 & 1u);
+      const std::uint32_t rest = word >> 8 * firstLength;
+      const std::uint8_t first = kPlainPairTable[word & 0xFFFFu];
+      const std::uint8_t second = kPlainPairTable[rest & 0xFFFFu];
+      if ((first == 0) | (second == 0)) break;
+      out[0] = static_cast<char>(first);
+      out[1] = static_cast<char>(second);
+      out += 2;
+      i += firstLength + 1 + (rest >> 7 & 1u);
+    }
+    // One character at a time where the pair held another, and up to the last two bytes.
+    while (i + 1 < n) {
+      const std::uint8_t byte = kPlainPairTable[std::size_t{in[i]} | std::size_t{in[i + 1]} << 8];
+      if (byte == 0) break;
+      *out++ = static_cast<char>(byte);
+      i += 1 + (in[i] >> 7);
+    }
+    if (out != start) afterCr_ = false;
+    used_ += static_cast<std::size_t>(out - start);
+    return i;
+  }
+
+  TInputText Take() {
+    text_.resize(used_);
+    return {std::move(text_), unknownCount_};
+  }
 
  private:
-  void LineBreak() { out_.Text.append("\r\n"); }
+  void Reserve(std::size_t more) {
+    if (text_.size() - used_ < more) text_.resize(std::max(text_.size() * 2, used_ + more));
+  }
+
+  void Emit(char byte) {
+    Reserve(1);
+    text_[used_++] = byte;
+  }
+
+  void LineBreak() {
+    Emit('\r');
+    Emit('\n');
+  }
 
   void PutLetter(char32_t c) {
     if (ComposeWithPrevious(c)) return;
@@ -52,14 +185,14 @@ class TEncoder {
       PutUnknown();
       return;
     }
-    out_.Text.push_back(static_cast<char>(byte));
+    Emit(static_cast<char>(byte));
   }
 
   // Windows-1256 has only the precomposed hamza and madda letters; a decomposed ALEF +
   // HAMZA ABOVE would otherwise lose its hamza to a space in the middle of the word.
   bool ComposeWithPrevious(char32_t mark) {
-    if (mark < 0x0653 || mark > 0x0655 || out_.Text.empty()) return false;
-    char& previous = out_.Text.back();
+    if (!IsComposingMark(mark) || used_ == 0) return false;
+    char& previous = text_[used_ - 1];
     const auto base = static_cast<std::uint8_t>(previous);
     std::uint8_t composed = 0;
     if (base == 0xC7) {  // ALEF with MADDA ABOVE, HAMZA ABOVE, HAMZA BELOW
@@ -74,22 +207,11 @@ class TEncoder {
     return true;
   }
 
-  // Arabic text written in Windows-1256 spells numbers with ASCII digits, which the QV fonts
-  // draw in their own style; the Arabic-Indic and Persian digits are the same numbers.
-  static int NumberFormByte(char32_t c) {
-    if (c >= 0x0660 && c <= 0x0669) return '0' + static_cast<int>(c - 0x0660);
-    if (c >= 0x06F0 && c <= 0x06F9) return '0' + static_cast<int>(c - 0x06F0);
-    if (c == 0x066A) return '%';  // ARABIC PERCENT SIGN
-    if (c == 0x066B) return '.';  // ARABIC DECIMAL SEPARATOR: keeps the number one digit run
-    if (c == 0x066C) return ',';  // ARABIC THOUSANDS SEPARATOR
-    return -1;
-  }
-
-  TInputText out_;
+  std::string text_;  // sized ahead: only the first used_ bytes are output
+  std::size_t used_ = 0;
+  std::size_t unknownCount_ = 0;
   bool afterCr_ = false;
 };
-
-bool IsContinuation(std::uint8_t b) { return (b & 0xC0) == 0x80; }
 
 }  // namespace
 
@@ -122,6 +244,8 @@ TUtf8Input InputFromUtf8(std::string_view bytes) {
     return TUtf8Input{{}, TUtf8Error{offset, fault}};
   };
   while (i < n) {
+    i = encoder.PutPlainRun(bytes, i);
+    if (i == n) break;
     const std::uint8_t lead = at(i);
     if (lead < 0x80) {
       encoder.Put(lead);
@@ -185,15 +309,27 @@ TInputText InputFromUtf16(std::u16string_view text) {
 
 TInputText InputFromWindows1256(std::string_view bytes) {
   TInputText out;
+  if (bytes.empty()) return out;
   out.Text.reserve(bytes.size() + bytes.size() / 8);
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const char b = bytes[i];
-    if (b == '\r' || b == '\n') {
-      out.Text.append("\r\n");
-      if (b == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-    } else {
-      out.Text.push_back(b);
-    }
+  // The text between line breaks goes over whole; memchr finds the breaks many bytes at a
+  // time. Each search starts past the last one found, so that a text with one kind of
+  // break throughout is still read once.
+  const char* const end = bytes.data() + bytes.size();
+  const auto find = [end](const char* from, char c) {
+    const void* found = std::memchr(from, c, static_cast<std::size_t>(end - from));
+    return found != nullptr ? static_cast<const char*>(found) : end;
+  };
+  const char* p = bytes.data();
+  const char* nextCr = find(p, '\r');
+  const char* nextLf = find(p, '\n');
+  while (true) {
+    const char* const lineEnd = std::min(nextCr, nextLf);
+    out.Text.append(p, static_cast<std::size_t>(lineEnd - p));
+    if (lineEnd == end) break;
+    out.Text.append("\r\n");
+    p = lineEnd + (*lineEnd == '\r' && lineEnd + 1 != end && lineEnd[1] == '\n' ? 2 : 1);
+    if (nextCr < p) nextCr = find(p, '\r');
+    if (nextLf < p) nextLf = find(p, '\n');
   }
   return out;
 }

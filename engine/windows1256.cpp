@@ -7,10 +7,6 @@ namespace zelvar {
 
 namespace {
 
-constexpr std::array<char16_t, 256> kCharOfByte = {
-#include "windows1256_table.inc"
-};
-
 // Every character of the code page lies below U+2123 (TRADE MARK SIGN is the highest), so
 // a direct table answers each lookup in one step; converting a large text is one lookup
 // per character.
@@ -20,8 +16,8 @@ constexpr std::int16_t kAbsent = -1;
 constexpr std::array<std::int16_t, kHighest + 1> MakeByteOfChar() {
   std::array<std::int16_t, kHighest + 1> bytes{};
   for (auto& b : bytes) b = kAbsent;
-  for (std::size_t byte = 0; byte < kCharOfByte.size(); ++byte) {
-    bytes[kCharOfByte[byte]] = static_cast<std::int16_t>(byte);
+  for (std::size_t byte = 0; byte < kWindows1256Chars.size(); ++byte) {
+    bytes[kWindows1256Chars[byte]] = static_cast<std::int16_t>(byte);
   }
   return bytes;
 }
@@ -30,7 +26,7 @@ constexpr std::array<std::int16_t, kHighest + 1> kByteOfChar = MakeByteOfChar();
 
 }  // namespace
 
-char16_t Windows1256ToUnicode(std::uint8_t byte) { return kCharOfByte[byte]; }
+char16_t Windows1256ToUnicode(std::uint8_t byte) { return kWindows1256Chars[byte]; }
 
 int UnicodeToWindows1256(char32_t c) { return c <= kHighest ? kByteOfChar[c] : kAbsent; }
 

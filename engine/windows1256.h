@@ -1,9 +1,16 @@
 // The Windows-1256 code page, the single-byte Arabic text that the engine reads.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace zelvar {
+
+/// The Unicode character of each byte, in byte order: the one copy of the code page, from
+/// which the lookups in both directions are derived.
+inline constexpr std::array<char16_t, 256> kWindows1256Chars = {
+#include "windows1256_table.inc"
+};
 
 /// The Unicode character of a Windows-1256 byte; every byte has one.
 char16_t Windows1256ToUnicode(std::uint8_t byte);

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "windows1256.h"
+
 namespace zelvar::bench {
 
 namespace {
@@ -199,6 +201,32 @@ std::string ArabicText(std::size_t Size, bool Paragraph) {
     }
   }
   text.resize(Size);
+  return text;
+}
+
+std::string Utf8ArabicText(std::size_t Size) {
+  // Arabic letters take two bytes in UTF-8, so Size bytes of Windows-1256 are enough.
+  const std::string windows1256 = ArabicText(Size, false);
+  std::string text;
+  text.reserve(Size);
+  for (char b : windows1256) {
+    if (b == '\r') continue;  // keeps the LF of the CR LF
+    const char16_t c = Windows1256ToUnicode(static_cast<std::uint8_t>(b));
+    char utf8[3];
+    std::size_t length = 0;
+    if (c < 0x80) {
+      utf8[length++] = static_cast<char>(c);
+    } else if (c < 0x800) {
+      utf8[length++] = static_cast<char>(0xC0 | (c >> 6));
+      utf8[length++] = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      utf8[length++] = static_cast<char>(0xE0 | (c >> 12));
+      utf8[length++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      utf8[length++] = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    if (text.size() + length > Size) break;
+    text.append(utf8, length);
+  }
   return text;
 }
 

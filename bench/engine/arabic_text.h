@@ -11,4 +11,8 @@ namespace zelvar::bench {
 /// Size and Paragraph always give the same text.
 std::string ArabicText(std::size_t Size, bool Paragraph);
 
+/// The same prose as a UTF-8 file saved on Linux holds it: each character in UTF-8, LF
+/// line breaks, cut at a character boundary to at most Size bytes.
+std::string Utf8ArabicText(std::size_t Size);
+
 }  // namespace zelvar::bench

@@ -1,9 +1,11 @@
 // Throughput of ConvertText on Arabic prose, against one table lookup per byte as the
 // floor that no conversion can beat. Each case runs at 100 KB and 1 MB: the conversion
-// must grow linearly with the text.
+// must grow linearly with the text. The decoding of the input files that comes before a
+// conversion is measured on the same prose.
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -12,6 +14,7 @@
 #include "advance_font.h"
 #include "arabic_text.h"
 #include "convert.h"
+#include "input_text.h"
 
 namespace zelvar::bench {
 namespace {
@@ -65,6 +68,26 @@ void Convert(benchmark::State& state, bool paragraph, std::int32_t width, bool j
   state.counters["out_bytes"] = static_cast<double>(result.size());
 }
 
+// A UTF-8 file, mostly two-byte Arabic letters, spaces and LF, to engine input.
+void DecodeUtf8(benchmark::State& state) {
+  const std::string text = Utf8ArabicText(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    TUtf8Input input = InputFromUtf8(text);
+    benchmark::DoNotOptimize(input.Input.Text.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+
+// A Windows-1256 file with CR LF line breaks, which stay as they are.
+void DecodeWindows1256(benchmark::State& state) {
+  const std::string& text = Text(static_cast<std::size_t>(state.range(0)), false);
+  for (auto _ : state) {
+    TInputText input = InputFromWindows1256(text);
+    benchmark::DoNotOptimize(input.Text.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+
 void ConvertLines(benchmark::State& state) { Convert(state, false, kLineWidth, false); }
 void ConvertLinesJustified(benchmark::State& state) { Convert(state, false, kLineWidth, true); }
 void ConvertOneParagraph(benchmark::State& state) { Convert(state, true, kParagraphWidth, true); }
@@ -76,6 +99,8 @@ BENCHMARK(TableLookupBaseline)->Arg(kSmall)->Arg(kLarge);
 BENCHMARK(ConvertLines)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(ConvertLinesJustified)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(ConvertOneParagraph)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(DecodeUtf8)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(DecodeWindows1256)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zelvar::bench

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -12,11 +13,13 @@
 #include "byte_text.h"
 #include "convert.h"
 #include "letters.h"
+#include "utf8_reference.h"
 
 namespace zelvar {
 namespace {
 
 using zelvar::testing::Hex;
+using zelvar::testing::ReferenceInputFromUtf8;
 
 std::string Bytes(std::initializer_list<int> bytes) {
   std::string out;
@@ -150,6 +153,88 @@ TEST(InputFromUtf8, ReportsTheFirstInvalidSequenceWithItsByteOffset) {
   }
 }
 
+std::string Utf8(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | c >> 6);
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | c >> 12);
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | c >> 18);
+    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+::testing::AssertionResult DecodesAsReference(const std::string& input) {
+  const TUtf8Input actual = InputFromUtf8(input);
+  const TUtf8Input expected = ReferenceInputFromUtf8(input);
+  const auto describe = [](const TUtf8Input& r) {
+    if (r.Error) {
+      return "fault " + std::string(DescribeUtf8Fault(r.Error->Fault)) + " at " +
+             std::to_string(r.Error->Offset);
+    }
+    return Hex(r.Input.Text) + " with " + std::to_string(r.Input.UnknownCount) + " unknown";
+  };
+  if (describe(actual) == describe(expected) && actual.Input.Text == expected.Input.Text) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "input " << Hex(input) << "\n  actual   "
+                                       << describe(actual) << "\n  expected " << describe(expected);
+}
+
+// The fast paths of InputFromUtf8 (ASCII and the two-byte characters that are one fixed
+// byte, two characters at a step) must give what the general path gives: every two-byte
+// character, at either place of a step, before each composing mark and the other
+// characters that the fast path leaves alone.
+TEST(InputFromUtf8, EveryTwoByteCharacterDecodesAsThePlainDecoder) {
+  const std::vector<std::string> followers = {"",   Utf8(0x0653), Utf8(0x0654), Utf8(0x0655), "x",
+                                              "\n", "\r\n",       Utf8(0xFEFB), Bytes({0xD9})};
+  for (char32_t c = 0x80; c < 0x800; ++c) {
+    for (const char* prefix : {"", "a"}) {
+      for (const std::string& follower : followers) {
+        ASSERT_TRUE(DecodesAsReference(std::string(prefix) + Utf8(c) + follower + Utf8(c) + "bc"));
+      }
+    }
+  }
+}
+
+// Random mixtures of the pieces that each path treats apart, and of raw bytes that make
+// the UTF-8 invalid at any point: the same bytes, unknown count and first fault.
+TEST(InputFromUtf8, RandomTextsDecodeAsThePlainDecoder) {
+  const std::vector<std::string> pieces = {
+      "a",          " ",          "7",          "\r",          "\n",         "\r\n", Bytes({0}),
+      Utf8(0x0627), Utf8(0x0628), Utf8(0x0648), Utf8(0x064A),  Utf8(0x064E),  // letters, FATHA
+      Utf8(0x0653), Utf8(0x0654), Utf8(0x0655),                               // composing marks
+      Utf8(0x0663), Utf8(0x06F5), Utf8(0x066B),                               // digits that fold
+      Utf8(0x06CC), Utf8(0x00A0), Utf8(0x0085), Utf8(0x07FF),                 // unknown or kept
+      Utf8(0xFE8F), Utf8(0xFEFB), Utf8(0xFDFA), Utf8(0xFE76),                 // presentation forms
+      Utf8(0x2028), Utf8(0x2029), Utf8(0xFEFF), Utf8(0x1F600), Utf8(0x20AC),
+  };
+  std::mt19937 random(20240611);
+  const auto below = [&random](std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+  };
+  for (int round = 0; round < 20000; ++round) {
+    std::string input = below(8) == 0 ? "\xEF\xBB\xBF" : "";
+    const std::size_t length = below(round < 19800 ? 24 : 3000);
+    for (std::size_t k = 0; k < length; ++k) {
+      input += pieces[below(pieces.size())];
+    }
+    // Now and then a raw byte, or a character cut short, anywhere.
+    if (below(3) == 0) input.insert(below(input.size() + 1), 1, static_cast<char>(below(256)));
+    if (below(6) == 0 && !input.empty()) input.resize(input.size() - 1);
+    ASSERT_TRUE(DecodesAsReference(input));
+  }
+}
+
 struct Utf16Case {
   const char* What;
   std::u16string Input;
@@ -192,6 +277,29 @@ TEST(InputFromWindows1256, OnlyTheLineBreaksChange) {
     const TInputText result = InputFromWindows1256(c.Input);
     EXPECT_EQ(Hex(result.Text), c.Expected) << Hex(c.Input);
     EXPECT_EQ(result.UnknownCount, 0u);
+  }
+}
+
+// Line breaks of every kind at every distance, against one pass byte by byte.
+TEST(InputFromWindows1256, RandomLineBreaksAsBytewise) {
+  std::mt19937 random(1256);
+  for (int round = 0; round < 2000; ++round) {
+    std::string input;
+    const std::size_t length = random() % 200;
+    for (std::size_t k = 0; k < length; ++k) {
+      const std::uint32_t pick = random() % 8;
+      input += pick == 0 ? '\r' : pick == 1 ? '\n' : static_cast<char>(random() % 256);
+    }
+    std::string expected;
+    for (std::size_t i = 0; i < input.size(); ++i) {
+      if (input[i] == '\r' || input[i] == '\n') {
+        expected += "\r\n";
+        if (input[i] == '\r' && i + 1 < input.size() && input[i + 1] == '\n') ++i;
+      } else {
+        expected += input[i];
+      }
+    }
+    ASSERT_EQ(Hex(InputFromWindows1256(input).Text), Hex(expected)) << Hex(input);
   }
 }
 

@@ -1,0 +1,25 @@
+// libFuzzer entry: every input is a file's bytes; InputFromUtf8 must give what the plain
+// reference decoder gives: the same bytes and unknown count, or the same first fault.
+
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "input_text.h"
+#include "utf8_reference.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const zelvar::TUtf8Input actual = zelvar::InputFromUtf8(bytes);
+  const zelvar::TUtf8Input expected = zelvar::testing::ReferenceInputFromUtf8(bytes);
+  const bool same = actual.Error.has_value() == expected.Error.has_value() &&
+                    (actual.Error ? actual.Error->Offset == expected.Error->Offset &&
+                                        actual.Error->Fault == expected.Error->Fault
+                                  : actual.Input.Text == expected.Input.Text &&
+                                        actual.Input.UnknownCount == expected.Input.UnknownCount);
+  if (!same) {
+    std::fprintf(stderr, "InputFromUtf8 differs from the reference decoder\n");
+    std::abort();
+  }
+  return 0;
+}
