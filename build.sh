@@ -13,7 +13,7 @@ PACKAGES=(
   cmake make g++ pkgconf
   clang libclang-rt-14-dev clang-format git
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-qpa-plugins libgl-dev libfontconfig-dev fontconfig
+  qt6-base-dev qt6-qpa-plugins libgl-dev libfreetype-dev libfontconfig-dev fontconfig
   fonts-dejavu-core xvfb xauth
 )
 

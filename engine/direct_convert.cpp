@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <limits>
@@ -45,6 +46,9 @@ inline std::size_t TwoBytes(const std::uint8_t* at) {
   std::memcpy(&word, at, sizeof word);
   return word;
 }
+constexpr std::size_t TwoBytes(std::uint8_t first, std::uint8_t second) {
+  return std::bit_cast<std::uint16_t>(std::array<std::uint8_t, 2>{first, second});
+}
 
 // Everything the conversion asks of a byte or a code, looked up once.
 struct Tables {
@@ -64,7 +68,7 @@ struct Tables {
   // forms[code][joinedPrev + 2 * joinedNext]
   std::array<std::array<TBytes, 4>, LetterCount + 1> forms{};
 
-  Tables() {
+  constexpr Tables() {
     for (int b = 0; b < 256; ++b) {
       codeOfByte[static_cast<std::size_t>(b)] =
           static_cast<Code>(CodeOfByte(static_cast<std::uint8_t>(b)));
@@ -99,18 +103,19 @@ struct Tables {
       forms[i] = {l.Isolated, l.Final, l.Initial, l.Medial};
     }
     for (std::size_t pair = 0; pair < plainCode.size(); ++pair) {
-      const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(pair >> 8),
-                                     static_cast<std::uint8_t>(pair)};
-      const Code c = codeOfByte[bytes[0]];
-      plainCode[TwoBytes(bytes)] = ligatureOf[pair] != kEnd || (info[c] & kDigit) ? kSpecial : c;
+      const auto first = static_cast<std::uint8_t>(pair >> 8);
+      const Code c = codeOfByte[first];
+      plainCode[TwoBytes(first, static_cast<std::uint8_t>(pair))] =
+          ligatureOf[pair] != kEnd || (info[c] & kDigit) ? kSpecial : c;
     }
   }
 };
 
-const Tables& T() {
-  static const Tables tables;
-  return tables;
-}
+// Made by the compiler: building the two 64 KB indexes at run time took longer than
+// converting 100 KB, at every start of the command line.
+constexpr Tables kTables;
+
+constexpr const Tables& T() { return kTables; }
 
 // The code at position a and the number of bytes it stands for: a ligature where its
 // key matches and its context allows it, else the byte's own code. A ligature's key

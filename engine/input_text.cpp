@@ -233,60 +233,137 @@ std::string_view DescribeUtf8Fault(TUtf8Fault fault) {
   return "invalid UTF-8";
 }
 
-TUtf8Input InputFromUtf8(std::string_view bytes) {
-  const auto at = [&](std::size_t i) { return static_cast<std::uint8_t>(bytes[i]); };
+namespace {
+
+// One character of more than one byte at offset i (bytes[i] is 0x80 or above), or the
+// fault that makes it invalid.
+struct TSequence {
+  char32_t Char = 0;
+  std::size_t Length = 0;
+  std::optional<TUtf8Fault> Fault;
+};
+
+TSequence DecodeSequence(std::string_view bytes, std::size_t i) {
+  const auto at = [&](std::size_t k) { return static_cast<std::uint8_t>(bytes[k]); };
+  const std::size_t n = bytes.size();
+  const std::uint8_t lead = at(i);
+  std::size_t length = 0;
+  char32_t c = 0;
+  // The bounds of the second byte rule out overlong forms, surrogates and code points
+  // above U+10FFFF before the rest is read.
+  std::uint8_t low = 0x80, high = 0xBF;
+  TUtf8Fault secondFault = TUtf8Fault::Truncated;
+  if (lead < 0xC0) return {0, 0, TUtf8Fault::StrayContinuation};
+  if (lead < 0xC2) return {0, 0, TUtf8Fault::Overlong};
+  if (lead < 0xE0) {
+    length = 2;
+    c = lead & 0x1Fu;
+  } else if (lead < 0xF0) {
+    length = 3;
+    c = lead & 0x0Fu;
+    if (lead == 0xE0) low = 0xA0, secondFault = TUtf8Fault::Overlong;
+    if (lead == 0xED) high = 0x9F, secondFault = TUtf8Fault::Surrogate;
+  } else if (lead < 0xF5) {
+    length = 4;
+    c = lead & 0x07u;
+    if (lead == 0xF0) low = 0x90, secondFault = TUtf8Fault::Overlong;
+    if (lead == 0xF4) high = 0x8F, secondFault = TUtf8Fault::BeyondUnicode;
+  } else if (lead < 0xF8) {
+    return {0, 0, TUtf8Fault::BeyondUnicode};
+  } else {
+    return {0, 0, TUtf8Fault::InvalidByte};
+  }
+  for (std::size_t k = 1; k < length; ++k) {
+    if (i + k >= n || !IsContinuation(at(i + k))) return {0, 0, TUtf8Fault::Truncated};
+    if (k == 1 && (at(i + 1) < low || at(i + 1) > high)) return {0, 0, secondFault};
+    c = (c << 6) | (at(i + k) & 0x3Fu);
+  }
+  return {c, length, std::nullopt};
+}
+
+}  // namespace
+
+TUtf8Input InputFromUtf8(std::string_view bytes, bool atTextStart) {
   const std::size_t n = bytes.size();
   std::size_t i = 0;
-  if (n >= 3 && at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF) i = 3;
+  if (atTextStart && bytes.starts_with("\xEF\xBB\xBF")) i = 3;
 
   TEncoder encoder(n);
-  const auto fail = [](std::size_t offset, TUtf8Fault fault) {
-    return TUtf8Input{{}, TUtf8Error{offset, fault}};
-  };
   while (i < n) {
     i = encoder.PutPlainRun(bytes, i);
     if (i == n) break;
-    const std::uint8_t lead = at(i);
+    const auto lead = static_cast<std::uint8_t>(bytes[i]);
     if (lead < 0x80) {
       encoder.Put(lead);
       ++i;
       continue;
     }
-    std::size_t length = 0;
-    char32_t c = 0;
-    // The bounds of the second byte rule out overlong forms, surrogates and code points
-    // above U+10FFFF before the rest is read.
-    std::uint8_t low = 0x80, high = 0xBF;
-    TUtf8Fault secondFault = TUtf8Fault::Truncated;
-    if (lead < 0xC0) return fail(i, TUtf8Fault::StrayContinuation);
-    if (lead < 0xC2) return fail(i, TUtf8Fault::Overlong);
-    if (lead < 0xE0) {
-      length = 2;
-      c = lead & 0x1Fu;
-    } else if (lead < 0xF0) {
-      length = 3;
-      c = lead & 0x0Fu;
-      if (lead == 0xE0) low = 0xA0, secondFault = TUtf8Fault::Overlong;
-      if (lead == 0xED) high = 0x9F, secondFault = TUtf8Fault::Surrogate;
-    } else if (lead < 0xF5) {
-      length = 4;
-      c = lead & 0x07u;
-      if (lead == 0xF0) low = 0x90, secondFault = TUtf8Fault::Overlong;
-      if (lead == 0xF4) high = 0x8F, secondFault = TUtf8Fault::BeyondUnicode;
-    } else if (lead < 0xF8) {
-      return fail(i, TUtf8Fault::BeyondUnicode);
-    } else {
-      return fail(i, TUtf8Fault::InvalidByte);
-    }
-    for (std::size_t k = 1; k < length; ++k) {
-      if (i + k >= n || !IsContinuation(at(i + k))) return fail(i, TUtf8Fault::Truncated);
-      if (k == 1 && (at(i + 1) < low || at(i + 1) > high)) return fail(i, secondFault);
-      c = (c << 6) | (at(i + k) & 0x3Fu);
-    }
-    encoder.Put(c);
-    i += length;
+    const TSequence sequence = DecodeSequence(bytes, i);
+    if (sequence.Fault) return TUtf8Input{{}, TUtf8Error{i, *sequence.Fault}};
+    encoder.Put(sequence.Char);
+    i += sequence.Length;
   }
   return {encoder.Take(), std::nullopt};
+}
+
+namespace {
+
+// Whether eight bytes, the first at a character boundary, are ASCII and two-byte characters
+// only, all valid UTF-8, and where the character that runs past them begins. All eight
+// bytes are looked at at once, in one 64-bit word: each byte's top bit in a mask tells its
+// kind. Every two-byte lead C2 to DF with a continuation byte is valid UTF-8 (see
+// MakePlainPairTable); C0 and C1 never are.
+struct TBlock {
+  bool Plain;
+  bool LeadAtEnd;  // the last byte begins a character whose continuation is beyond
+};
+
+TBlock CheckBlock(const std::uint8_t* at) {
+  constexpr std::uint64_t kTop = 0x8080808080808080u;
+  constexpr std::uint64_t kLow = 0x7F7F7F7F7F7F7F7Fu;
+  std::uint64_t w;
+  std::memcpy(&w, at, sizeof w);
+  if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+  const std::uint64_t high = w & kTop;       // 1xxxxxxx
+  const std::uint64_t bit6 = w << 1 & kTop;  // x1xxxxxx
+  const std::uint64_t bit5 = w << 2 & kTop;  // xx1xxxxx
+  const std::uint64_t continuation = high & ~bit6;
+  const std::uint64_t lead = high & bit6 & ~bit5;
+  const std::uint64_t longer = high & bit6 & bit5;  // E0 to FF: longer sequences, or invalid
+  // C0 and C1: leads whose bits 4 to 1 are all zero.
+  const std::uint64_t bits4to1 = w & 0x1E1E1E1E1E1E1E1Eu;
+  const std::uint64_t someOfThem = (((bits4to1 & kLow) + kLow) | bits4to1) & kTop;
+  const std::uint64_t overlong = lead & ~someOfThem;
+  // Each lead's next byte, and only those, are continuations (the first byte is none).
+  const bool plain = (longer | overlong | (continuation ^ lead << 8)) == 0;
+  return {plain, (lead >> 63) != 0};
+}
+
+}  // namespace
+
+std::optional<TUtf8Error> FindUtf8Error(std::string_view bytes) {
+  const auto* in = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  const std::size_t n = bytes.size();
+  std::size_t i = 0;  // always at a character boundary
+  while (i < n) {
+    // Arabic text is nearly all two-byte characters and ASCII, a block of eight at a step.
+    while (i + 8 <= n) {
+      const TBlock block = CheckBlock(in + i);
+      if (!block.Plain) break;
+      i += block.LeadAtEnd ? 7 : 8;
+    }
+    // Anything else a character at a time, up to the next blocks.
+    for (const std::size_t stop = std::min(n, i + 16); i < stop;) {
+      if (in[i] < 0x80) {
+        ++i;
+        continue;
+      }
+      const TSequence sequence = DecodeSequence(bytes, i);
+      if (sequence.Fault) return TUtf8Error{i, *sequence.Fault};
+      i += sequence.Length;
+    }
+  }
+  return std::nullopt;
 }
 
 TInputText InputFromUtf16(std::u16string_view text) {

@@ -43,10 +43,16 @@ struct TUtf8Input {
   std::optional<TUtf8Error> Error;  // the first fault of invalid UTF-8
 };
 
-/// UTF-8 (a leading byte order mark is dropped) to engine input. Presentation forms are
-/// folded into their letters, Arabic-Indic digits become ASCII digits, LF, CR, CR LF,
-/// U+2028 and U+2029 become CR LF.
-TUtf8Input InputFromUtf8(std::string_view bytes);
+/// UTF-8 to engine input. Presentation forms are folded into their letters, Arabic-Indic
+/// digits become ASCII digits, LF, CR, CR LF, U+2028 and U+2029 become CR LF. A byte order
+/// mark is dropped at the start of a text; a later piece of a text (atTextStart false)
+/// keeps one as the character it then is. A text cut just after its LFs decodes piece by
+/// piece as it does whole, but for the error offsets, which count from the piece's start.
+TUtf8Input InputFromUtf8(std::string_view bytes, bool atTextStart = true);
+
+/// The first fault of invalid UTF-8, as InputFromUtf8 reports it; nullopt when the bytes
+/// are valid UTF-8. It writes nothing, for checking a whole input before converting any.
+std::optional<TUtf8Error> FindUtf8Error(std::string_view bytes);
 
 /// UTF-16 text, as a Qt widget holds it, to engine input, as InputFromUtf8 does. An
 /// unpaired surrogate counts as an unknown character.

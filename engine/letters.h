@@ -45,13 +45,34 @@ inline constexpr int LetterCount = 166;
 /// The space entry, and the code of every character without an entry of its own.
 inline constexpr TCode UnknownCode = 1;
 
-/// Entries 1 to 166; code c is Letters[c - 1].
-extern const std::array<TLetter, LetterCount> Letters;
+/// Entries 1 to 166; code c is Letters[c - 1]. A constant, so that the tables derived from
+/// it are made by the compiler and not at every start of a program.
+inline constexpr std::array<TLetter, LetterCount> Letters = {{
+#include "letters_table.inc"
+}};
 
 /// The entry of a code from 1 to 166.
-inline const TLetter& Letter(TCode code) { return Letters[static_cast<std::size_t>(code - 1)]; }
+constexpr const TLetter& Letter(TCode code) { return Letters[static_cast<std::size_t>(code - 1)]; }
+
+namespace detail {
+
+// Searching 166 keys per character is the table's meaning; this index gives the same
+// first match for every byte in one step.
+constexpr std::array<TCode, 256> MakeCodeOfByte() {
+  std::array<TCode, 256> codes{};
+  codes.fill(UnknownCode);
+  for (TCode c = LetterCount; c >= 1; --c) {
+    const TLetter& letter = Letter(c);
+    if (letter.Key.Size == 1) codes[letter.Key[0]] = c;
+  }
+  return codes;
+}
+
+inline constexpr std::array<TCode, 256> kCodeOfByte = MakeCodeOfByte();
+
+}  // namespace detail
 
 /// The code of the first one-character entry whose key is this byte, or UnknownCode.
-TCode CodeOfByte(std::uint8_t byte);
+constexpr TCode CodeOfByte(std::uint8_t byte) { return detail::kCodeOfByte[byte]; }
 
 }  // namespace zelvar

@@ -540,14 +540,14 @@ def put_vowels(put):
 def used_codes():
     """Every glyph code that the engine's letter table and kashida points emit."""
     codes = set()
-    for path in ("engine/letters.cpp", "engine/kashida_points.cpp"):
+    for path in ("engine/letters_table.inc", "engine/kashida_points.h"):
         with open(os.path.join(ROOT, path), encoding="utf-8") as f:
             text = f.read()
         for line in text.splitlines():
             groups = re.findall(r"\{((?:0x[0-9A-Fa-f]{2}(?:,\s*)?)+)\}", line)
             if not groups:
                 continue
-            if path.endswith("letters.cpp"):
+            if path.endswith("letters_table.inc"):
                 groups = groups[1:5]  # the four forms; the key is input, not glyphs
             for g in groups:
                 codes.update(int(b, 16) for b in re.findall(r"0x([0-9A-Fa-f]{2})", g))

@@ -11,6 +11,7 @@
 #include "convert.h"
 #include "convert_in_pieces.h"
 #include "ft_font.h"
+#include "input_chunks.h"
 #include "input_text.h"
 #include "installed_fonts.h"
 #include "output_file.h"
@@ -29,42 +30,6 @@ void Report(std::FILE* err, const std::string& message) {
 }
 
 std::string Quoted(const std::string& s) { return "'" + s + "'"; }
-
-bool ReadAll(std::FILE* file, std::string& data) {
-  // A regular file is read in one piece at its size; growing the string step by step
-  // would touch several times the memory.
-  struct stat info {};
-  if (::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-    data.reserve(static_cast<std::size_t>(info.st_size) + 1);
-  }
-  char buf[1 << 16];
-  for (;;) {
-    const std::size_t n = std::fread(buf, 1, sizeof buf, file);
-    data.append(buf, n);
-    if (n < sizeof buf) return !std::ferror(file);
-  }
-}
-
-std::optional<TFailure> ReadInput(const TCliOptions& options, std::FILE* in, std::string& data) {
-  if (options.InputFile.empty() || options.InputFile == "-") {
-    if (!ReadAll(in, data))
-      return TFailure{std::string("cannot read standard input: ") + std::strerror(errno)};
-    return std::nullopt;
-  }
-  std::FILE* file = std::fopen(options.InputFile.c_str(), "rb");
-  if (!file) {
-    return TFailure{"cannot read input file " + Quoted(options.InputFile) + ": " +
-                    std::strerror(errno)};
-  }
-  const bool ok = ReadAll(file, data);
-  const int error = errno;
-  std::fclose(file);
-  if (!ok) {
-    return TFailure{"cannot read input file " + Quoted(options.InputFile) + ": " +
-                    std::strerror(error)};
-  }
-  return std::nullopt;
-}
 
 // Sizes are in points at the logical resolution every desktop reports unless told
 // otherwise; a batch job gives the same lines whether or not a display is at hand.
@@ -158,31 +123,37 @@ int RunConvertCommand(const TCliOptions& options, std::FILE* in, std::FILE* out,
     return kExitFailure;
   }
 
-  // The whole input is read and decoded before anything is written, so that a fault in
-  // it leaves no output at all.
-  std::string raw;
-  if (auto failed = ReadInput(options, in, raw)) {
-    Report(err, failed->Message);
+  TInputChunks input;
+  const bool fromStdin = options.InputFile.empty() || options.InputFile == "-";
+  const auto readFailure = [&](const std::string& cause) {
+    Report(err, "cannot read " +
+                    (fromStdin ? std::string("standard input")
+                               : "input file " + Quoted(options.InputFile)) +
+                    ": " + cause);
+    return kExitFailure;
+  };
+  if (auto failed = input.Open(options.InputFile, in)) return readFailure(*failed);
+
+  // The whole input is checked before anything is written, so that a fault in it leaves
+  // no output at all.
+  const bool utf8 = options.Encoding == TInputEncoding::Utf8;
+  std::optional<TUtf8Error> fault;
+  if (utf8) {
+    const auto failed = input.ForEach([&](std::string_view chunk, std::size_t offset) {
+      fault = FindUtf8Error(chunk);
+      if (fault) fault->Offset += offset;
+      return !fault;
+    });
+    if (failed) return readFailure(*failed);
+  }
+  if (fault) {
+    Report(err, "invalid UTF-8 in " +
+                    (fromStdin ? std::string("standard input") : Quoted(options.InputFile)) +
+                    " at byte offset " + std::to_string(fault->Offset) + ": " +
+                    std::string(DescribeUtf8Fault(fault->Fault)) +
+                    " (use --input-encoding windows-1256 for Windows-1256 text)");
     return kExitFailure;
   }
-  TInputText input;
-  if (options.Encoding == TInputEncoding::Windows1256) {
-    input = InputFromWindows1256(raw);
-  } else {
-    TUtf8Input decoded = InputFromUtf8(raw);
-    if (decoded.Error) {
-      const std::string source = options.InputFile.empty() || options.InputFile == "-"
-                                     ? std::string("standard input")
-                                     : Quoted(options.InputFile);
-      Report(err, "invalid UTF-8 in " + source + " at byte offset " +
-                      std::to_string(decoded.Error->Offset) + ": " +
-                      std::string(DescribeUtf8Fault(decoded.Error->Fault)) +
-                      " (use --input-encoding windows-1256 for Windows-1256 text)");
-      return kExitFailure;
-    }
-    input = std::move(decoded.Input);
-  }
-  raw = std::string();
 
   TOutput output(options, out);
   if (auto failed = output.Open()) {
@@ -192,24 +163,45 @@ int RunConvertCommand(const TCliOptions& options, std::FILE* in, std::FILE* out,
   const auto write = [&](std::string_view result) {
     output.Write(options.Output == TOutputKind::Text ? font->toText(result, "\r\n") : result);
   };
+  // Each chunk ends with a line break, and no line runs across one, so converting chunk
+  // by chunk gives what converting the whole text gives (as ConvertTextInPieces).
+  std::size_t unknown = 0;
+  std::string whole;  // for the trace, which shows the conversion of the whole text
+  bool changed = false;
+  const auto readFailed = input.ForEach([&](std::string_view chunk, std::size_t offset) {
+    TUtf8Input decoded;
+    if (utf8) {
+      decoded = InputFromUtf8(chunk, offset == 0);
+    } else {
+      decoded.Input = InputFromWindows1256(chunk);
+    }
+    // Valid a moment ago: the file is being written to.
+    if (decoded.Error) return !(changed = true);
+    const TInputText& text = decoded.Input;
+    unknown += text.UnknownCount;
+    if (options.Trace) {
+      whole += text.Text;
+    } else {
+      ConvertTextInPieces(text.Text, *font, options.Width, options.Justify, kPieceSize, write);
+    }
+    return true;
+  });
+  if (readFailed) return readFailure(*readFailed);
+  if (changed) return readFailure("it changed while being read");
   if (options.Trace) {
     std::string result;
     TConversionStages stages;
-    ConvertText(input.Text, *font, options.Width, options.Justify, result, &stages);
+    ConvertText(whole, *font, options.Width, options.Justify, result, &stages);
     std::fputs(
         ("== font: " + font->familyName() + ", " + std::to_string(font->pixelSize()) + " px\n")
             .c_str(),
         err);
-    std::fputs(
-        FormatTrace(input.Text, stages, result, *font, {options.Width, options.Justify}).c_str(),
-        err);
+    std::fputs(FormatTrace(whole, stages, result, *font, {options.Width, options.Justify}).c_str(),
+               err);
     write(result);
-  } else {
-    ConvertTextInPieces(input.Text, *font, options.Width, options.Justify, kPieceSize, write);
   }
-  if (input.UnknownCount > 0) {
-    Report(err, std::to_string(input.UnknownCount) +
-                    (input.UnknownCount == 1 ? " character" : " characters") +
+  if (unknown > 0) {
+    Report(err, std::to_string(unknown) + (unknown == 1 ? " character" : " characters") +
                     " not in Windows-1256 became spaces");
   }
   if (auto failed = output.Finish()) {

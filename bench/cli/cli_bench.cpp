@@ -107,15 +107,39 @@ void BM_ProcessEmptyInput(benchmark::State& state) {
   }
 }
 
+// The engine alone on the text the process converts, with the font it measures in.
+struct EngineRun {
+  std::optional<zelvar::FtFont> Font;
+  std::string Text = zelvar::InputFromUtf8(gFixture->Utf8).Input.Text;
+  std::string Result;
+  std::string Error;
+
+  EngineRun() { Font = zelvar::FtFont::FromFile(kFont, 0, 16, &Error); }
+  double Seconds() {
+    const auto start = std::chrono::steady_clock::now();
+    zelvar::ConvertText(Text, *Font, 352, true, Result);
+    benchmark::DoNotOptimize(Result.data());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+};
+
 void BM_ProcessWhole(benchmark::State& state) {
-  double total = 0;
+  EngineRun engine;
+  if (!engine.Font) return state.SkipWithError(engine.Error.c_str());
+  engine.Seconds();  // the first run allocates
+  double total = 0, engineTotal = 0;
   for (auto _ : state) {
     const auto seconds = RunProcess(gFixture->Text);
     if (!seconds) return state.SkipWithError("zelvar-convert failed");
     state.SetIterationTime(*seconds);
     total += *seconds;
+    // Timed between the process runs, so that both figures come from the same moments of
+    // a machine whose speed drifts.
+    engineTotal += engine.Seconds();
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(gFixture->Utf8.size()));
+  // The goal: the whole process within 3 times the engine alone.
+  if (engineTotal > 0) state.counters["x_engine"] = total / engineTotal;
   // The share of one whole run that a run on empty input takes: start-up and font loading.
   if (gFixture->EmptyRunSeconds > 0 && total > 0) {
     state.counters["startup_share"] =

@@ -78,6 +78,13 @@ void DecodeUtf8(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 
+// The check that a whole UTF-8 file is valid before any of it is converted.
+void CheckUtf8(benchmark::State& state) {
+  const std::string text = Utf8ArabicText(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(FindUtf8Error(text));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+
 // A Windows-1256 file with CR LF line breaks, which stay as they are.
 void DecodeWindows1256(benchmark::State& state) {
   const std::string& text = Text(static_cast<std::size_t>(state.range(0)), false);
@@ -100,6 +107,7 @@ BENCHMARK(ConvertLines)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)
 BENCHMARK(ConvertLinesJustified)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(ConvertOneParagraph)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecodeUtf8)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(CheckUtf8)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecodeWindows1256)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,8 +1,10 @@
 // libFuzzer entry: every input is a file's bytes; InputFromUtf8 must give what the plain
-// reference decoder gives: the same bytes and unknown count, or the same first fault.
+// reference decoder gives: the same bytes and unknown count, or the same first fault, and
+// FindUtf8Error must find that fault.
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "input_text.h"
@@ -19,6 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                         actual.Input.UnknownCount == expected.Input.UnknownCount);
   if (!same) {
     std::fprintf(stderr, "InputFromUtf8 differs from the reference decoder\n");
+    std::abort();
+  }
+  const std::optional<zelvar::TUtf8Error> found = zelvar::FindUtf8Error(bytes);
+  if (found.has_value() != expected.Error.has_value() ||
+      (found &&
+       (found->Offset != expected.Error->Offset || found->Fault != expected.Error->Fault))) {
+    std::fprintf(stderr, "FindUtf8Error differs from the reference decoder\n");
     std::abort();
   }
   return 0;

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Replays the seed corpus and the saved regressions, then fuzzes ConvertText for a short
-# while. Usage: tests/fuzz/run.sh BUILD_DIR (a build configured with CXX=clang++ and
+# while, and the UTF-8 decoding of input files after it. Usage: tests/fuzz/run.sh BUILD_DIR (a build configured with CXX=clang++ and
 # -DZELVAR_FUZZ=ON). Exits non-zero when an input breaks an invariant or crashes.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:?usage: $0 BUILD_DIR}
 bin=$build/tests/fuzz/zelvar_fuzz_convert
-[ -x "$bin" ] || cmake --build "$build" -j"${JOBS:-2}" --target zelvar_fuzz_convert
+decode=$build/tests/fuzz/zelvar_fuzz_decode
+[ -x "$bin" ] && [ -x "$decode" ] ||
+  cmake --build "$build" -j"${JOBS:-2}" --target zelvar_fuzz_convert zelvar_fuzz_decode
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
@@ -25,3 +27,10 @@ mkdir -p "$work" "$artifacts"
 echo "Fuzzing for ${FUZZ_SECONDS:-45} s; a failing input lands in $artifacts/"
 "$bin" -max_total_time="${FUZZ_SECONDS:-45}" -timeout=25 -max_len=4096 -rss_limit_mb=2048 \
   -print_final_stats=1 -artifact_prefix="$artifacts/" "$work" "$here/corpus"
+
+# The decoder's inputs are any bytes; a scratch corpus of its own.
+mkdir -p "$build/fuzz-decode-corpus"
+echo "Fuzzing the UTF-8 decoding for ${FUZZ_DECODE_SECONDS:-15} s"
+"$decode" -max_total_time="${FUZZ_DECODE_SECONDS:-15}" -timeout=25 -max_len=4096 \
+  -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts/" \
+  "$build/fuzz-decode-corpus"

@@ -143,13 +143,24 @@ TEST(InputFromUtf8, ReportsTheFirstInvalidSequenceWithItsByteOffset) {
       {"byte FE", Bytes({0x41, 0xFE}), 1, F::InvalidByte},
       {"byte FF", Bytes({0xFF}), 0, F::InvalidByte},
   };
+  // Alone, and inside Arabic text long enough that the checker looks at it in blocks.
+  const std::string before = "\xD8\xA8 \xD8\xA8\xD8\xA8 \xD8\xA8\xD8\xA8\xD8\xA8 x";
   for (const InvalidCase& c : cases) {
-    SCOPED_TRACE(c.What);
-    const TUtf8Input result = InputFromUtf8(c.Input);
-    ASSERT_TRUE(result.Error.has_value());
-    EXPECT_EQ(result.Error->Offset, c.Offset);
-    EXPECT_EQ(result.Error->Fault, c.Fault) << DescribeUtf8Fault(result.Error->Fault);
-    EXPECT_TRUE(result.Input.Text.empty());
+    for (int k = 0; k < 4; ++k) {
+      std::string prefix;
+      for (int r = 0; r < k; ++r) prefix += before;
+      const std::string input = prefix + c.Input + before;
+      SCOPED_TRACE(std::string(c.What) + " after " + std::to_string(prefix.size()) + " bytes");
+      const TUtf8Input result = InputFromUtf8(input);
+      ASSERT_TRUE(result.Error.has_value());
+      EXPECT_EQ(result.Error->Offset, prefix.size() + c.Offset);
+      EXPECT_EQ(result.Error->Fault, c.Fault) << DescribeUtf8Fault(result.Error->Fault);
+      EXPECT_TRUE(result.Input.Text.empty());
+      const std::optional<TUtf8Error> found = FindUtf8Error(input);
+      ASSERT_TRUE(found.has_value());
+      EXPECT_EQ(found->Offset, result.Error->Offset);
+      EXPECT_EQ(found->Fault, result.Error->Fault);
+    }
   }
 }
 
@@ -183,11 +194,33 @@ std::string Utf8(char32_t c) {
     }
     return Hex(r.Input.Text) + " with " + std::to_string(r.Input.UnknownCount) + " unknown";
   };
-  if (describe(actual) == describe(expected) && actual.Input.Text == expected.Input.Text) {
+  // The checker finds the decoder's fault; the text cut after each LF decodes piece by
+  // piece as it does whole (the command line reads large files so).
+  const std::optional<TUtf8Error> found = FindUtf8Error(input);
+  const TUtf8Input checked{{}, found};
+  TUtf8Input pieces;
+  for (std::size_t start = 0; start < input.size() && !pieces.Error;) {
+    const std::size_t lf = input.find('\n', start);
+    const std::size_t end = lf == std::string::npos ? input.size() : lf + 1;
+    TUtf8Input piece =
+        InputFromUtf8(std::string_view(input).substr(start, end - start), start == 0);
+    if (piece.Error) {
+      pieces = {{}, TUtf8Error{start + piece.Error->Offset, piece.Error->Fault}};
+    } else {
+      pieces.Input.Text += piece.Input.Text;
+      pieces.Input.UnknownCount += piece.Input.UnknownCount;
+    }
+    start = end;
+  }
+  const std::string want = describe(expected);
+  if (describe(actual) == want && actual.Input.Text == expected.Input.Text &&
+      (found ? describe(checked) == want : !expected.Error) && describe(pieces) == want) {
     return ::testing::AssertionSuccess();
   }
-  return ::testing::AssertionFailure() << "input " << Hex(input) << "\n  actual   "
-                                       << describe(actual) << "\n  expected " << describe(expected);
+  return ::testing::AssertionFailure()
+         << "input " << Hex(input) << "\n  actual   " << describe(actual) << "\n  expected " << want
+         << "\n  checker  " << (found ? describe(checked) : "valid") << "\n  by pieces "
+         << describe(pieces);
 }
 
 // The fast paths of InputFromUtf8 (ASCII and the two-byte characters that are one fixed
