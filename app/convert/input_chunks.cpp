@@ -98,14 +98,19 @@ std::optional<std::string> TInputChunks::ForEach(const TChunkFn& Chunk) {
   buffer_.Size = 0;
   std::size_t offset = 0;
   for (bool atEnd = false; !atEnd;) {
+    const std::size_t kept = buffer_.Size;  // the start of a line, without a line feed
     const long n = buffer_.Read(fd_, kChunkSize);
     if (n < 0) return ErrnoText();
     atEnd = n == 0;
-    // Whole lines go on; a line not yet ended waits for the next read.
+    // Whole lines go on; a line not yet ended waits for the next read. Only the bytes just
+    // read are searched, so that a long line costs no more than a short one.
     const std::string_view read = buffer_.View();
-    std::size_t complete = atEnd ? read.size() : read.rfind('\n');
-    if (complete == std::string_view::npos) continue;
-    if (!atEnd) ++complete;
+    std::size_t complete = read.size();
+    if (!atEnd) {
+      const std::size_t lf = read.substr(kept).rfind('\n');
+      if (lf == std::string_view::npos) continue;
+      complete = kept + lf + 1;
+    }
     if (complete > 0) {
       if (!Chunk(read.substr(0, complete), offset)) return std::nullopt;
       offset += complete;

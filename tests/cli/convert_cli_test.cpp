@@ -217,17 +217,18 @@ TEST_F(ConvertCli, OutputFileReceivesWhatStandardOutputWould) {
 
 // A text far larger than the pieces the program converts at a time, with paragraphs of
 // every length, some ending on a part too wide for its line: the output is the whole text
-// converted in one go, byte for byte, in both output kinds.
+// converted in one go, byte for byte, in both output kinds, from a file and from a pipe.
 TEST_F(ConvertCli, LargeTextGivesWhatTheEngineGivesForTheWhole) {
   const std::vector<std::string> words = {"بيت", "من", "كتاب", "لا", "١٢٣", "الله", "والمستشفيات"};
   std::string text;
   std::uint32_t seed = 7;
+  // One paragraph is longer than many chunks; some lines end in CR alone.
   for (int paragraph = 0; text.size() < 300'000; ++paragraph) {
-    for (int w = paragraph % 23; w >= 0; --w) {
+    for (int w = paragraph == 300 ? 12'000 : paragraph % 23; w >= 0; --w) {
       seed = seed * 1103515245u + 12345u;
       text += words[(seed >> 16) % words.size()] + (w > 0 ? " " : "");
     }
-    text += paragraph % 5 == 0 ? "\r\n" : "\n";
+    text += paragraph % 5 == 0 ? "\r\n" : paragraph % 7 == 0 ? "\r" : "\n";
   }
   const fs::path input = dir_ / "large.txt";
   WriteFile(input, text);
@@ -244,6 +245,15 @@ TEST_F(ConvertCli, LargeTextGivesWhatTheEngineGivesForTheWhole) {
       Exec({"--font-file", kAnsi, "--width", "40", "--output", "text", input.string()});
   EXPECT_TRUE(asText.Out == font->toText(expected, "\r\n"))
       << "the text output differs from the whole conversion";
+  // Standard input that is a file is read as a file; a pipe is read whole first.
+  const ProcessRun redirected = Exec({"--font-file", kAnsi, "--width", "40"}, text);
+  EXPECT_EQ(redirected.Exit, 0) << redirected.Err;
+  EXPECT_TRUE(redirected.Out == expected) << "the output from standard input differs";
+  const fs::path piped = dir_ / "piped.bin";
+  const std::string pipeline = "cat '" + input.string() + "' | '" + kProgram + "' --font-file '" +
+                               kAnsi + "' --width 40 > '" + piped.string() + "'";
+  EXPECT_EQ(std::system(pipeline.c_str()), 0) << pipeline;
+  EXPECT_TRUE(ReadFile(piped) == expected) << "the output from a pipe differs";
 }
 
 // A file that is replaced keeps its permissions, and a link keeps pointing at the file,

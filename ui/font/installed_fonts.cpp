@@ -53,9 +53,13 @@ std::optional<TFontFace> FindFamily(const std::string& family) {
   if (!config) return std::nullopt;
   // The bundled fonts join the installed ones for this process only, as the window adds
   // them as application fonts.
-  for (const auto& file : BundledFontFiles()) {
-    FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file.c_str()));
-  }
+  static const bool bundledAdded = [config] {
+    for (const auto& file : BundledFontFiles()) {
+      FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file.c_str()));
+    }
+    return true;
+  }();
+  (void)bundledAdded;
   const std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
   FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   const std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(FcObjectSetBuild(
