@@ -62,14 +62,18 @@ std::string MakeArabicText(std::size_t bytes) {
 struct Fixture {
   fs::path Dir = fs::temp_directory_path() / ("zelvar-bench-cli-" + std::to_string(::getpid()));
   fs::path Text = Dir / "arabic.txt";
+  fs::path LargeText = Dir / "arabic-4mb.txt";  // where start-up weighs a quarter as much
   fs::path Empty = Dir / "empty.txt";
   std::string Utf8;
+  std::string LargeUtf8;
   double EmptyRunSeconds = 0;
 
   Fixture() {
     fs::create_directories(Dir);
     Utf8 = MakeArabicText(1 << 20);
+    LargeUtf8 = MakeArabicText(4 << 20);
     std::ofstream(Text, std::ios::binary) << Utf8;
+    std::ofstream(LargeText, std::ios::binary) << LargeUtf8;
     std::ofstream(Empty, std::ios::binary);
   }
   ~Fixture() { fs::remove_all(Dir); }
@@ -110,11 +114,13 @@ void BM_ProcessEmptyInput(benchmark::State& state) {
 // The engine alone on the text the process converts, with the font it measures in.
 struct EngineRun {
   std::optional<zelvar::FtFont> Font;
-  std::string Text = zelvar::InputFromUtf8(gFixture->Utf8).Input.Text;
+  std::string Text;
   std::string Result;
   std::string Error;
 
-  EngineRun() { Font = zelvar::FtFont::FromFile(kFont, 0, 16, &Error); }
+  explicit EngineRun(const std::string& utf8) : Text(zelvar::InputFromUtf8(utf8).Input.Text) {
+    Font = zelvar::FtFont::FromFile(kFont, 0, 16, &Error);
+  }
   double Seconds() {
     const auto start = std::chrono::steady_clock::now();
     zelvar::ConvertText(Text, *Font, 352, true, Result);
@@ -123,13 +129,16 @@ struct EngineRun {
   }
 };
 
+// The argument is the size of the text in MB: 1 or 4.
 void BM_ProcessWhole(benchmark::State& state) {
-  EngineRun engine;
+  const bool large = state.range(0) == 4;
+  const std::string& utf8 = large ? gFixture->LargeUtf8 : gFixture->Utf8;
+  EngineRun engine(utf8);
   if (!engine.Font) return state.SkipWithError(engine.Error.c_str());
   engine.Seconds();  // the first run allocates
   double total = 0, engineTotal = 0;
   for (auto _ : state) {
-    const auto seconds = RunProcess(gFixture->Text);
+    const auto seconds = RunProcess(large ? gFixture->LargeText : gFixture->Text);
     if (!seconds) return state.SkipWithError("zelvar-convert failed");
     state.SetIterationTime(*seconds);
     total += *seconds;
@@ -137,7 +146,7 @@ void BM_ProcessWhole(benchmark::State& state) {
     // a machine whose speed drifts.
     engineTotal += engine.Seconds();
   }
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(gFixture->Utf8.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(utf8.size()));
   // The goal: the whole process within 3 times the engine alone.
   if (engineTotal > 0) state.counters["x_engine"] = total / engineTotal;
   // The share of one whole run that a run on empty input takes: start-up and font loading.
@@ -170,7 +179,12 @@ void BM_EngineAlone(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ProcessEmptyInput)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_ProcessWhole)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ProcessWhole)
+    ->Arg(1)
+    ->Arg(4)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 BENCHMARK(BM_DecodeUtf8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineAlone)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
