@@ -148,8 +148,8 @@ std::string CliUsage() {
          kDefaultFamily + ", or the bundled " + kBundledFamily +
          " when that is not installed\n"
          "  --font-file PATH       a font file to use instead of an installed family\n"
-         "  --size POINTS          font size in points, 1 to 1638 (default 12); pixels\n"
-         "                         follow from the screen's resolution (96 dpi without one)\n"
+         "  --size POINTS          font size in points, 1 to 1638 (default 12), made pixels\n"
+         "                         at 96 dpi as on a desktop at 100% (12 pt is 16 px)\n"
          "  --width PIXELS         line width in pixels (default 352)\n"
          "  --justify              widen the lines that the width ended with kashidas (default)\n"
          "  --no-justify           leave every line as it is\n"

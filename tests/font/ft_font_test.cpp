@@ -68,6 +68,30 @@ TEST(FtFont, MeasuresEveryByteAsQtDoes) {
   EXPECT_GE(hintedFonts, 2) << "no font with a hinting program was compared";
 }
 
+// A bitmap font has sizes of its own: the strike nearest the size asked for stands in, and
+// its advances are whole pixels already.
+TEST(FtFont, MeasuresBitmapFontsAsQtDoes) {
+  for (const char* name : {"ZelvarBitmapFixture-10.bdf", "ZelvarBitmapFixture-20.bdf"}) {
+    const std::string path = std::string(ZELVAR_SOURCE_DIR "/tests/window/fonts/") + name;
+    for (const int px : {8, 10, 13, 16, 20, 24}) {
+      std::string ftError;
+      const std::optional<FtFont> ft = FtFont::FromFile(path, 0, px, &ftError);
+      const std::optional<QvFont> qt = QvFont::FromFile(QString::fromStdString(path), px, nullptr);
+      ASSERT_TRUE(ft) << path << ": " << ftError;
+      ASSERT_TRUE(qt) << path;
+      SCOPED_TRACE(path + " at " + std::to_string(px) + " px");
+      int inked = 0;
+      for (int b = 0; b < 256; ++b) {
+        const auto byte = static_cast<std::uint8_t>(b);
+        ASSERT_EQ(ft->glyphIndex(byte), qt->glyphIndex(byte)) << "byte " << b;
+        ASSERT_EQ((*ft->Advances())[byte], (*qt->Advances())[byte]) << "byte " << b;
+        inked += (*ft->Advances())[byte] > 0;
+      }
+      EXPECT_GT(inked, 0);
+    }
+  }
+}
+
 TEST(FtFont, TextOfTheFontAsQtGivesIt) {
   const std::string result = "\x41\xC7\xFE\x0A\x8D\r\n\x60\x9C\r\n";
   for (const char* name : {"QVtFixtureAnsi", "QVtFixtureSymbol"}) {
