@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -66,7 +65,6 @@ struct Fixture {
   fs::path Empty = Dir / "empty.txt";
   std::string Utf8;
   std::string LargeUtf8;
-  double EmptyRunSeconds = 0;
 
   Fixture() {
     fs::create_directories(Dir);
@@ -136,24 +134,24 @@ void BM_ProcessWhole(benchmark::State& state) {
   EngineRun engine(utf8);
   if (!engine.Font) return state.SkipWithError(engine.Error.c_str());
   engine.Seconds();  // the first run allocates
-  double total = 0, engineTotal = 0;
+  double total = 0, engineTotal = 0, emptyTotal = 0;
   for (auto _ : state) {
     const auto seconds = RunProcess(large ? gFixture->LargeText : gFixture->Text);
     if (!seconds) return state.SkipWithError("zelvar-convert failed");
     state.SetIterationTime(*seconds);
     total += *seconds;
-    // Timed between the process runs, so that both figures come from the same moments of
+    // Timed between the process runs, so that all figures come from the same moments of
     // a machine whose speed drifts.
     engineTotal += engine.Seconds();
+    const auto empty = RunProcess(gFixture->Empty);
+    if (!empty) return state.SkipWithError("zelvar-convert failed on empty input");
+    emptyTotal += *empty;
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(utf8.size()));
   // The goal: the whole process within 3 times the engine alone.
   if (engineTotal > 0) state.counters["x_engine"] = total / engineTotal;
   // The share of one whole run that a run on empty input takes: start-up and font loading.
-  if (gFixture->EmptyRunSeconds > 0 && total > 0) {
-    state.counters["startup_share"] =
-        gFixture->EmptyRunSeconds / (total / static_cast<double>(state.iterations()));
-  }
+  if (total > 0) state.counters["startup_share"] = emptyTotal / total;
 }
 
 void BM_DecodeUtf8(benchmark::State& state) {
@@ -193,16 +191,6 @@ BENCHMARK(BM_EngineAlone)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 int main(int argc, char** argv) {
   Fixture fixture;
   gFixture = &fixture;
-  // The median of a few empty runs, for the start-up share of a whole run.
-  std::vector<double> empty;
-  for (int i = 0; i < 7; ++i) {
-    if (const auto seconds = RunProcess(fixture.Empty)) empty.push_back(*seconds);
-  }
-  if (!empty.empty()) {
-    std::nth_element(empty.begin(), empty.begin() + static_cast<std::ptrdiff_t>(empty.size() / 2),
-                     empty.end());
-    fixture.EmptyRunSeconds = empty[empty.size() / 2];
-  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
