@@ -72,19 +72,19 @@ class TOutput {
 
   std::optional<TFailure> Open() {
     if (!options_.OutputFile.empty()) Fail(file_.Open(options_.OutputFile));
+    pending_.reserve(kBlockSize + kBlockSize / 2);
     return failure_;
   }
 
+  // The results of the pieces go out in blocks: a write for every piece would be a
+  // system call every few kilobytes.
   void Write(std::string_view data) {
-    if (failure_) return;
-    if (!options_.OutputFile.empty()) {
-      Fail(file_.Write(data));
-    } else if (std::fwrite(data.data(), 1, data.size(), out_) != data.size()) {
-      Fail(std::strerror(errno));
-    }
+    pending_.append(data);
+    if (pending_.size() >= kBlockSize) Flush();
   }
 
   std::optional<TFailure> Finish() {
+    Flush();
     if (failure_) return failure_;
     if (!options_.OutputFile.empty()) {
       Fail(file_.Commit());
@@ -95,6 +95,19 @@ class TOutput {
   }
 
  private:
+  static constexpr std::size_t kBlockSize = 64 * 1024;
+
+  void Flush() {
+    if (!failure_ && !pending_.empty()) {
+      if (!options_.OutputFile.empty()) {
+        Fail(file_.Write(pending_));
+      } else if (std::fwrite(pending_.data(), 1, pending_.size(), out_) != pending_.size()) {
+        Fail(std::strerror(errno));
+      }
+    }
+    pending_.clear();
+  }
+
   void Fail(const std::optional<std::string>& cause) {
     if (!cause || failure_) return;
     failure_ =
@@ -106,6 +119,7 @@ class TOutput {
   const TCliOptions& options_;
   std::FILE* out_;
   TOutputFile file_;
+  std::string pending_;
   std::optional<TFailure> failure_;
 };
 

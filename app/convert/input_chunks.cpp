@@ -11,9 +11,12 @@
 namespace zelvar {
 namespace {
 
-// Large enough that reading and the work per chunk cost nothing to speak of, small enough
-// for the cache and for memory the process has touched already.
+// Large enough that the work per chunk costs nothing to speak of, small enough for the
+// cache and for memory the process has touched already.
 constexpr std::size_t kChunkSize = 16 * 1024;
+// Reads are larger: in a virtual machine a system call costs as much as converting a few
+// hundred bytes.
+constexpr std::size_t kReadSize = 64 * 1024;
 
 std::string ErrnoText() { return std::strerror(errno); }
 
@@ -83,7 +86,7 @@ std::optional<std::string> TInputChunks::Open(const std::string& path, std::FILE
 std::optional<std::string> TInputChunks::ReadWhole() {
   whole_ = true;
   for (;;) {
-    const long n = buffer_.Read(fd_, std::max(kChunkSize, buffer_.Size));
+    const long n = buffer_.Read(fd_, std::max(kReadSize, buffer_.Size));
     if (n < 0) return ErrnoText();
     if (n == 0) return std::nullopt;
   }
@@ -99,7 +102,7 @@ std::optional<std::string> TInputChunks::ForEach(const TChunkFn& Chunk) {
   std::size_t offset = 0;
   for (bool atEnd = false; !atEnd;) {
     const std::size_t kept = buffer_.Size;  // the start of a line, without a line feed
-    const long n = buffer_.Read(fd_, kChunkSize);
+    const long n = buffer_.Read(fd_, kReadSize);
     if (n < 0) return ErrnoText();
     atEnd = n == 0;
     // Whole lines go on; a line not yet ended waits for the next read. Only the bytes just
@@ -112,7 +115,7 @@ std::optional<std::string> TInputChunks::ForEach(const TChunkFn& Chunk) {
       complete = kept + lf + 1;
     }
     if (complete > 0) {
-      if (!Chunk(read.substr(0, complete), offset)) return std::nullopt;
+      if (!ForEachLineChunk(read.substr(0, complete), offset, Chunk)) return std::nullopt;
       offset += complete;
       buffer_.Drop(complete);
     }
