@@ -308,17 +308,13 @@ TUtf8Input InputFromUtf8(std::string_view bytes, bool atTextStart) {
 
 namespace {
 
-// Whether eight bytes, the first at a character boundary, are ASCII and two-byte characters
-// only, all valid UTF-8, and where the character that runs past them begins. All eight
-// bytes are looked at at once, in one 64-bit word: each byte's top bit in a mask tells its
-// kind. Every two-byte lead C2 to DF with a continuation byte is valid UTF-8 (see
-// MakePlainPairTable); C0 and C1 never are.
-struct TBlock {
-  bool Plain;
-  bool LeadAtEnd;  // the last byte begins a character whose continuation is beyond
-};
-
-TBlock CheckBlock(const std::uint8_t* at) {
+// The leads of eight bytes, one 64-bit word, as the top bit of each lead byte; nullopt
+// unless all eight are ASCII, leads C2 to DF and continuation bytes, and each continuation
+// follows a lead, the lead before the first byte given by leadBefore (its top bit). All
+// eight bytes are looked at at once: each byte's top bit in a mask tells its kind. Every
+// two-byte lead C2 to DF with a continuation byte is valid UTF-8 (see MakePlainPairTable);
+// C0 and C1 never are.
+std::optional<std::uint64_t> PlainLeads(const std::uint8_t* at, std::uint64_t leadBefore) {
   constexpr std::uint64_t kTop = 0x8080808080808080u;
   constexpr std::uint64_t kLow = 0x7F7F7F7F7F7F7F7Fu;
   std::uint64_t w;
@@ -334,9 +330,8 @@ TBlock CheckBlock(const std::uint8_t* at) {
   const std::uint64_t bits4to1 = w & 0x1E1E1E1E1E1E1E1Eu;
   const std::uint64_t someOfThem = (((bits4to1 & kLow) + kLow) | bits4to1) & kTop;
   const std::uint64_t overlong = lead & ~someOfThem;
-  // Each lead's next byte, and only those, are continuations (the first byte is none).
-  const bool plain = (longer | overlong | (continuation ^ lead << 8)) == 0;
-  return {plain, (lead >> 63) != 0};
+  if ((longer | overlong | (continuation ^ (lead << 8 | leadBefore))) != 0) return std::nullopt;
+  return lead;
 }
 
 }  // namespace
@@ -344,14 +339,19 @@ TBlock CheckBlock(const std::uint8_t* at) {
 std::optional<TUtf8Error> FindUtf8Error(std::string_view bytes) {
   const auto* in = reinterpret_cast<const std::uint8_t*>(bytes.data());
   const std::size_t n = bytes.size();
-  std::size_t i = 0;  // always at a character boundary
+  std::size_t i = 0;  // at a character boundary, but for a lead carried over
   while (i < n) {
     // Arabic text is nearly all two-byte characters and ASCII, a block of eight at a step.
+    // A character that runs past a block is carried into the next as its lead, so that
+    // where a block begins never waits for the one before.
+    std::uint64_t carried = 0;
     while (i + 8 <= n) {
-      const TBlock block = CheckBlock(in + i);
-      if (!block.Plain) break;
-      i += block.LeadAtEnd ? 7 : 8;
+      const std::optional<std::uint64_t> leads = PlainLeads(in + i, carried);
+      if (!leads) break;
+      carried = *leads >> 56 & 0x80;
+      i += 8;
     }
+    if (carried) --i;  // back to the lead
     // Anything else a character at a time, up to the next blocks.
     for (const std::size_t stop = std::min(n, i + 16); i < stop;) {
       if (in[i] < 0x80) {
