@@ -1,7 +1,5 @@
 #include "convert_command.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -123,8 +121,8 @@ class TOutput {
   std::optional<TFailure> failure_;
 };
 
-// Large enough that the per-piece work is nothing, small enough that a piece and its result
-// stay in the cache and in memory the process has already touched.
+// Input chunks are small already; a chunk that is large because no line feed ends it early
+// (lines ending in CR alone) is converted in pieces of about this size all the same.
 constexpr std::size_t kPieceSize = 64 * 1024;
 
 }  // namespace
