@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "utf8.h"
 #include "windows1256.h"
 
 namespace zelvar {
@@ -22,19 +23,6 @@ std::string Hex(std::string_view bytes) {
   std::string out;
   AppendHex(out, bytes);
   return out;
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 // A key as its characters: printable ones as themselves (a mark on a dotted circle),

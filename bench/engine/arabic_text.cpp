@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "utf8.h"
 #include "windows1256.h"
 
 namespace zelvar::bench {
@@ -212,20 +213,12 @@ std::string Utf8ArabicText(std::size_t Size) {
   for (char b : windows1256) {
     if (b == '\r') continue;  // keeps the LF of the CR LF
     const char16_t c = Windows1256ToUnicode(static_cast<std::uint8_t>(b));
-    char utf8[3];
-    std::size_t length = 0;
-    if (c < 0x80) {
-      utf8[length++] = static_cast<char>(c);
-    } else if (c < 0x800) {
-      utf8[length++] = static_cast<char>(0xC0 | (c >> 6));
-      utf8[length++] = static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      utf8[length++] = static_cast<char>(0xE0 | (c >> 12));
-      utf8[length++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      utf8[length++] = static_cast<char>(0x80 | (c & 0x3F));
+    const std::size_t before = text.size();
+    AppendUtf8(text, c);
+    if (text.size() > Size) {
+      text.resize(before);
+      break;
     }
-    if (text.size() + length > Size) break;
-    text.append(utf8, length);
   }
   return text;
 }

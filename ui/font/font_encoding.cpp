@@ -1,25 +1,9 @@
 #include "font_encoding.h"
 
 #include "code_page_1252.h"
+#include "utf8.h"
 
 namespace zelvar {
-namespace {
-
-void AppendUtf8(std::string& out, char16_t c) {
-  // The characters of both encodings lie in the BMP and none is a surrogate.
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
-}  // namespace
 
 TFontChars FontChars(TFontEncoding encoding) {
   TFontChars chars{};

@@ -1,26 +1,14 @@
 #include "installed_fonts.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <cstdlib>
-#include <memory>
 #include <tuple>
 #include <utility>
 
 #include "bundled_font_files.h"
+#include "fontconfig_handles.h"
 
 namespace zelvar {
 namespace {
-
-struct PatternDeleter {
-  void operator()(FcPattern* p) const { FcPatternDestroy(p); }
-};
-struct ObjectSetDeleter {
-  void operator()(FcObjectSet* s) const { FcObjectSetDestroy(s); }
-};
-struct FontSetDeleter {
-  void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
-};
 
 bool HasFamily(FcPattern* font, const std::string& family) {
   FcChar8* name = nullptr;
@@ -60,12 +48,11 @@ std::optional<TFontFace> FindFamily(const std::string& family) {
     return true;
   }();
   (void)bundledAdded;
-  const std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
+  const TFcPattern pattern(FcPatternCreate());
   FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  const std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(FcObjectSetBuild(
-      FC_FAMILY, FC_FILE, FC_INDEX, FC_SLANT, FC_WEIGHT, FC_WIDTH, static_cast<char*>(nullptr)));
-  const std::unique_ptr<FcFontSet, FontSetDeleter> fonts(
-      FcFontList(config, pattern.get(), objects.get()));
+  const TFcObjectSet objects(FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_SLANT, FC_WEIGHT,
+                                              FC_WIDTH, static_cast<char*>(nullptr)));
+  const TFcFontSet fonts(FcFontList(config, pattern.get(), objects.get()));
   if (!fonts) return std::nullopt;
 
   // fontconfig also lists names that differ in spaces; only the name itself counts.

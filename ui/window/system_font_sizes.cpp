@@ -1,27 +1,15 @@
 // The size list's view of the installed fonts. Qt rounds bitmap point sizes its own way and
 // registers only some strikes, so the strikes' pixel sizes come from fontconfig itself.
-#include <fontconfig/fontconfig.h>
-
 #include <QGuiApplication>
 #include <QScreen>
 #include <cmath>
-#include <memory>
 
 #include "font_size_combo_box.h"
+#include "fontconfig_handles.h"
 
 namespace zelvar {
 
 namespace {
-
-struct TPatternFree {
-  void operator()(FcPattern* p) const { FcPatternDestroy(p); }
-};
-struct TObjectSetFree {
-  void operator()(FcObjectSet* s) const { FcObjectSetDestroy(s); }
-};
-struct TFontSetFree {
-  void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
-};
 
 class TFontconfigSizes final : public TFontSizeSource {
  public:
@@ -32,14 +20,13 @@ class TFontconfigSizes final : public TFontSizeSource {
 
   void EnumFontFamilies(const QString& Family, TFontEnumProc Proc, void* Data) const override {
     const QByteArray family = Family.toUtf8();
-    std::unique_ptr<FcPattern, TPatternFree> pattern(FcPatternCreate());
+    TFcPattern pattern(FcPatternCreate());
     FcPatternAddString(pattern.get(), FC_FAMILY,
                        reinterpret_cast<const FcChar8*>(family.constData()));
-    std::unique_ptr<FcObjectSet, TObjectSetFree> objects(
+    TFcObjectSet objects(
         FcObjectSetBuild(FC_FAMILY, FC_SCALABLE, FC_OUTLINE, FC_PIXEL_SIZE, nullptr));
     // The application's own fonts (registered through Qt) are listed with the system's.
-    std::unique_ptr<FcFontSet, TFontSetFree> fonts(
-        FcFontList(nullptr, pattern.get(), objects.get()));
+    TFcFontSet fonts(FcFontList(nullptr, pattern.get(), objects.get()));
     if (!fonts) return;
     for (int i = 0; i < fonts->nfont; ++i) {
       const FcPattern* font = fonts->fonts[i];
