@@ -8,6 +8,7 @@ program=$1
 page=$2
 
 long_options() { grep -oE -- '--[a-z][a-z0-9-]*' | sort -u; }
+one_line() { tr '\n' ' ' <<<"$1"; }
 
 # A window program that does not know --help opens its window: offscreen, and ended by
 # the time limit.
@@ -30,8 +31,8 @@ in_page=$(grep -v '^\.\\"' "$page" | sed -e 's/\\f[BIRP]//g' -e 's/\\-/-/g' | lo
 missing=$(comm -23 <(echo "$in_help") <(echo "$in_page"))
 stale=$(comm -13 <(echo "$in_help") <(echo "$in_page"))
 if [ -n "$missing" ] || [ -n "$stale" ]; then
-  [ -z "$missing" ] || echo "FAIL: in --help but not in $(basename "$page"):" $missing
-  [ -z "$stale" ] || echo "FAIL: in $(basename "$page") but not in --help:" $stale
+  [ -z "$missing" ] || echo "FAIL: in --help but not in $(basename "$page"): $(one_line "$missing")"
+  [ -z "$stale" ] || echo "FAIL: in $(basename "$page") but not in --help: $(one_line "$stale")"
   exit 1
 fi
-echo "$(basename "$page") names the $(wc -l <<<"$in_help") long options of --help:" $in_help
+echo "$(basename "$page") names the $(wc -l <<<"$in_help") long options of --help: $(one_line "$in_help")"

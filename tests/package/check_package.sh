@@ -48,7 +48,7 @@ fi
 # Lintian takes any name with a dot for a mail host; the reserved ones receive nothing.
 maintainer=$(dpkg-deb -f "$deb" Maintainer)
 echo "== Maintainer: $maintainer"
-host=$(sed -nE 's/.*@([^>]+)>$/\1/p' <<<"$maintainer" | tr 'A-Z' 'a-z')
+host=$(sed -nE 's/.*@([^>]+)>$/\1/p' <<<"$maintainer" | tr '[:upper:]' '[:lower:]')
 if [ -z "$host" ] || ! grep -q '\.' <<<"$host" ||
   grep -qE '(^|\.)(example|invalid|test|localhost|local|localdomain)$|(^|\.)example\.(com|net|org)$' <<<"$host"; then
   fail "the maintainer's mail host '$host' receives no mail"
