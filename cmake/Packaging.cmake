@@ -66,12 +66,12 @@ function(zelvar_gzipped_doc template name destination)
   install(FILES ${text}.gz DESTINATION ${destination})
 endfunction()
 
-if(ZELVAR_BUILD_UI AND TARGET zelvar)
+if(ZELVAR_BUILD_WINDOW)
   install(FILES ${PROJECT_SOURCE_DIR}/app/window/zelvar.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-  install(FILES ${PROJECT_SOURCE_DIR}/ui/window/resources/zelvar.png
+  install(FILES ${PROJECT_SOURCE_DIR}/window/resources/zelvar.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/128x128/apps)
-  install(FILES ${PROJECT_SOURCE_DIR}/ui/window/resources/zelvar.svg
+  install(FILES ${PROJECT_SOURCE_DIR}/window/resources/zelvar.svg
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
   configure_file(${PROJECT_SOURCE_DIR}/packaging/io.github.zelvar.zelvar.metainfo.xml.in
                  ${CMAKE_CURRENT_BINARY_DIR}/packaging/io.github.zelvar.zelvar.metainfo.xml @ONLY)
@@ -80,7 +80,7 @@ if(ZELVAR_BUILD_UI AND TARGET zelvar)
   zelvar_gzipped_doc(${PROJECT_SOURCE_DIR}/docs/man/zelvar.1.in zelvar.1
                      ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
-if(ZELVAR_BUILD_UI AND TARGET zelvar-convert)
+if(ZELVAR_BUILD_CONVERT)
   zelvar_gzipped_doc(${PROJECT_SOURCE_DIR}/docs/man/zelvar-convert.1.in zelvar-convert.1
                      ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
