@@ -14,7 +14,6 @@
 #include <string>
 
 #include "combo_box.h"
-#include "convert.h"
 #include "font_size_combo_box.h"
 #include "handler_guard.h"
 #include "input_text.h"
@@ -23,6 +22,7 @@
 #include "qv_font.h"
 #include "result_view.h"
 #include "screen_fonts.h"
+#include "zelvar/convert.h"
 
 namespace zelvar {
 

@@ -66,14 +66,11 @@ std::string CodeList(const TCodes& codes) {
   return out;
 }
 
-// The form that the glyph stage chose, worked out again from the letter table and the
-// neighbours, by the same joining rules.
+// The form that the glyph stage chose, named from the same code properties it read.
 const char* FormName(const TCodes& codes, std::size_t i) {
   if (codes[i] == UnknownCode) return "never joins";
-  const bool joinsPrevious = i > 0 && codes[i - 1] != UnknownCode && Letter(codes[i - 1]).Arabic &&
-                             !Letter(codes[i - 1]).NoJoinNext;
-  const bool joinsNext =
-      i + 1 < codes.size() && codes[i + 1] != UnknownCode && Letter(codes[i + 1]).Arabic;
+  const bool joinsPrevious = i > 0 && PropertiesOf(codes[i - 1]).JoinsOnward;
+  const bool joinsNext = i + 1 < codes.size() && PropertiesOf(codes[i + 1]).Arabic;
   if (joinsPrevious && joinsNext) return "Medial";
   if (joinsPrevious) return "Final";
   if (joinsNext) return "Initial";

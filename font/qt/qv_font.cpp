@@ -129,12 +129,6 @@ QvFont QvFont::FromQFont(const QFont& font) {
       pixelSize);
 }
 
-std::int64_t QvFont::TextWidth(std::string_view text) const {
-  std::int64_t width = 0;
-  for (const char c : text) width += advances_[static_cast<std::uint8_t>(c)];
-  return width;
-}
-
 QString QvFont::familyName() const { return raw_.familyName(); }
 
 QString QvFont::toUnicode(std::string_view bytes) const {

@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "advance_font.h"
 #include "char_names.h"
-#include "convert.h"
-#include "convert_in_pieces.h"
 #include "test_fonts.h"
+#include "zelvar/advance_font.h"
+#include "zelvar/convert.h"
+#include "zelvar/convert_in_pieces.h"
 
 namespace zelvar::testing {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "justify.h"
+#include "zelvar/justify.h"
 
 namespace zelvar::testing {
 

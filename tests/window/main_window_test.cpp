@@ -14,7 +14,6 @@
 #include <stdexcept>
 
 #include "combo_box.h"
-#include "convert.h"
 #include "fake_font_sizes.h"
 #include "font_size_combo_box.h"
 #include "handler_guard.h"
@@ -24,6 +23,7 @@
 #include "panel.h"
 #include "result_view.h"
 #include "screen_fonts.h"
+#include "zelvar/convert.h"
 
 using namespace zelvar;
 

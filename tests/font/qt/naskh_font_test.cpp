@@ -21,11 +21,11 @@
 #include <set>
 #include <string>
 
-#include "advance_font.h"
-#include "convert.h"
 #include "input_text.h"
-#include "justify.h"
-#include "letters.h"
+#include "zelvar/advance_font.h"
+#include "zelvar/convert.h"
+#include "zelvar/justify.h"
+#include "zelvar/letters.h"
 
 namespace {
 
