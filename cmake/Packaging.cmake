@@ -11,10 +11,8 @@ if(ZELVAR_BUILD_WINDOW)
 endif()
 
 # The fonts Zelvar brings along; the programs look for them in ../share/zelvar/fonts.
-if(EXISTS ${PROJECT_SOURCE_DIR}/fonts)
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/fonts/
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/zelvar/fonts)
-endif()
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/fonts/
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/zelvar/fonts)
 
 set(CPACK_PACKAGE_NAME zelvar)
 set(CPACK_PACKAGE_VENDOR "Zelvar developers")

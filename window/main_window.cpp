@@ -19,6 +19,7 @@
 #include "input_text.h"
 #include "line_width.h"
 #include "panel.h"
+#include "qv_families.h"
 #include "qv_font.h"
 #include "result_view.h"
 #include "screen_fonts.h"
@@ -31,10 +32,8 @@ TfrmMain* frmMain = nullptr;
 namespace {
 
 const QString kFontPrefix = QStringLiteral("QV");
-const QString kDefaultFont = QStringLiteral("QVtTarvelLight");
-// The largest size the view takes, in points; larger sizes fail like a size that is not
-// a number, so that no size can exhaust memory or stall the window on giant glyphs.
-constexpr int kMaxPoints = 1638;
+const QString kDefaultFont = QString::fromLatin1(kDefaultFamily);
+// Sizes above kMaxPoints fail like a size that is not a number.
 constexpr int kLineWidthLimit = 55;
 
 // Rows of the font list before the installed QV fonts, in this order. The first row is

@@ -3,27 +3,13 @@
 #include <cstdio>
 #include <vector>
 
+#include "hex.h"
 #include "utf8.h"
 #include "windows1256.h"
 
 namespace zelvar {
 
 namespace {
-
-void AppendHex(std::string& out, std::string_view bytes) {
-  char buf[4];
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    std::snprintf(buf, sizeof buf, "%02X", static_cast<unsigned char>(bytes[i]));
-    if (i) out += ' ';
-    out += buf;
-  }
-}
-
-std::string Hex(std::string_view bytes) {
-  std::string out;
-  AppendHex(out, bytes);
-  return out;
-}
 
 // A key as its characters: printable ones as themselves (a mark on a dotted circle),
 // controls by name.

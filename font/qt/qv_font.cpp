@@ -111,8 +111,8 @@ std::optional<QvFont> QvFont::FromFile(const QString& path, int pixelSize, QStri
 QvFont QvFont::FromQFont(const QFont& font) {
   int pixelSize = font.pixelSize();
   if (pixelSize <= 0) {
-    // A size in points becomes pixels at the screen's resolution, rounded as the original
-    // platform rounded, not as Qt does (fractionally).
+    // A size in points becomes whole pixels at the screen's resolution, as the command
+    // line makes them (PointsToPixels), not fractional pixels as Qt would.
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int dpi = screen ? qRound(screen->logicalDotsPerInchY()) : 96;
     pixelSize = PointsToPixels(qRound(font.pointSizeF()), dpi);

@@ -17,6 +17,7 @@
 #include "fake_font_sizes.h"
 #include "font_size_combo_box.h"
 #include "handler_guard.h"
+#include "hex.h"
 #include "input_text.h"
 #include "line_width.h"
 #include "main_window.h"
@@ -42,9 +43,7 @@ const QString kParagraph = QStringLiteral(
     "بسم الله الرحمن الرحيم الحمد لله رب العالمين الرحمن الرحيم مالك يوم الدين اياك نعبد "
     "واياك نستعين اهدنا الصراط المستقيم");
 
-QByteArray Hex(const std::string& bytes) {
-  return QByteArray::fromStdString(bytes).toHex(' ').toUpper();
-}
+QByteArray Hex(const std::string& bytes) { return QByteArray::fromStdString(zelvar::Hex(bytes)); }
 
 // The edit as the user makes it: the text changes, then the box reports the keystroke.
 void UserEdits(TComboBox* Box, const QString& Text) {
@@ -531,7 +530,7 @@ void TMainWindowTest::lineWidth_data() {
   QTest::newRow("535 at 2") << 535 << 2 << 504;
   QTest::newRow("535 at 20") << 535 << 20 << 352;
   QTest::newRow("535 at 55") << 535 << 55 << 58;
-  // The sum is exactly 120 but lies just below it in 80-bit arithmetic; double gives 162.
+  // The sum is exactly 120 but rounds just below it with a 64-bit significand; double gives 162.
   QTest::newRow("282 at 25") << 282 << 25 << 163;
   // The sum is -12.5: truncated toward zero.
   QTest::newRow("0 at 55") << 0 << 55 << 12;
