@@ -32,36 +32,54 @@ install_missing() {
   fi
 }
 
-configure_build() {  # dir, then extra cmake arguments
-  local dir=$1
+# Configures from a preset of CMakePresets.json, which holds every build's flags, and
+# builds. Configure output is kept in the build folder and shown when it fails.
+configure_build() {  # preset, then extra cmake arguments
+  local preset=$1 dir
   shift
-  cmake -S . -B "$dir" -Wno-dev "$@" >/dev/null
+  dir=$(preset_dir "$preset")
+  mkdir -p "$dir"
+  if ! cmake --preset "$preset" -Wno-dev "$@" >"$dir/configure.log" 2>&1; then
+    cat "$dir/configure.log" >&2
+    echo "build.sh: configuring preset '$preset' failed (log: $dir/configure.log)" >&2
+    return 1
+  fi
   cmake --build "$dir" -j"$JOBS"
+}
+
+preset_dir() {
+  case $1 in
+    dev) echo build ;;
+    *) echo "build-$1" ;;
+  esac
 }
 
 run_tests() {
   bash tools/check_format.sh
-  configure_build build
-  (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=error -j"$JOBS")
+  configure_build dev
+  ctest --preset dev -j"$JOBS"
+
+  # The command line alone, as a server without Qt builds it: CMake may not look Qt up at
+  # all, and the engine, text, font and command-line tests must pass without it.
+  local started=$SECONDS
+  configure_build convert-only
+  ctest --preset convert-only -j"$JOBS"
+  echo "build.sh: the command line without Qt took $((SECONDS - started)) s"
 
   # The sanitizer build runs the same tests: out-of-bounds reads and integer slips in
-  # the byte-level engine show up here first.
-  configure_build build-asan -DZELVAR_SANITIZE=ON -DZELVAR_BUILD_BENCH=OFF
-  (cd build-asan && QT_QPA_PLATFORM=offscreen \
-     ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-     ctest --output-on-failure --no-tests=error -j"$JOBS")
+  # the byte-level engine show up here first. Leaks are reported, but for the few that Qt
+  # and fontconfig leave by design (tests/support/lsan.supp).
+  configure_build asan
+  ctest --preset asan -j"$JOBS"
 
-  if [ -f tests/fuzz/CMakeLists.txt ]; then
-    CXX=clang++ configure_build build-fuzz -DZELVAR_FUZZ=ON -DZELVAR_BUILD_CONVERT=OFF -DZELVAR_BUILD_WINDOW=OFF \
-      -DZELVAR_BUILD_TESTS=OFF -DZELVAR_BUILD_BENCH=OFF
-    bash tests/fuzz/run.sh build-fuzz
-  fi
+  configure_build fuzz
+  bash tests/fuzz/run.sh build-fuzz
 }
 
 case "${1:-}" in
   run)
     install_missing
-    configure_build build
+    configure_build dev
     exec bash tools/start.sh build
     ;;
   test)
@@ -70,7 +88,7 @@ case "${1:-}" in
     ;;
   bench)
     install_missing
-    configure_build build-release -DCMAKE_BUILD_TYPE=Release -DZELVAR_BUILD_TESTS=OFF
+    configure_build release
     for b in build-release/bench/*/zelvar-bench-*; do [ -x "$b" ] && "$b"; done
     ;;
   *)

@@ -96,10 +96,8 @@ get_property(zelvar_docs GLOBAL PROPERTY zelvar_gzipped_docs)
 add_custom_target(zelvar_package_docs ALL DEPENDS ${zelvar_docs})
 
 # The fonts Zelvar brings along; the programs look for them in ../share/zelvar/fonts.
-if(EXISTS ${PROJECT_SOURCE_DIR}/fonts)
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/fonts/
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/zelvar/fonts)
-endif()
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/fonts/
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/zelvar/fonts)
 
 set(CPACK_PACKAGE_NAME zelvar)
 set(CPACK_PACKAGE_VENDOR "Zelvar developers")

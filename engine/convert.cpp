@@ -1,4 +1,4 @@
-#include "convert.h"
+#include "zelvar/convert.h"
 
 #include <utility>
 
@@ -6,15 +6,34 @@
 
 namespace zelvar {
 
-void ConvertText(std::string_view Text, const TFont& Font, std::int32_t Width, bool DoJustify,
-                 std::string& Result, TConversionStages* Stages) {
-  Result.clear();
-  if (Text.empty()) return;
-  if (const TAdvances* advances = Font.Advances(); advances && !Stages) {
-    ConvertAdditive(Text, *advances, Width, DoJustify, Result);
-    return;
-  }
+namespace {
 
+// How the stages measure: every candidate line and every kashida step measured whole in
+// the font, or running sums of a font's advances. The route picks one, once.
+struct MeasuredWidths {
+  const TFont& Font;
+  void BreakLines(const TParts& Parts, std::int32_t Width, TLines& Lines) const {
+    zelvar::BreakLines(Parts, Width, Font, Lines);
+  }
+  void Justify(std::string_view Line, std::int32_t Width, std::string& Result) const {
+    JustifyLine(Line, Font, Width, Result);
+  }
+};
+
+struct AdditiveWidths {
+  const TAdvances& Advances;
+  void BreakLines(const TParts& Parts, std::int32_t Width, TLines& Lines) const {
+    zelvar::BreakLines(Parts, Width, Advances, Lines);
+  }
+  void Justify(std::string_view Line, std::int32_t Width, std::string& Result) const {
+    JustifyLine(Line, Advances, Width, Result);
+  }
+};
+
+// The conversion as its stages state it, one array per stage.
+template <class Widths>
+void ConvertByStages(std::string_view Text, const Widths& widths, std::int32_t Width,
+                     bool DoJustify, std::string& Result, TConversionStages* Stages) {
   TCodes raw;
   TextToCodes(raw, Text);
   TCodes shaped;
@@ -25,14 +44,14 @@ void ConvertText(std::string_view Text, const TFont& Font, std::int32_t Width, b
   TParts parts;
   SplitParts(shaped, glyphs, parts);
   TLines lines;
-  BreakLines(parts, Width, Font, lines);
+  widths.BreakLines(parts, Width, lines);
 
   Result.reserve(Text.size() + 2 * lines.size());
   std::string justified;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     std::string text = LineText(lines[i], parts);
     if (DoJustify && lines[i].Justify) {
-      JustifyLine(text, Font, Width, justified);
+      widths.Justify(text, Width, justified);
       Result += justified;
     } else {
       Result += text;
@@ -46,6 +65,26 @@ void ConvertText(std::string_view Text, const TFont& Font, std::int32_t Width, b
     Stages->Glyphs = std::move(glyphs);
     Stages->Parts = std::move(parts);
     Stages->Lines = std::move(lines);
+  }
+}
+
+}  // namespace
+
+void ConvertText(std::string_view Text, const TFont& Font, std::int32_t Width, bool DoJustify,
+                 std::string& Result, TConversionStages* Stages) {
+  Result.clear();
+  if (Text.empty()) return;
+  // The one place the route is chosen. A font whose widths add up (both real fonts) takes
+  // the single pass, or, when the stages are asked for (the trace), the stages with
+  // running sums; any other font the stages measuring joined strings, which is what the
+  // stages literally mean and what the other two routes are tested against.
+  const TAdvances* advances = Font.Advances();
+  if (advances == nullptr) {
+    ConvertByStages(Text, MeasuredWidths{Font}, Width, DoJustify, Result, Stages);
+  } else if (Stages != nullptr) {
+    ConvertByStages(Text, AdditiveWidths{*advances}, Width, DoJustify, Result, Stages);
+  } else {
+    ConvertAdditive(Text, *advances, Width, DoJustify, Result);
   }
 }
 

@@ -1,8 +1,8 @@
-#include "convert_in_pieces.h"
+#include "zelvar/convert_in_pieces.h"
 
 #include <string>
 
-#include "convert.h"
+#include "zelvar/convert.h"
 
 namespace zelvar {
 

@@ -9,9 +9,11 @@
 #include <memory>
 #include <vector>
 
-#include "justify.h"
-#include "layout.h"
-#include "letters.h"
+#include "two_bytes.h"
+#include "zelvar/code_properties.h"
+#include "zelvar/justify.h"
+#include "zelvar/layout.h"
+#include "zelvar/letters.h"
 
 namespace zelvar {
 
@@ -21,8 +23,8 @@ using Code = std::uint8_t;  // all 166 codes fit in a byte; 0 marks either end o
 static_assert(LetterCount < 256);
 constexpr Code kEnd = 0;
 
-// Per code, in one byte: what its neighbours, the ligatures and the digit runs ask of it,
-// and in the top two bits the kind of run it belongs to.
+// Per code, in one byte: its properties (PropertiesOf) packed for the inner loops, and in
+// the top two bits the kind of run it belongs to.
 enum : std::uint8_t {
   kJoinsOnward = 1,   // a following code counts as joined to it
   kArabic = 2,        // a preceding code counts as joined to it
@@ -38,17 +40,6 @@ constexpr std::uint8_t kNoRun = 3;  // the kind of kEnd, so that every run stops
 
 constexpr Code kSpecial = 255;  // no code: the byte needs a closer look
 static_assert(LetterCount < kSpecial);
-
-// Two bytes as one word in the machine's own byte order: a single load where shifting
-// and joining two loads would do the same.
-inline std::size_t TwoBytes(const std::uint8_t* at) {
-  std::uint16_t word;
-  std::memcpy(&word, at, sizeof word);
-  return word;
-}
-constexpr std::size_t TwoBytes(std::uint8_t first, std::uint8_t second) {
-  return std::bit_cast<std::uint16_t>(std::array<std::uint8_t, 2>{first, second});
-}
 
 // Everything the conversion asks of a byte or a code, looked up once.
 struct Tables {
@@ -82,25 +73,17 @@ struct Tables {
         nextLigature[i] = ligatureOf[pair];
         ligatureOf[pair] = static_cast<Code>(c);
         for (unsigned context = 0; context < 4; ++context) {
-          const bool before = context & 1;
-          const bool after = context & 2;
-          const bool rejected = (l.Before == 'y' && !before) || (l.Before == 'n' && before) ||
-                                (l.After == 'y' && !after) || (l.After == 'n' && after);
+          const bool rejected = LigatureRejected(l, context & 1, context & 2);
           rejectedWhen[i] |= static_cast<std::uint8_t>(rejected << context);
         }
       }
-      const bool known = c != UnknownCode;
-      const bool digit = l.Key[0] >= 0x30 && l.Key[0] <= 0x39;
-      const std::uint8_t kind = !known             ? kOtherRun
-                                : l.Key[0] == 0x0D ? kLineBreak
-                                : l.Arabic         ? kArabicRun
-                                                   : kOtherRun;
+      const TCodeProperties& p = PropertiesOf(c);
       info[i] = static_cast<std::uint8_t>(
-          (known && l.Arabic && !l.NoJoinNext ? kJoinsOnward : 0) |
-          (known && l.Arabic ? kArabic : 0) | (known && !l.NoJoinNext ? kJoinedBefore : 0) |
-          (known && !l.NoJoinPrev ? kJoinedAfter : 0) | (digit ? kDigit : 0) |
-          (digit || l.Key[0] == 0x2E ? kDigitRun : 0) | kind << kKindShift);
-      forms[i] = {l.Isolated, l.Final, l.Initial, l.Medial};
+          (p.JoinsOnward ? kJoinsOnward : 0) | (p.Arabic ? kArabic : 0) |
+          (p.JoinedBefore ? kJoinedBefore : 0) | (p.JoinedAfter ? kJoinedAfter : 0) |
+          (p.Digit ? kDigit : 0) | (p.InNumber ? kDigitRun : 0) | p.RunKind << kKindShift);
+      forms[i] = {ContextualForm(l, false, false), ContextualForm(l, true, false),
+                  ContextualForm(l, false, true), ContextualForm(l, true, true)};
     }
     for (std::size_t pair = 0; pair < plainCode.size(); ++pair) {
       const auto first = static_cast<std::uint8_t>(pair >> 8);

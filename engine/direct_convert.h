@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "measure.h"
+#include "zelvar/measure.h"
 
 namespace zelvar {
 

@@ -1,8 +1,9 @@
-#include "justify.h"
+#include "zelvar/justify.h"
 
-#include <bit>
 #include <cstddef>
 #include <cstring>
+
+#include "two_bytes.h"
 
 namespace zelvar {
 
@@ -61,14 +62,6 @@ static_assert(PointsKeepTheirPlaces(), "a point can lose its first occurrence");
 static_assert(KashidaPointCount < 63, "point indices must leave room for kNoPoint");
 
 constexpr std::uint8_t kNoPoint = 63;
-
-// Two bytes as one word in the machine's own byte order: a single load where shifting
-// and joining two loads would do the same.
-inline std::size_t TwoBytes(const std::uint8_t* at) {
-  std::uint16_t word;
-  std::memcpy(&word, at, sizeof word);
-  return word;
-}
 
 // The point that begins at a byte: by the byte and the next, read as one word, or by
 // the byte alone for the last byte of a line.
@@ -184,15 +177,14 @@ void AppendJustifiedLine(std::string_view line, std::int64_t lineWidth, const TA
 
 void JustifyLine(std::string_view Line, const TFont& Font, std::int32_t Width,
                  std::string& Result) {
-  if (const TAdvances* advances = Font.Advances()) {
-    std::string out;  // Line may view Result itself
-    std::int64_t lineWidth = 0;
-    for (char c : Line) lineWidth += (*advances)[static_cast<std::uint8_t>(c)];
-    AppendJustifiedLine(Line, lineWidth, *advances, Width, out);
-    Result = std::move(out);
-  } else {
-    JustifyMeasured(Line, Font, Width, Result);
-  }
+  JustifyMeasured(Line, Font, Width, Result);
+}
+
+void JustifyLine(std::string_view Line, const TAdvances& Advances, std::int32_t Width,
+                 std::string& Result) {
+  std::string out;  // Line may view Result itself
+  AppendJustifiedLine(Line, SumOfAdvances(Line, Advances), Advances, Width, out);
+  Result = std::move(out);
 }
 
 }  // namespace zelvar

@@ -1,4 +1,4 @@
-#include "layout.h"
+#include "zelvar/layout.h"
 
 #include <algorithm>
 #include <array>
@@ -12,42 +12,17 @@ namespace zelvar {
 
 namespace {
 
-// The part kind each code belongs to; the space code is an other code whatever its row.
-std::array<std::uint8_t, LetterCount + 1> MakeKindOfCode() {
-  std::array<std::uint8_t, LetterCount + 1> kinds{};
-  for (TCode c = 1; c <= LetterCount; ++c) {
-    const TLetter& letter = Letter(c);
-    kinds[static_cast<std::size_t>(c)] = c == UnknownCode        ? kOtherRun
-                                         : letter.Key[0] == 0x0D ? kLineBreak
-                                         : letter.Arabic         ? kArabicRun
-                                                                 : kOtherRun;
-  }
-  return kinds;
-}
-
-const std::array<std::uint8_t, LetterCount + 1>& KindOfCode() {
-  static const std::array<std::uint8_t, LetterCount + 1> kinds = MakeKindOfCode();
-  return kinds;
-}
-
 // Copies the strings into place one after the other; returns the end of the copy.
 char* CopyBytes(char* out, std::string_view bytes) {
   std::memcpy(out, bytes.data(), bytes.size());
   return out + bytes.size();
 }
 
-std::int64_t SumOfAdvances(std::string_view text, const TAdvances& advances) {
-  std::int64_t width = 0;
-  for (char c : text) width += advances[static_cast<std::uint8_t>(c)];
-  return width;
-}
-
 }  // namespace
 
 void SplitParts(const TCodes& Codes, const TCodesStr& Glyphs, TParts& Parts) {
   Parts.clear();
-  const std::array<std::uint8_t, LetterCount + 1>& kinds = KindOfCode();
-  auto kind = [&](std::size_t k) { return kinds[static_cast<std::size_t>(Codes[k])]; };
+  auto kind = [&](std::size_t k) { return PropertiesOf(Codes[k]).RunKind; };
   const std::size_t n = Codes.size();
   // Counting the parts first spares the moves of every part on each growth of Parts.
   std::size_t count = 0;
@@ -78,40 +53,31 @@ void SplitParts(const TCodes& Codes, const TCodesStr& Glyphs, TParts& Parts) {
 std::int32_t PartsWidth(const TParts& Parts, std::int32_t First, std::int32_t Last,
                         const TFont& Font) {
   if (Last < First) return 0;
-  const auto first = static_cast<std::size_t>(First);
-  const auto last = static_cast<std::size_t>(Last);
-  if (const TAdvances* advances = Font.Advances()) {
-    std::int64_t width = 0;
-    for (std::size_t k = first; k <= last; ++k) width += SumOfAdvances(Parts[k].Text, *advances);
-    return ClampToInteger(width);
-  }
   std::string joined;
-  for (std::size_t k = first; k <= last; ++k) joined += Parts[k].Text;
+  for (auto k = static_cast<std::size_t>(First); k <= static_cast<std::size_t>(Last); ++k) {
+    joined += Parts[k].Text;
+  }
   return GetTextWidth(joined, Font);
 }
 
 void BreakLines(const TParts& Parts, std::int32_t Width, const TFont& Font, TLines& Lines) {
-  const auto count = static_cast<std::int32_t>(Parts.size());
-  auto isLineBreak = [&](std::int32_t i) {
-    return Parts[static_cast<std::size_t>(i)].Kind == kLineBreak;
-  };
-  if (const TAdvances* advances = Font.Advances()) {
-    // With additive widths the joined texts measure the sum of their parts, so each part
-    // is measured once instead of once for every later part of its line.
-    std::vector<std::int64_t> prefix(Parts.size() + 1, 0);
-    for (std::size_t k = 0; k < Parts.size(); ++k) {
-      prefix[k + 1] = prefix[k] + SumOfAdvances(Parts[k].Text, *advances);
-    }
-    BreakLinesBy(
-        count, Width,
-        [&](std::int32_t from, std::int32_t to) { return RangeWidth(prefix, from, to); },
-        isLineBreak, Lines);
-  } else {
-    BreakLinesBy(
-        count, Width,
-        [&](std::int32_t from, std::int32_t to) { return PartsWidth(Parts, from, to, Font); },
-        isLineBreak, Lines);
+  BreakLinesBy(
+      static_cast<std::int32_t>(Parts.size()), Width,
+      [&](std::int32_t from, std::int32_t to) { return PartsWidth(Parts, from, to, Font); },
+      [&](std::int32_t i) { return Parts[static_cast<std::size_t>(i)].Kind == kLineBreak; }, Lines);
+}
+
+void BreakLines(const TParts& Parts, std::int32_t Width, const TAdvances& Advances, TLines& Lines) {
+  // With additive widths the joined texts measure the sum of their parts, so each part
+  // is measured once instead of once for every later part of its line.
+  std::vector<std::int64_t> prefix(Parts.size() + 1, 0);
+  for (std::size_t k = 0; k < Parts.size(); ++k) {
+    prefix[k + 1] = prefix[k] + SumOfAdvances(Parts[k].Text, Advances);
   }
+  BreakLinesBy(
+      static_cast<std::int32_t>(Parts.size()), Width,
+      [&](std::int32_t from, std::int32_t to) { return RangeWidth(prefix, from, to); },
+      [&](std::int32_t i) { return Parts[static_cast<std::size_t>(i)].Kind == kLineBreak; }, Lines);
 }
 
 std::string LineText(TLine Line, const TParts& Parts) {

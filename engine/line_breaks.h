@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "layout.h"
+#include "zelvar/layout.h"
 
 namespace zelvar {
 

@@ -1,4 +1,4 @@
-#include "measure.h"
+#include "zelvar/measure.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,10 +1,12 @@
-#include "shaping.h"
+#include "zelvar/shaping.h"
 
 #include <algorithm>
 #include <array>
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
+
+#include "zelvar/code_properties.h"
 
 namespace zelvar {
 
@@ -39,34 +41,6 @@ const LigatureIndex& Ligatures() {
   static const LigatureIndex index;
   return index;
 }
-
-// Per code: whether a following code counts as joined to it, and whether a preceding
-// code counts as joined to it. The space code does neither, whatever its row says.
-struct JoinFlags {
-  std::array<bool, LetterCount + 1> JoinsOnward{};
-  std::array<bool, LetterCount + 1> Arabic{};
-  JoinFlags() {
-    for (TCode c = 1; c <= LetterCount; ++c) {
-      if (c == UnknownCode) continue;
-      const auto i = static_cast<std::size_t>(c);
-      Arabic[i] = Letter(c).Arabic;
-      JoinsOnward[i] = Letter(c).Arabic && !Letter(c).NoJoinNext;
-    }
-  }
-};
-
-const JoinFlags& Joining() {
-  static const JoinFlags flags;
-  return flags;
-}
-
-bool KeyStartsWith(TCode code, std::uint8_t lo, std::uint8_t hi) {
-  const TLetter& letter = Letter(code);
-  return letter.Key.Size > 0 && letter.Key[0] >= lo && letter.Key[0] <= hi;
-}
-
-bool IsDigitCode(TCode code) { return KeyStartsWith(code, 0x30, 0x39); }
-bool IsPointCode(TCode code) { return KeyStartsWith(code, 0x2E, 0x2E); }
 
 }  // namespace
 
@@ -111,12 +85,9 @@ void ApplyLigatures(const TCodes& Src, TCodes& Dst) {
     const TLetter& entry = Letter(match);
     const std::size_t len = entry.Key.Size;
     // The conditions look at the neighbours as they stood before any replacement.
-    const bool joinedBefore = a > 0 && Src[a - 1] != UnknownCode && !Letter(Src[a - 1]).NoJoinNext;
-    const bool joinedAfter =
-        a + len < n && Src[a + len] != UnknownCode && !Letter(Src[a + len]).NoJoinPrev;
-    const bool rejected =
-        (entry.Before == 'y' && !joinedBefore) || (entry.Before == 'n' && joinedBefore) ||
-        (entry.After == 'y' && !joinedAfter) || (entry.After == 'n' && joinedAfter);
+    const bool joinedBefore = a > 0 && PropertiesOf(Src[a - 1]).JoinedBefore;
+    const bool joinedAfter = a + len < n && PropertiesOf(Src[a + len]).JoinedAfter;
+    const bool rejected = LigatureRejected(entry, joinedBefore, joinedAfter);
     // A rejected ligature is not replaced by a shorter one at the same position: the
     // search goes on from the next character, inside the rejected sequence.
     if (rejected) {
@@ -133,12 +104,12 @@ void ReverseNumbers(TCodes& Codes) {
   const std::size_t n = Codes.size();
   std::size_t i = 0;
   while (i < n) {
-    if (!IsDigitCode(Codes[i])) {
+    if (!PropertiesOf(Codes[i]).Digit) {
       ++i;
       continue;
     }
     std::size_t j = i + 1;
-    while (j < n && (IsDigitCode(Codes[j]) || IsPointCode(Codes[j]))) ++j;
+    while (j < n && PropertiesOf(Codes[j]).InNumber) ++j;
     if (j - i >= 2) {
       std::reverse(Codes.begin() + static_cast<std::ptrdiff_t>(i),
                    Codes.begin() + static_cast<std::ptrdiff_t>(j));
@@ -148,7 +119,6 @@ void ReverseNumbers(TCodes& Codes) {
 }
 
 void CodesToGlyphs(const TCodes& Codes, TCodesStr& Glyphs) {
-  const JoinFlags& flags = Joining();
   const std::size_t n = Codes.size();
   Glyphs.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
@@ -158,12 +128,9 @@ void CodesToGlyphs(const TCodes& Codes, TCodesStr& Glyphs) {
     }
     // Only the neighbours' flags decide: an entry that does not join onward carries
     // equal forms in the table, so its own NoJoinNext is never read here.
-    const bool joinedPrev = i > 0 && flags.JoinsOnward[static_cast<std::size_t>(Codes[i - 1])];
-    const bool joinedNext = i + 1 < n && flags.Arabic[static_cast<std::size_t>(Codes[i + 1])];
-    const TLetter& letter = Letter(Codes[i]);
-    const TBytes& form = joinedPrev ? (joinedNext ? letter.Medial : letter.Final)
-                                    : (joinedNext ? letter.Initial : letter.Isolated);
-    Glyphs[i] = form.View();
+    const bool joinedPrev = i > 0 && PropertiesOf(Codes[i - 1]).JoinsOnward;
+    const bool joinedNext = i + 1 < n && PropertiesOf(Codes[i + 1]).Arabic;
+    Glyphs[i] = ContextualForm(Letter(Codes[i]), joinedPrev, joinedNext).View();
   }
 }
 

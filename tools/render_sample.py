@@ -45,7 +45,7 @@ def build_helper():
         return
     os.makedirs(os.path.dirname(HELPER), exist_ok=True)
     subprocess.run(["g++", "-std=c++20", "-O1", "-I", os.path.join(ROOT, "engine"), "-I",
-                    os.path.join(ROOT, "engine", "include", "zelvar"), "-o", HELPER] + sources,
+                    os.path.join(ROOT, "engine", "include"), "-o", HELPER] + sources,
                    check=True)
 
 

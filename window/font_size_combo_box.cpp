@@ -1,7 +1,6 @@
 #include "font_size_combo_box.h"
 
-#include <cfenv>
-#include <cmath>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace zelvar {
@@ -24,18 +23,18 @@ class TUpdateLock {
   QWidget* widget_;
 };
 
-// A bitmap strike's em height in pixels, in points at the screen's resolution: the
-// product in 32-bit integers, the quotient in 80-bit extended, rounded half to even.
+// A bitmap strike's em height in pixels, in points at the screen's resolution, rounded
+// half to even: a 10 px strike at 96 dpi is 7.5 points and lists as 8, a 14 px one as 10.
+// The product is taken in 32 bits, as the size list always has.
 long long StrikePoints(std::int32_t EmPixels, std::int32_t PixelsPerInch) {
   if (PixelsPerInch <= 0) throw std::runtime_error("The screen reports no resolution.");
   const auto product = static_cast<std::int32_t>(static_cast<std::int64_t>(EmPixels) * 72);
-  const long double size =
-      static_cast<long double>(product) / static_cast<long double>(PixelsPerInch);
-  const int mode = std::fegetround();
-  std::fesetround(FE_TONEAREST);
-  const long double rounded = std::nearbyint(size);
-  std::fesetround(mode);
-  return static_cast<long long>(rounded);
+  const long long quotient = product / PixelsPerInch;
+  const long long twiceRest = 2 * std::llabs(product % PixelsPerInch);
+  if (twiceRest > PixelsPerInch || (twiceRest == PixelsPerInch && quotient % 2 != 0)) {
+    return quotient + (product < 0 ? -1 : 1);
+  }
+  return quotient;
 }
 
 }  // namespace
@@ -53,7 +52,14 @@ void TFontSizeComboBox::RebuildSizes() {
   Clear();
   if (FontName.isEmpty()) return;
   PixelsPerInch = source_.PixelsPerInch();
-  source_.EnumFontFamilies(FontName, EnumSizesProc, this);
+  for (const TFamilyFont& font : source_.FamilyFonts(FontName)) {
+    if (font.Scalable) {
+      // A scalable family lists the fixed sizes once, after any strikes before it.
+      for (const char* size : kOutlineSizes) Add(QString::fromLatin1(size));
+      break;
+    }
+    AddStrike(font.EmPixels);
+  }
 
   // Selecting the entry that matches the text is no pick by the user: the click handler
   // runs once, after it, and not for the selection itself.
@@ -64,30 +70,22 @@ void TFontSizeComboBox::RebuildSizes() {
   if (OnClick) OnClick(this);
 }
 
-std::int32_t EnumSizesProc(const TLogFont* LogFont, const TTextMetric* TextMetric,
-                           std::uint32_t FontType, void* Data) {
-  auto* box = static_cast<TFontSizeComboBox*>(Data);
-  if (FontType & TRUETYPE_FONTTYPE) {
-    for (const char* size : kOutlineSizes) box->Add(QString::fromLatin1(size));
-    return 0;  // a scalable family lists its sizes once
-  }
-  const long long size =
-      StrikePoints(LogFont->lfHeight - TextMetric->tmInternalLeading, box->PixelsPerInch);
+// A strike's size goes in ascending order, once.
+void TFontSizeComboBox::AddStrike(std::int32_t EmPixels) {
+  const long long size = StrikePoints(EmPixels, PixelsPerInch);
   const QString text = QString::number(size);
-  for (int i = 0; i < box->Count(); ++i) {
+  for (int i = 0; i < Count(); ++i) {
     bool ok = false;
-    const long long entry = box->Item(i).toLongLong(&ok);
+    const long long entry = Item(i).toLongLong(&ok);
     if (!ok)
-      throw std::runtime_error("'" + box->Item(i).toStdString() +
-                               "' is not a valid integer value.");
-    if (entry == size) return 1;
+      throw std::runtime_error("'" + Item(i).toStdString() + "' is not a valid integer value.");
+    if (entry == size) return;
     if (entry > size) {
-      box->Insert(i, text);
-      return 1;
+      Insert(i, text);
+      return;
     }
   }
-  box->Add(text);
-  return 1;
+  Add(text);
 }
 
 }  // namespace zelvar

@@ -4,26 +4,18 @@
 
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 #include "combo_box.h"
 
 namespace zelvar {
 
-/// The members of a font's description that the size list reads. Heights are in pixels:
-/// lfHeight is the character cell height, tmInternalLeading the part of it above the em.
-struct TLogFont {
-  std::int32_t lfHeight = 0;
+/// One font of a family as the size list reads it: scalable, or a bitmap strike whose em
+/// is EmPixels high.
+struct TFamilyFont {
+  bool Scalable = false;
+  std::int32_t EmPixels = 0;
 };
-struct TTextMetric {
-  std::int32_t tmInternalLeading = 0;
-};
-
-inline constexpr std::uint32_t RASTER_FONTTYPE = 1;
-inline constexpr std::uint32_t TRUETYPE_FONTTYPE = 4;  // any scalable outline font
-
-/// Called once per font of a family; returns nonzero to go on, 0 to stop.
-using TFontEnumProc = std::int32_t (*)(const TLogFont* LogFont, const TTextMetric* TextMetric,
-                                       std::uint32_t FontType, void* Data);
 
 /// What the size list needs of the system: the screen's resolution and the fonts of a
 /// family. Tests give their own.
@@ -32,8 +24,8 @@ class TFontSizeSource {
   virtual ~TFontSizeSource() = default;
   /// The screen's vertical resolution in logical pixels per inch.
   virtual std::int32_t PixelsPerInch() const = 0;
-  /// Calls Proc for each font of Family (matched ignoring case) until Proc returns 0.
-  virtual void EnumFontFamilies(const QString& Family, TFontEnumProc Proc, void* Data) const = 0;
+  /// The fonts of Family (matched ignoring case), in the order the system lists them.
+  virtual std::vector<TFamilyFont> FamilyFonts(const QString& Family) const = 0;
 };
 
 /// The installed fonts, as fontconfig reports them.
@@ -52,11 +44,9 @@ class TFontSizeComboBox : public TComboBox {
   void RebuildSizes();
 
  private:
+  void AddStrike(std::int32_t EmPixels);
+
   const TFontSizeSource& source_;
 };
-
-/// Adds one enumerated font's size to the list of the box given as Data.
-std::int32_t EnumSizesProc(const TLogFont* LogFont, const TTextMetric* TextMetric,
-                           std::uint32_t FontType, void* Data);
 
 }  // namespace zelvar

@@ -14,15 +14,16 @@
 #include <string>
 
 #include "combo_box.h"
-#include "convert.h"
 #include "font_size_combo_box.h"
 #include "handler_guard.h"
 #include "input_text.h"
 #include "line_width.h"
 #include "panel.h"
+#include "qv_families.h"
 #include "qv_font.h"
 #include "result_view.h"
 #include "screen_fonts.h"
+#include "zelvar/convert.h"
 
 namespace zelvar {
 
@@ -31,10 +32,8 @@ TfrmMain* frmMain = nullptr;
 namespace {
 
 const QString kFontPrefix = QStringLiteral("QV");
-const QString kDefaultFont = QStringLiteral("QVtTarvelLight");
-// The largest size the view takes, in points; larger sizes fail like a size that is not
-// a number, so that no size can exhaust memory or stall the window on giant glyphs.
-constexpr int kMaxPoints = 1638;
+const QString kDefaultFont = QString::fromLatin1(kDefaultFamily);
+// Sizes above kMaxPoints fail like a size that is not a number.
 constexpr int kLineWidthLimit = 55;
 
 // Rows of the font list before the installed QV fonts, in this order. The first row is
@@ -138,7 +137,7 @@ TfrmMain::TfrmMain(QWidget* Parent, TFontServices Services)
 
   CreateControls();
   ConnectHandlers();
-  RunGuarded([this] { FormCreate(this); });
+  RunGuarded([this] { FormCreate(); });
 }
 
 void TfrmMain::CreateControls() {
@@ -254,25 +253,23 @@ void TfrmMain::CreateControls() {
 }
 
 void TfrmMain::ConnectHandlers() {
-  using THandler = void (TfrmMain::*)(QObject*);
-  const auto guarded = [this](THandler Handler, QObject* Sender) {
-    return [this, Handler, Sender] { RunGuarded([&] { (this->*Handler)(Sender); }); };
+  using THandler = void (TfrmMain::*)();
+  const auto guarded = [this](THandler Handler) {
+    return [this, Handler] { RunGuarded([&] { (this->*Handler)(); }); };
   };
-  connect(mmWin, &QPlainTextEdit::textChanged, this, guarded(&TfrmMain::mmWinChange, mmWin));
-  cbQVFonts->OnChange = [this](QObject* Sender) { RunGuarded([&] { cbQVFontsChange(Sender); }); };
+  connect(mmWin, &QPlainTextEdit::textChanged, this, guarded(&TfrmMain::mmWinChange));
+  cbQVFonts->OnChange = [this](QObject*) { RunGuarded([&] { cbQVFontsChange(); }); };
   FontSizeComboBox1->OnChange = cbQVFonts->OnChange;
-  connect(sbDoJustify, &QToolButton::clicked, this,
-          guarded(&TfrmMain::sbDoJustifyClick, sbDoJustify));
-  connect(TrackBar1, &QSlider::valueChanged, this, guarded(&TfrmMain::TrackBar1Change, TrackBar1));
-  connect(sbWinClear, &QPushButton::clicked, this, guarded(&TfrmMain::sbWinClearClick, sbWinClear));
-  connect(sbWinPaste, &QPushButton::clicked, this, guarded(&TfrmMain::sbWinPasteClick, sbWinPaste));
-  connect(sbResultCopy, &QPushButton::clicked, this,
-          guarded(&TfrmMain::sbResultCopyClick, sbResultCopy));
-  connect(sbMinimize, &QPushButton::clicked, this, guarded(&TfrmMain::sbMinimizeClick, sbMinimize));
-  connect(sbExit, &QPushButton::clicked, this, guarded(&TfrmMain::sbExitClick, sbExit));
+  connect(sbDoJustify, &QToolButton::clicked, this, guarded(&TfrmMain::sbDoJustifyClick));
+  connect(TrackBar1, &QSlider::valueChanged, this, guarded(&TfrmMain::TrackBar1Change));
+  connect(sbWinClear, &QPushButton::clicked, this, guarded(&TfrmMain::sbWinClearClick));
+  connect(sbWinPaste, &QPushButton::clicked, this, guarded(&TfrmMain::sbWinPasteClick));
+  connect(sbResultCopy, &QPushButton::clicked, this, guarded(&TfrmMain::sbResultCopyClick));
+  connect(sbMinimize, &QPushButton::clicked, this, guarded(&TfrmMain::sbMinimizeClick));
+  connect(sbExit, &QPushButton::clicked, this, guarded(&TfrmMain::sbExitClick));
 }
 
-void TfrmMain::FormCreate(QObject*) {
+void TfrmMain::FormCreate() {
   bool defaultInstalled = false;
   const QStringList fonts = services_.Fonts ? services_.Fonts() : ScreenFonts();
   for (const QString& name : fonts) {
@@ -286,7 +283,7 @@ void TfrmMain::FormCreate(QObject*) {
   FontSizeComboBox1->SetItemIndex(0);
 }
 
-void TfrmMain::FormResize(QObject*) {
+void TfrmMain::FormResize() {
   const int CW = width();
   const int CH = height();
   const int H1 = Panel1->height();
@@ -296,9 +293,9 @@ void TfrmMain::FormResize(QObject*) {
   UpdateResult();
 }
 
-void TfrmMain::mmWinChange(QObject*) { UpdateResult(); }
+void TfrmMain::mmWinChange() { UpdateResult(); }
 
-void TfrmMain::cbQVFontsChange(QObject*) {
+void TfrmMain::cbQVFontsChange() {
   bool failed = false;
   QFont font = lbResult->Font();
   try {
@@ -326,32 +323,32 @@ void TfrmMain::cbQVFontsChange(QObject*) {
   UpdateResult();
 }
 
-void TfrmMain::sbDoJustifyClick(QObject*) { UpdateResult(); }
+void TfrmMain::sbDoJustifyClick() { UpdateResult(); }
 
-void TfrmMain::TrackBar1Change(QObject*) {
+void TfrmMain::TrackBar1Change() {
   // Setting the position runs this handler once more, nested, for the position 55.
   if (TrackBar1->value() > kLineWidthLimit) TrackBar1->setValue(kLineWidthLimit);
   UpdateResult();
 }
 
-void TfrmMain::sbWinClearClick(QObject*) { mmWin->clear(); }
+void TfrmMain::sbWinClearClick() { mmWin->clear(); }
 
-void TfrmMain::sbWinPasteClick(QObject*) {
+void TfrmMain::sbWinPasteClick() {
   mmWin->clear();
   // Asked first: Qt's own paste crashes when no program owns the clipboard.
   const QString text = QGuiApplication::clipboard()->text();
   if (!text.isEmpty()) mmWin->insertPlainText(text);
 }
 
-void TfrmMain::sbResultCopyClick(QObject*) {
+void TfrmMain::sbResultCopyClick() {
   // The glyph codes go as the font's characters, the line breaks as this platform's own;
   // Wine turns them into CR LF for Windows programs.
   QGuiApplication::clipboard()->setText(lbResult->MeasureFont().toText(lbResult->Caption(), u"\n"));
 }
 
-void TfrmMain::sbMinimizeClick(QObject*) { window()->showMinimized(); }
+void TfrmMain::sbMinimizeClick() { window()->showMinimized(); }
 
-void TfrmMain::sbExitClick(QObject*) { QCoreApplication::quit(); }
+void TfrmMain::sbExitClick() { QCoreApplication::quit(); }
 
 void TfrmMain::UpdateResult() {
   const bool justify = sbDoJustify->isChecked();
@@ -372,7 +369,7 @@ std::int32_t TfrmMain::GetLineWidth() const {
 
 void TfrmMain::resizeEvent(QResizeEvent* Event) {
   QWidget::resizeEvent(Event);
-  RunGuarded([this] { FormResize(this); });
+  RunGuarded([this] { FormResize(); });
 }
 
 void TfrmMain::showEvent(QShowEvent* Event) {

@@ -28,9 +28,33 @@ struct TFontServices {
   const TFontSizeSource* Sizes = nullptr;
 };
 
+/// The window's controls are found by their object names (the names below), as tests and
+/// tools look them up; the members themselves are the window's own.
 class TfrmMain : public QWidget {
  public:
   explicit TfrmMain(QWidget* Parent = nullptr, TFontServices Services = {});
+
+ protected:
+  void resizeEvent(QResizeEvent* Event) override;
+  void showEvent(QShowEvent* Event) override;
+
+ private:
+  void CreateControls();
+  void ConnectHandlers();
+  void UpdateResult();
+  std::int32_t GetLineWidth() const;
+
+  void FormCreate();
+  void FormResize();
+  void mmWinChange();
+  void cbQVFontsChange();
+  void sbDoJustifyClick();
+  void TrackBar1Change();
+  void sbWinClearClick();
+  void sbWinPasteClick();
+  void sbResultCopyClick();
+  void sbMinimizeClick();
+  void sbExitClick();
 
   TPanel* Panel1;
   QToolButton* sbDoJustify;
@@ -55,28 +79,6 @@ class TfrmMain : public QWidget {
   QPushButton* sbMinimize;
   QPushButton* sbExit;
   QLabel* Image1;
-
-  void FormCreate(QObject* Sender);
-  void FormResize(QObject* Sender);
-  void mmWinChange(QObject* Sender);
-  void cbQVFontsChange(QObject* Sender);
-  void sbDoJustifyClick(QObject* Sender);
-  void TrackBar1Change(QObject* Sender);
-  void sbWinClearClick(QObject* Sender);
-  void sbWinPasteClick(QObject* Sender);
-  void sbResultCopyClick(QObject* Sender);
-  void sbMinimizeClick(QObject* Sender);
-  void sbExitClick(QObject* Sender);
-
- protected:
-  void resizeEvent(QResizeEvent* Event) override;
-  void showEvent(QShowEvent* Event) override;
-
- private:
-  void CreateControls();
-  void ConnectHandlers();
-  void UpdateResult();
-  std::int32_t GetLineWidth() const;
 
   TFontServices services_;
   bool outerSizeSet_ = false;

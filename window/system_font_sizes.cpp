@@ -18,7 +18,7 @@ class TFontconfigSizes final : public TFontSizeSource {
     return screen ? static_cast<std::int32_t>(std::lround(screen->logicalDotsPerInchY())) : 96;
   }
 
-  void EnumFontFamilies(const QString& Family, TFontEnumProc Proc, void* Data) const override {
+  std::vector<TFamilyFont> FamilyFonts(const QString& Family) const override {
     const QByteArray family = Family.toUtf8();
     TFcPattern pattern(FcPatternCreate());
     FcPatternAddString(pattern.get(), FC_FAMILY,
@@ -27,7 +27,8 @@ class TFontconfigSizes final : public TFontSizeSource {
         FcObjectSetBuild(FC_FAMILY, FC_SCALABLE, FC_OUTLINE, FC_PIXEL_SIZE, nullptr));
     // The application's own fonts (registered through Qt) are listed with the system's.
     TFcFontSet fonts(FcFontList(nullptr, pattern.get(), objects.get()));
-    if (!fonts) return;
+    std::vector<TFamilyFont> found;
+    if (!fonts) return found;
     for (int i = 0; i < fonts->nfont; ++i) {
       const FcPattern* font = fonts->fonts[i];
       FcBool scalable = FcFalse;
@@ -35,19 +36,16 @@ class TFontconfigSizes final : public TFontSizeSource {
       FcPatternGetBool(font, FC_SCALABLE, 0, &scalable);
       FcPatternGetBool(font, FC_OUTLINE, 0, &outline);
       if (scalable || outline) {
-        const TLogFont logFont{};
-        const TTextMetric metric{};
-        if (Proc(&logFont, &metric, TRUETYPE_FONTTYPE, Data) == 0) return;
+        found.push_back({true, 0});
         continue;
       }
       // A bitmap font may hold several strikes; each one's pixel size is its em height.
       double pixels = 0;
       for (int n = 0; FcPatternGetDouble(font, FC_PIXEL_SIZE, n, &pixels) == FcResultMatch; ++n) {
-        const TLogFont logFont{static_cast<std::int32_t>(std::lround(pixels))};
-        const TTextMetric metric{0};
-        if (Proc(&logFont, &metric, RASTER_FONTTYPE, Data) == 0) return;
+        found.push_back({false, static_cast<std::int32_t>(std::lround(pixels))});
       }
     }
+    return found;
   }
 };
 

@@ -90,9 +90,11 @@ TCliCommand ParseCliOptions(const std::vector<std::string>& args) {
       if (v->empty()) return fail("--font-file needs a path");
       o.FontFile = *v;
     } else if (name == "--size") {
-      const auto points = WholeNumber(*v, 1, 1638);
-      if (!points)
-        return fail("--size must be a whole number of points from 1 to 1638, not '" + *v + "'");
+      const auto points = WholeNumber(*v, 1, kMaxPoints);
+      if (!points) {
+        return fail("--size must be a whole number of points from 1 to " +
+                    std::to_string(kMaxPoints) + ", not '" + *v + "'");
+      }
       o.Points = static_cast<int>(*points);
     } else if (name == "--width") {
       const auto width = WholeNumber(*v, std::numeric_limits<std::int32_t>::min(),
@@ -148,7 +150,9 @@ std::string CliUsage() {
          kDefaultFamily + ", or the bundled " + kBundledFamily +
          " when that is not installed\n"
          "  --font-file PATH       a font file to use instead of an installed family\n"
-         "  --size POINTS          font size in points, 1 to 1638 (default 12), made pixels\n"
+         "  --size POINTS          font size in points, 1 to " +
+         std::to_string(kMaxPoints) +
+         " (default 12), made pixels\n"
          "                         at 96 dpi as on a desktop at 100% (12 pt is 16 px)\n"
          "  --width PIXELS         line width in pixels (default 352)\n"
          "  --justify              widen the lines that the width ended with kashidas (default)\n"

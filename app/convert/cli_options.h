@@ -5,10 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace zelvar {
+#include "qv_families.h"
 
-inline constexpr const char* kDefaultFamily = "QVtTarvelLight";
-inline constexpr const char* kBundledFamily = "QVZelvarNaskh";
+namespace zelvar {
 
 enum class TInputEncoding { Utf8, Windows1256 };
 enum class TOutputKind { Bytes, Text };

@@ -3,27 +3,13 @@
 #include <cstdio>
 #include <vector>
 
+#include "hex.h"
 #include "utf8.h"
 #include "windows1256.h"
 
 namespace zelvar {
 
 namespace {
-
-void AppendHex(std::string& out, std::string_view bytes) {
-  char buf[4];
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    std::snprintf(buf, sizeof buf, "%02X", static_cast<unsigned char>(bytes[i]));
-    if (i) out += ' ';
-    out += buf;
-  }
-}
-
-std::string Hex(std::string_view bytes) {
-  std::string out;
-  AppendHex(out, bytes);
-  return out;
-}
 
 // A key as its characters: printable ones as themselves (a mark on a dotted circle),
 // controls by name.
@@ -66,14 +52,11 @@ std::string CodeList(const TCodes& codes) {
   return out;
 }
 
-// The form that the glyph stage chose, worked out again from the letter table and the
-// neighbours, by the same joining rules.
+// The form that the glyph stage chose, named from the same code properties it read.
 const char* FormName(const TCodes& codes, std::size_t i) {
   if (codes[i] == UnknownCode) return "never joins";
-  const bool joinsPrevious = i > 0 && codes[i - 1] != UnknownCode && Letter(codes[i - 1]).Arabic &&
-                             !Letter(codes[i - 1]).NoJoinNext;
-  const bool joinsNext =
-      i + 1 < codes.size() && codes[i + 1] != UnknownCode && Letter(codes[i + 1]).Arabic;
+  const bool joinsPrevious = i > 0 && PropertiesOf(codes[i - 1]).JoinsOnward;
+  const bool joinsNext = i + 1 < codes.size() && PropertiesOf(codes[i + 1]).Arabic;
   if (joinsPrevious && joinsNext) return "Medial";
   if (joinsPrevious) return "Final";
   if (joinsNext) return "Initial";

@@ -6,14 +6,14 @@
 #include <string>
 
 #include "conversion_trace.h"
-#include "convert.h"
-#include "convert_in_pieces.h"
 #include "ft_font.h"
 #include "input_chunks.h"
 #include "input_text.h"
 #include "installed_fonts.h"
 #include "output_file.h"
 #include "screen_units.h"
+#include "zelvar/convert.h"
+#include "zelvar/convert_in_pieces.h"
 
 namespace zelvar {
 

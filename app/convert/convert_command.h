@@ -10,7 +10,7 @@ namespace zelvar {
 
 inline constexpr int kExitFailure = 2;
 
-/// Runs one conversion; needs a QGuiApplication. Messages go to err. Returns the exit code.
+/// Runs one conversion. Messages go to err. Returns the exit code.
 int RunConvertCommand(const TCliOptions& options, std::FILE* in, std::FILE* out, std::FILE* err);
 
 }  // namespace zelvar

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "convert.h"
 #include "ft_font.h"
 #include "input_text.h"
+#include "zelvar/convert.h"
 
 extern char** environ;
 

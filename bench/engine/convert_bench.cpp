@@ -11,10 +11,10 @@
 #include <string>
 #include <utility>
 
-#include "advance_font.h"
 #include "arabic_text.h"
-#include "convert.h"
 #include "input_text.h"
+#include "zelvar/advance_font.h"
+#include "zelvar/convert.h"
 
 namespace zelvar::bench {
 namespace {

@@ -1,4 +1,6 @@
-// Font sizes in points made pixels, as the original platform made them.
+// Font sizes in points made pixels at a screen resolution. Both programs use this one
+// rounding, so that a size in the window and the same --size on the command line give the
+// same pixel size and so the same line breaks.
 #pragma once
 
 namespace zelvar {

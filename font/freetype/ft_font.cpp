@@ -135,10 +135,4 @@ std::optional<FtFont> FtFont::FromFile(const std::string& path, int faceIndex, i
   return font;
 }
 
-std::int64_t FtFont::TextWidth(std::string_view text) const {
-  std::int64_t width = 0;
-  for (const char c : text) width += advances_[static_cast<std::uint8_t>(c)];
-  return width;
-}
-
 }  // namespace zelvar

@@ -9,21 +9,16 @@
 #include <string_view>
 
 #include "font_encoding.h"
-#include "measure.h"
+#include "zelvar/advance_font.h"
 
 namespace zelvar {
 
-class FtFont final : public TFont {
+class FtFont final : public TAdvanceFont {
  public:
   /// Face faceIndex of a font file at a pixel (em) size; nullopt and *error set to the cause
   /// (without the path) when the file cannot be read, is not a font, or has no such face.
   static std::optional<FtFont> FromFile(const std::string& path, int faceIndex, int pixelSize,
                                         std::string* error);
-
-  /// O(length): the sum of per-byte advances.
-  std::int64_t TextWidth(std::string_view text) const override;
-  /// Always non-null.
-  const TAdvances* Advances() const override { return &advances_; }
 
   TFontEncoding encoding() const { return encoding_; }
   const std::string& familyName() const { return family_; }
@@ -48,7 +43,6 @@ class FtFont final : public TFont {
   bool hinted_ = false;
   std::array<std::uint32_t, 256> glyphs_{};
   TFontChars chars_{};
-  TAdvances advances_{};
 };
 
 }  // namespace zelvar

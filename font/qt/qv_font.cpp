@@ -111,8 +111,8 @@ std::optional<QvFont> QvFont::FromFile(const QString& path, int pixelSize, QStri
 QvFont QvFont::FromQFont(const QFont& font) {
   int pixelSize = font.pixelSize();
   if (pixelSize <= 0) {
-    // A size in points becomes pixels at the screen's resolution, rounded as the original
-    // platform rounded, not as Qt does (fractionally).
+    // A size in points becomes whole pixels at the screen's resolution, as the command
+    // line makes them (PointsToPixels), not fractional pixels as Qt would.
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int dpi = screen ? qRound(screen->logicalDotsPerInchY()) : 96;
     pixelSize = PointsToPixels(qRound(font.pointSizeF()), dpi);
@@ -127,12 +127,6 @@ QvFont QvFont::FromQFont(const QFont& font) {
         return QRawFont::fromFont(plain);
       },
       pixelSize);
-}
-
-std::int64_t QvFont::TextWidth(std::string_view text) const {
-  std::int64_t width = 0;
-  for (const char c : text) width += advances_[static_cast<std::uint8_t>(c)];
-  return width;
 }
 
 QString QvFont::familyName() const { return raw_.familyName(); }

@@ -16,12 +16,12 @@
 #include <QStringList>
 
 #include "font_encoding.h"
-#include "measure.h"
 #include "screen_units.h"
+#include "zelvar/advance_font.h"
 
 namespace zelvar {
 
-class QvFont final : public TFont {
+class QvFont final : public TAdvanceFont {
  public:
   using Encoding = TFontEncoding;
 
@@ -33,11 +33,6 @@ class QvFont final : public TFont {
   static std::optional<QvFont> FromFile(const QString& path, int pixelSize, QString* error);
   /// A QFont as the platform matches it (substitution allowed), at its pixel size.
   static QvFont FromQFont(const QFont& font);
-
-  /// O(length): the sum of per-byte advances.
-  std::int64_t TextWidth(std::string_view text) const override;
-  /// Always non-null.
-  const TAdvances* Advances() const override { return &advances_; }
 
   Encoding encoding() const { return encoding_; }
   QString familyName() const;
@@ -69,7 +64,6 @@ class QvFont final : public TFont {
   bool hinted_ = false;
   std::array<quint32, 256> glyphs_{};
   TFontChars chars_{};
-  TAdvances advances_{};
 };
 
 /// Registers every font of Zelvar's bundled font folder (BundledFontFiles) as an application

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace zelvar {
 namespace {
 
@@ -52,6 +55,41 @@ TEST(ParseCliOptions, ReadsValuesFilesAndFlags) {
   EXPECT_EQ(ParseCliOptions({"--size", " 12"}).Action, TAction::Error);
   EXPECT_EQ(ParseCliOptions({"--size", "+12"}).Action, TAction::Error);
   EXPECT_EQ(ParseCliOptions({"--width", ""}).Action, TAction::Error);
+}
+
+// Every error of the grammar, with the part of its message that names the cause. The
+// program prints the message and exits 2, as the end-to-end tests check for a few of them.
+TEST(ParseCliOptions, RejectsWhatTheGrammarDoesNotAllow) {
+  struct Case {
+    const char* What;
+    std::vector<std::string> Args;
+    const char* Message;
+  };
+  const std::vector<Case> cases = {
+      {"font and font file together",
+       {"--font", "X", "--font-file", "f.ttf", "in.txt"},
+       "--font and --font-file cannot be used together"},
+      {"size 0", {"--size", "0"}, "--size must be a whole number of points from 1 to 1638"},
+      {"size above 1638", {"--size", "1639"}, "--size must be a whole number"},
+      {"size with a fraction", {"--size", "12.5"}, "not '12.5'"},
+      {"size not a number", {"--size=twelve"}, "not 'twelve'"},
+      {"width beyond 32 bits", {"--width", "2147483648"}, "--width must be a whole number"},
+      {"width below 32 bits", {"--width", "-2147483649"}, "--width must be a whole number"},
+      {"width in hex", {"--width", "0x10"}, "not '0x10'"},
+      {"width missing its value", {"in.txt", "--width"}, "option --width needs a value"},
+      {"unknown option", {"--frobnicate"}, "unknown option '--frobnicate'"},
+      {"value for a flag", {"--justify=yes"}, "option --justify takes no value"},
+      {"unknown input encoding",
+       {"--input-encoding", "latin-1"},
+       "--input-encoding must be utf-8 or windows-1256"},
+      {"unknown output kind", {"--output", "html"}, "--output must be bytes or text"},
+      {"two input files", {"a.txt", "b.txt"}, "more than one input file: 'b.txt'"},
+  };
+  for (const Case& c : cases) {
+    const TCliCommand command = ParseCliOptions(c.Args);
+    EXPECT_EQ(command.Action, TAction::Error) << c.What;
+    EXPECT_NE(command.Error.find(c.Message), std::string::npos) << c.What << ": " << command.Error;
+  }
 }
 
 }  // namespace

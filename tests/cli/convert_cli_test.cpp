@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 #include "byte_text.h"
-#include "convert.h"
 #include "ft_font.h"
 #include "input_text.h"
+#include "zelvar/convert.h"
 
 extern char** environ;
 
@@ -66,11 +66,14 @@ class ConvertCli : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   // Runs the program without a display and without QT_QPA_PLATFORM, as on a server, with
-  // extraEnv added to the environment.
+  // extraEnv added to the environment, and started through launcher (a program and its
+  // arguments) when one is given.
   ProcessRun Exec(const std::vector<std::string>& args, const std::string& input = {},
-                  const fs::path& stdoutPath = {}, const std::vector<std::string>& extraEnv = {}) {
+                  const fs::path& stdoutPath = {}, const std::vector<std::string>& extraEnv = {},
+                  const std::vector<std::string>& launcher = {}) {
     ProcessRun run;
-    run.Command = kProgram;
+    for (const std::string& a : launcher) run.Command += a + " ";
+    run.Command += kProgram;
     for (const std::string& a : args) run.Command += " '" + a + "'";
     const fs::path in = dir_ / "stdin", err = dir_ / "stderr";
     const fs::path out = stdoutPath.empty() ? dir_ / "stdout" : stdoutPath;
@@ -90,18 +93,19 @@ class ConvertCli : public ::testing::Test {
       env.emplace_back(v);
     }
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-    std::vector<char*> argv{const_cast<char*>(kProgram.c_str())};
+    std::vector<char*> argv;
+    for (const std::string& a : launcher) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(const_cast<char*>(kProgram.c_str()));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
     pid_t pid = 0;
-    const int spawned =
-        posix_spawn(&pid, kProgram.c_str(), &actions, nullptr, argv.data(), envp.data());
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
-      ADD_FAILURE() << "cannot start " << kProgram;
+      ADD_FAILURE() << "cannot start " << argv[0];
       return run;
     }
     int status = 0;
@@ -350,21 +354,11 @@ TEST_F(ConvertCli, FailuresNameTheirCauseAndLeaveNoOutput) {
       {"invalid UTF-8",
        {"--font-file", kAnsi, Data("invalid_utf8.txt")},
        "at byte offset 2: overlong encoding"},
-      {"size 0", {"--size", "0", in}, "--size must be a whole number"},
-      {"size above 1638", {"--size", "1639", in}, "--size must be a whole number"},
+      // The grammar's own errors are tested in-process (cli_options_test.cpp); these few
+      // show that any of them ends the program as every other failure does.
       {"size with a fraction", {"--size", "12.5", in}, "not '12.5'"},
-      {"size not a number", {"--size=twelve", in}, "not 'twelve'"},
-      {"width beyond 32 bits", {"--width", "2147483648", in}, "--width must be a whole number"},
-      {"width below 32 bits", {"--width", "-2147483649", in}, "--width must be a whole number"},
-      {"width in hex", {"--width", "0x10", in}, "not '0x10'"},
       {"width missing its value", {in, "--width"}, "option --width needs a value"},
       {"unknown option", {"--frobnicate", in}, "unknown option '--frobnicate'"},
-      {"value for a flag", {"--justify=yes", in}, "option --justify takes no value"},
-      {"unknown input encoding",
-       {"--input-encoding", "latin-1", in},
-       "--input-encoding must be utf-8 or windows-1256"},
-      {"unknown output kind", {"--output", "html", in}, "--output must be bytes or text"},
-      {"two input files", {in, in}, "more than one input file"},
       {"input file missing",
        {"--font-file", kAnsi, "/nonexistent/input.txt"},
        "cannot read input file '/nonexistent/input.txt'"},
@@ -393,17 +387,21 @@ TEST_F(ConvertCli, UnwritableOutputFailsAndLeavesNoFile) {
       << missingFolder.Err;
 
   // Into a folder that cannot be written: neither the target nor a temporary file appears.
-  // (Root may write anywhere, which makes this half of the test moot.)
-  if (::geteuid() != 0) {
-    const fs::path locked = dir_ / "locked";
-    fs::create_directory(locked);
-    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
-    const ProcessRun run = Exec({"--font-file", kAnsi, "--output-file",
-                                 (locked / "out.bin").string(), Data("arabic_lf.txt")});
-    EXPECT_EQ(run.Exit, 2);
-    EXPECT_TRUE(fs::is_empty(locked));
-    fs::permissions(locked, fs::perms::owner_all);
-  }
+  // Root writes anywhere by its capability to override file modes (and CI runs as root),
+  // so there the program runs without that capability, as root still.
+  const fs::path locked = dir_ / "locked";
+  fs::create_directory(locked);
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+  const std::vector<std::string> withoutOverride = {"/usr/bin/setpriv",
+                                                    "--bounding-set=-dac_override,-dac_read_search",
+                                                    "--inh-caps=-dac_override,-dac_read_search"};
+  const ProcessRun run = Exec(
+      {"--font-file", kAnsi, "--output-file", (locked / "out.bin").string(), Data("arabic_lf.txt")},
+      {}, {}, {}, ::geteuid() == 0 ? withoutOverride : std::vector<std::string>{});
+  EXPECT_EQ(run.Exit, 2) << run.Command << "\n" << run.Err;
+  EXPECT_NE(run.Err.find("cannot write output file"), std::string::npos) << run.Err;
+  EXPECT_TRUE(fs::is_empty(locked));
+  fs::permissions(locked, fs::perms::owner_all);
 }
 
 TEST_F(ConvertCli, FullStandardOutputIsAnError) {

@@ -1,8 +1,8 @@
-// Runs the conversion cases of data/*.tests. Each case is converted twice, once with an
-// advance-table font (the engine's additive shortcuts) and once with the same widths
-// behind a font that claims no additivity (every width measured on the joined string);
-// both results must be the expected bytes. The file format is described at the top of
-// data/shaping.tests.
+// Runs the conversion cases of data/*.tests. Each case is converted four ways: the single
+// pass of an advance-table font, the stages with running sums of the same table (as for
+// --trace), the stages measuring joined strings in a font that hides its table, and
+// paragraph by paragraph; every result must be the expected bytes. The file format is
+// described at the top of data/shaping.tests.
 
 #include <gtest/gtest.h>
 
@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "advance_font.h"
 #include "char_names.h"
-#include "convert.h"
-#include "convert_in_pieces.h"
 #include "test_fonts.h"
+#include "zelvar/advance_font.h"
+#include "zelvar/convert.h"
+#include "zelvar/convert_in_pieces.h"
 
 namespace zelvar::testing {
 namespace {

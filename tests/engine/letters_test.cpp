@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
-#include "justify.h"
-#include "letters.h"
+#include "zelvar/justify.h"
+#include "zelvar/letters.h"
 
 namespace zelvar {
 namespace {

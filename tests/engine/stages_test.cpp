@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "advance_font.h"
 #include "char_names.h"
-#include "convert.h"
 #include "test_fonts.h"
+#include "zelvar/advance_font.h"
+#include "zelvar/convert.h"
 
 namespace zelvar::testing {
 namespace {
@@ -85,12 +85,14 @@ class BreakLinesTest : public ::testing::TestWithParam<BreakCase> {};
 
 TEST_P(BreakLinesTest, GivesTheLineRecords) {
   const BreakCase& c = GetParam();
-  const TAdvanceFont additive(MakeAdvances(1, 1, 1, 1));
-  const TLiteralFont literal(additive);
-  for (const TFont* font :
-       {static_cast<const TFont*>(&additive), static_cast<const TFont*>(&literal)}) {
+  const TAdvanceFont font(MakeAdvances(1, 1, 1, 1));
+  for (const bool additive : {true, false}) {
     TLines lines{{7, 7, true}};
-    BreakLines(MakeParts(c.Widths), c.Width, *font, lines);
+    if (additive) {
+      BreakLines(MakeParts(c.Widths), c.Width, *font.Advances(), lines);
+    } else {
+      BreakLines(MakeParts(c.Widths), c.Width, font, lines);
+    }
     ASSERT_EQ(lines.size(), c.Expected.size()) << c.What;
     for (std::size_t i = 0; i < lines.size(); ++i) {
       EXPECT_EQ(lines[i].FirstPart, c.Expected[i].FirstPart) << c.What << ", line " << i;
@@ -202,14 +204,12 @@ INSTANTIATE_TEST_SUITE_P(
 const std::string kBehYehTeh = Bytes({0x89, 0xC7, 0x48});
 
 TEST(JustifyLine, KashidaWithoutWidthLeavesTheLine) {
-  const TAdvanceFont additive(MakeAdvances(10, 4, 0, 0));
-  const TLiteralFont literal(additive);
-  for (const TFont* font :
-       {static_cast<const TFont*>(&additive), static_cast<const TFont*>(&literal)}) {
-    std::string result = "stale";
-    JustifyLine(kBehYehTeh, *font, 100, result);
-    EXPECT_EQ(Hex(result), "89 C7 48");
-  }
+  const TAdvanceFont font(MakeAdvances(10, 4, 0, 0));
+  std::string viaTable = "stale", viaMeasuring = "stale";
+  JustifyLine(kBehYehTeh, *font.Advances(), 100, viaTable);
+  JustifyLine(kBehYehTeh, font, 100, viaMeasuring);
+  EXPECT_EQ(Hex(viaTable), "89 C7 48");
+  EXPECT_EQ(Hex(viaMeasuring), "89 C7 48");
 }
 
 // Kashidas that stop widening the line after two: the line comes back as given, not
@@ -237,7 +237,6 @@ TEST(JustifyLine, LineThatStopsWideningComesBackAsGiven) {
 // kashida point. Both measuring paths agree.
 TEST(JustifyLine, WidenedLinesReachTheWidthByLessThanOneKashida) {
   const TAdvanceFont additive(MakeAdvances(10, 4, 3, 0));
-  const TLiteralFont literal(additive);
   const std::vector<std::string> lines{kBehYehTeh,
                                        Bytes({0x85, 0x48, 0x20, 0x85, 0x48}),
                                        Bytes({0xA2, 0xCA, 0x48}),
@@ -248,8 +247,8 @@ TEST(JustifyLine, WidenedLinesReachTheWidthByLessThanOneKashida) {
     const std::int64_t natural = additive.TextWidth(line);
     for (std::int32_t width = -3; width <= 130; ++width) {
       std::string viaTable, viaMeasuring;
-      JustifyLine(line, additive, width, viaTable);
-      JustifyLine(line, literal, width, viaMeasuring);
+      JustifyLine(line, *additive.Advances(), width, viaTable);
+      JustifyLine(line, additive, width, viaMeasuring);
       ASSERT_EQ(Hex(viaTable), Hex(viaMeasuring)) << Hex(line) << " at " << width;
       ASSERT_TRUE(IsKashidaInsertion(line, viaTable)) << Hex(line) << " -> " << Hex(viaTable);
       const std::int64_t got = additive.TextWidth(viaTable);

@@ -5,10 +5,10 @@
 #include <sstream>
 #include <vector>
 
-#include "advance_font.h"
 #include "byte_text.h"
-#include "convert_in_pieces.h"
 #include "test_fonts.h"
+#include "zelvar/advance_font.h"
+#include "zelvar/convert_in_pieces.h"
 
 namespace zelvar::fuzz {
 

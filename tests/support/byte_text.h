@@ -5,23 +5,12 @@
 #include <string>
 #include <string_view>
 
-#include "justify.h"
+#include "hex.h"
+#include "zelvar/justify.h"
 
 namespace zelvar::testing {
 
-/// "C8 20 31": bytes as the case tables write them.
-inline std::string Hex(std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(bytes.size() * 3);
-  for (char c : bytes) {
-    const auto b = static_cast<std::uint8_t>(c);
-    if (!out.empty()) out += ' ';
-    out += kDigits[b >> 4];
-    out += kDigits[b & 15];
-  }
-  return out;
-}
+using zelvar::Hex;
 
 /// Whether result is line with nothing but kashidas added.
 inline bool IsKashidaInsertion(std::string_view line, std::string_view result) {

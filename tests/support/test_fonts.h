@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "advance_font.h"
-#include "measure.h"
+#include "zelvar/advance_font.h"
+#include "zelvar/measure.h"
 
 namespace zelvar::testing {
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "advance_font.h"
 #include "byte_text.h"
-#include "convert.h"
-#include "letters.h"
 #include "utf8_reference.h"
+#include "zelvar/advance_font.h"
+#include "zelvar/convert.h"
+#include "zelvar/letters.h"
 
 namespace zelvar {
 namespace {

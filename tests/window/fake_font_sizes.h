@@ -1,5 +1,5 @@
-// A font enumeration of the tests' own: one family whose fonts are given as text, e.g.
-// "13/3 16/2" (bitmap fonts: cell height / internal leading) or "outline".
+// A font list of the tests' own: one family whose fonts are given as text, e.g. "10 14"
+// (bitmap strikes by em height in pixels) or "outline".
 #pragma once
 
 #include <QString>
@@ -15,12 +15,8 @@ class TFakeFontSizes final : public TFontSizeSource {
   TFakeFontSizes(QString Family, const QString& Fonts, std::int32_t Resolution = 96)
       : Dpi(Resolution), family_(std::move(Family)) {
     for (const QString& font : Fonts.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-      if (font == QLatin1String("outline")) {
-        fonts_.push_back({0, 0, TRUETYPE_FONTTYPE});
-      } else {
-        const QStringList parts = font.split(QLatin1Char('/'));
-        fonts_.push_back({parts[0].toInt(), parts[1].toInt(), RASTER_FONTTYPE});
-      }
+      fonts_.push_back(font == QLatin1String("outline") ? TFamilyFont{true, 0}
+                                                        : TFamilyFont{false, font.toInt()});
     }
   }
 
@@ -29,28 +25,19 @@ class TFakeFontSizes final : public TFontSizeSource {
     return Dpi;
   }
 
-  void EnumFontFamilies(const QString& Family, TFontEnumProc Proc, void* Data) const override {
-    if (Family.compare(family_, Qt::CaseInsensitive) != 0) return;
-    for (const TFont& font : fonts_) {
-      const TLogFont logFont{font.Height};
-      const TTextMetric metric{font.Leading};
-      ++Calls;
-      if (Proc(&logFont, &metric, font.Type, Data) == 0) return;
-    }
+  std::vector<TFamilyFont> FamilyFonts(const QString& Family) const override {
+    ++Lists;
+    if (Family.compare(family_, Qt::CaseInsensitive) != 0) return {};
+    return fonts_;
   }
 
   std::int32_t Dpi;
   mutable int DpiReads = 0;
-  mutable int Calls = 0;
+  mutable int Lists = 0;
 
  private:
-  struct TFont {
-    std::int32_t Height;
-    std::int32_t Leading;
-    std::uint32_t Type;
-  };
   QString family_;
-  std::vector<TFont> fonts_;
+  std::vector<TFamilyFont> fonts_;
 };
 
 inline QStringList Entries(const TComboBox& Box) {

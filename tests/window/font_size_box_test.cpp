@@ -25,36 +25,33 @@ void TFontSizeBoxTest::sizes_data() {
   QTest::addColumn<QString>("fonts");
   QTest::addColumn<int>("dpi");
   QTest::addColumn<QStringList>("expected");
-  QTest::addColumn<int>("fontsSeen");
 
-  QTest::newRow("outline family, listed once")
-      << "outline outline outline" << 96 << kOutlineSizes << 1;
-  QTest::newRow("outline family at 144 dpi") << "outline" << 144 << kOutlineSizes << 1;
+  QTest::newRow("outline family, listed once") << "outline outline outline" << 96 << kOutlineSizes;
+  QTest::newRow("outline family at 144 dpi") << "outline" << 144 << kOutlineSizes;
   // 10 * 72 / 96 = 7.5, a tie: to even.
-  QTest::newRow("13 and 3 at 96 dpi") << "13/3" << 96 << QStringList{"8"} << 1;
+  QTest::newRow("10 px at 96 dpi") << "10" << 96 << QStringList{"8"};
   // 14 * 72 / 96 = 10.5, a tie: to even, down.
-  QTest::newRow("16 and 2 at 96 dpi") << "16/2" << 96 << QStringList{"10"} << 1;
-  QTest::newRow("13 and 0 at 96 dpi, not a tie") << "13/0" << 96 << QStringList{"10"} << 1;
-  QTest::newRow("15 at 120 dpi") << "15/0" << 120 << QStringList{"9"} << 1;
-  QTest::newRow("equal sizes listed once") << "13/3 12/2 16/6" << 96 << QStringList{"8"} << 3;
-  QTest::newRow("descending enumeration")
-      << "20/0 16/0 13/0" << 96 << QStringList{"10", "12", "15"} << 3;
-  QTest::newRow("inserted between")
-      << "8/0 20/0 13/0 12/0" << 96 << QStringList{"6", "9", "10", "15"} << 4;
+  QTest::newRow("14 px at 96 dpi") << "14" << 96 << QStringList{"10"};
+  QTest::newRow("13 px at 96 dpi, not a tie") << "13" << 96 << QStringList{"10"};
+  QTest::newRow("15 px at 120 dpi") << "15" << 120 << QStringList{"9"};
+  QTest::newRow("equal sizes listed once") << "10 10 10" << 96 << QStringList{"8"};
+  QTest::newRow("descending list") << "20 16 13" << 96 << QStringList{"10", "12", "15"};
+  QTest::newRow("inserted between") << "8 20 13 12" << 96 << QStringList{"6", "9", "10", "15"};
   QTest::newRow("outline sizes appended after bitmap ones")
-      << "13/3 outline" << 96 << QStringList{"8"} + kOutlineSizes << 2;
+      << "10 outline" << 96 << QStringList{"8"} + kOutlineSizes;
+  QTest::newRow("strikes after an outline font are not read")
+      << "outline 10" << 96 << kOutlineSizes;
 }
 
 void TFontSizeBoxTest::sizes() {
   QFETCH(QString, fonts);
   QFETCH(int, dpi);
   QFETCH(QStringList, expected);
-  QFETCH(int, fontsSeen);
   const TFakeFontSizes source(QStringLiteral("Fixture"), fonts, dpi);
   TFontSizeComboBox box(nullptr, &source);
   box.SetFontName(QStringLiteral("fixture"));  // families match without regard to case
   QCOMPARE(Entries(box), expected);
-  QCOMPARE(source.Calls, fontsSeen);
+  QCOMPARE(source.Lists, 1);
   QCOMPARE(box.PixelsPerInch, dpi);
 }
 
@@ -126,7 +123,7 @@ void TFontSizeBoxTest::emptyNameEmptiesOnly() {
 }
 
 void TFontSizeBoxTest::resolutionReadAtEachRebuild() {
-  TFakeFontSizes source(QStringLiteral("Fixture"), QStringLiteral("13/0"));
+  TFakeFontSizes source(QStringLiteral("Fixture"), QStringLiteral("13"));
   TFontSizeComboBox box(nullptr, &source);
   QCOMPARE(box.PixelsPerInch, 0);
   box.SetFontName(QStringLiteral("Fixture"));

@@ -16,8 +16,8 @@ namespace {
 class TInstalledAt96 final : public TFontSizeSource {
  public:
   std::int32_t PixelsPerInch() const override { return 96; }
-  void EnumFontFamilies(const QString& Family, TFontEnumProc Proc, void* Data) const override {
-    SystemFontSizes().EnumFontFamilies(Family, Proc, Data);
+  std::vector<TFamilyFont> FamilyFonts(const QString& Family) const override {
+    return SystemFontSizes().FamilyFonts(Family);
   }
 };
 

@@ -14,16 +14,18 @@
 #include <stdexcept>
 
 #include "combo_box.h"
-#include "convert.h"
 #include "fake_font_sizes.h"
 #include "font_size_combo_box.h"
 #include "handler_guard.h"
+#include "hex.h"
 #include "input_text.h"
 #include "line_width.h"
 #include "main_window.h"
 #include "panel.h"
 #include "result_view.h"
 #include "screen_fonts.h"
+#include "window_controls.h"
+#include "zelvar/convert.h"
 
 using namespace zelvar;
 
@@ -41,9 +43,7 @@ const QString kParagraph = QStringLiteral(
     "بسم الله الرحمن الرحيم الحمد لله رب العالمين الرحمن الرحيم مالك يوم الدين اياك نعبد "
     "واياك نستعين اهدنا الصراط المستقيم");
 
-QByteArray Hex(const std::string& bytes) {
-  return QByteArray::fromStdString(bytes).toHex(' ').toUpper();
-}
+QByteArray Hex(const std::string& bytes) { return QByteArray::fromStdString(zelvar::Hex(bytes)); }
 
 // The edit as the user makes it: the text changes, then the box reports the keystroke.
 void UserEdits(TComboBox* Box, const QString& Text) {
@@ -53,14 +53,16 @@ void UserEdits(TComboBox* Box, const QString& Text) {
 
 // What the view should show: the memo converted in the view's font at the track bar's width.
 std::string Converted(const TfrmMain& Window, bool Justify) {
-  const QString memo = Window.mmWin->toPlainText();
+  const QString memo = Control<QPlainTextEdit>(Window, "mmWin")->toPlainText();
   const std::string text =
       InputFromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(memo.utf16()),
                                          static_cast<std::size_t>(memo.size())))
           .Text;
   std::string result;
-  ConvertText(text, Window.lbResult->MeasureFont(),
-              LineWidthFor(Window.TrackBar1->width(), Window.TrackBar1->value()), Justify, result);
+  ConvertText(text, Control<TResultView>(Window, "lbResult")->MeasureFont(),
+              LineWidthFor(Control<QSlider>(Window, "TrackBar1")->width(),
+                           Control<QSlider>(Window, "TrackBar1")->value()),
+              Justify, result);
   return result;
 }
 
@@ -101,6 +103,8 @@ class TMainWindowTest : public QObject {
   void trackBarLimit_data();
   void trackBarLimit();
   void justifyToggle();
+  void resultBytes_data();
+  void resultBytes();
   void clearAndPaste_data();
   void clearAndPaste();
   void copy_data();
@@ -169,20 +173,22 @@ void TMainWindowTest::startState() {
   QCOMPARE(window.objectName(), QStringLiteral("frmMain"));
   QCOMPARE(window.windowTitle(), QStringLiteral("Zelvar"));
   QCOMPARE(window.layoutDirection(), Qt::RightToLeft);
-  QCOMPARE(window.TrackBar1->layoutDirection(), Qt::LeftToRight);
-  QCOMPARE(window.mmWin->toPlainText(), QString());
-  QCOMPARE(window.lbResult->Caption(), std::string());
-  QVERIFY(window.sbDoJustify->isChecked());
-  QCOMPARE(window.TrackBar1->value(), 20);
+  QCOMPARE(Control<QSlider>(window, "TrackBar1")->layoutDirection(), Qt::LeftToRight);
+  QCOMPARE(Control<QPlainTextEdit>(window, "mmWin")->toPlainText(), QString());
+  QCOMPARE(Control<TResultView>(window, "lbResult")->Caption(), std::string());
+  QVERIFY(Control<QToolButton>(window, "sbDoJustify")->isChecked());
+  QCOMPARE(Control<QSlider>(window, "TrackBar1")->value(), 20);
   // FormResize placed the areas when the window was first shown.
-  QCOMPARE(window.Panel1->geometry(), QRect(0, window.height() / 2 - 73 / 2, window.width(), 73));
-  QCOMPARE(window.cbQVFonts->Text(), fontText);
-  QCOMPARE(window.FontSizeComboBox1->Text(), sizeText);
-  QCOMPARE(window.FontSizeComboBox1->Count(), sizes);
-  QCOMPARE(window.FontSizeComboBox1->ItemIndex(), sizes ? 0 : -1);
+  QCOMPARE(Control<TPanel>(window, "Panel1")->geometry(),
+           QRect(0, window.height() / 2 - 73 / 2, window.width(), 73));
+  QCOMPARE(Control<TComboBox>(window, "cbQVFonts")->Text(), fontText);
+  QCOMPARE(Control<TFontSizeComboBox>(window, "FontSizeComboBox1")->Text(), sizeText);
+  QCOMPARE(Control<TFontSizeComboBox>(window, "FontSizeComboBox1")->Count(), sizes);
+  QCOMPARE(Control<TFontSizeComboBox>(window, "FontSizeComboBox1")->ItemIndex(), sizes ? 0 : -1);
   // The view keeps its own font until the user first changes a box.
-  QCOMPARE(window.lbResult->Font().family(), QStringLiteral("QVtTarvelLight"));
-  QCOMPARE(window.lbResult->Font().pixelSize(), 16);
+  QCOMPARE(Control<TResultView>(window, "lbResult")->Font().family(),
+           QStringLiteral("QVtTarvelLight"));
+  QCOMPARE(Control<TResultView>(window, "lbResult")->Font().pixelSize(), 16);
   for (const char* name : {"Panel1",     "sbDoJustify", "cbQVFonts",  "FontSizeComboBox1",
                            "Panel2",     "lbResult",    "TrackBar1",  "Panel3",
                            "mmWin",      "Label4",      "Label5",     "Panel4",
@@ -191,11 +197,11 @@ void TMainWindowTest::startState() {
                            "sbMinimize", "sbExit",      "Image1"}) {
     QVERIFY2(window.findChild<QWidget*>(QLatin1String(name)), name);
   }
-  QVERIFY(!window.Image1->pixmap().isNull());
-  QCOMPARE(window.Label3->text(),
+  QVERIFY(!Control<QLabel>(window, "Image1")->pixmap().isNull());
+  QCOMPARE(Control<QLabel>(window, "Label3")->text(),
            QStringLiteral("قم بكتابة النص أو لصقه من برنامج تحرير نصوص آخر :"));
-  QCOMPARE(window.sbWinPaste->text(), QStringLiteral("لصق"));
-  QCOMPARE(window.sbExit->text(), QStringLiteral("خروج"));
+  QCOMPARE(Control<QPushButton>(window, "sbWinPaste")->text(), QStringLiteral("لصق"));
+  QCOMPARE(Control<QPushButton>(window, "sbExit")->text(), QStringLiteral("خروج"));
 }
 
 void TMainWindowTest::fontList_data() {
@@ -214,7 +220,7 @@ void TMainWindowTest::fontList() {
   QFETCH(QStringList, installed);
   QFETCH(QStringList, appended);
   const auto window = NewWindow(installed);
-  QCOMPARE(Rows(*window->cbQVFonts), kDesignRows + appended);
+  QCOMPARE(Rows(*Control<TComboBox>(*window, "cbQVFonts")), kDesignRows + appended);
 }
 
 void TMainWindowTest::installedFontsListed() {
@@ -224,7 +230,7 @@ void TMainWindowTest::installedFontsListed() {
              qPrintable(installed[i - 1] + " before " + installed[i]));
   }
   TfrmMain window(nullptr, TFontServices{{}, &sizes_});
-  const QStringList rows = Rows(*window.cbQVFonts);
+  const QStringList rows = Rows(*Control<TComboBox>(window, "cbQVFonts"));
   QCOMPARE(rows.mid(0, 15), kDesignRows);
   const QStringList appended = rows.mid(15);
   for (const QString& name : appended) QVERIFY(name.startsWith(QLatin1String("QV")));
@@ -251,10 +257,10 @@ void TMainWindowTest::typingArabic() {
   QFETCH(QString, typed);
   QFETCH(QByteArray, glyphs);
   const auto window = NewWindow({"QVtFixtureAnsi"});
-  UserEdits(window->cbQVFonts, QStringLiteral("QVtFixtureAnsi"));
-  Type(window->mmWin, typed);
-  QCOMPARE(window->mmWin->toPlainText(), typed);
-  QCOMPARE(Hex(window->lbResult->Caption()), glyphs);
+  UserEdits(Control<TComboBox>(*window, "cbQVFonts"), QStringLiteral("QVtFixtureAnsi"));
+  Type(Control<QPlainTextEdit>(*window, "mmWin"), typed);
+  QCOMPARE(Control<QPlainTextEdit>(*window, "mmWin")->toPlainText(), typed);
+  QCOMPARE(Hex(Control<TResultView>(*window, "lbResult")->Caption()), glyphs);
 }
 
 void TMainWindowTest::fontAndSize_data() {
@@ -314,35 +320,41 @@ void TMainWindowTest::fontAndSize() {
   QFETCH(int, pixels);
   QFETCH(QString, sizeAfter);
   const auto window = NewWindow({"QVtFixtureAnsi", "QVtFixtureSymbol"});
-  window->mmWin->setPlainText(kParagraph);
-  window->cbQVFonts->SetText(fontText);
-  UserEdits(window->FontSizeComboBox1, sizeText);
+  Control<QPlainTextEdit>(*window, "mmWin")->setPlainText(kParagraph);
+  Control<TComboBox>(*window, "cbQVFonts")->SetText(fontText);
+  UserEdits(Control<TFontSizeComboBox>(*window, "FontSizeComboBox1"), sizeText);
 
-  QCOMPARE(window->lbResult->Font().family(), family);
-  QCOMPARE(window->lbResult->Font().pixelSize(), pixels);
-  QCOMPARE(window->FontSizeComboBox1->Text(), sizeAfter);
+  QCOMPARE(Control<TResultView>(*window, "lbResult")->Font().family(), family);
+  QCOMPARE(Control<TResultView>(*window, "lbResult")->Font().pixelSize(), pixels);
+  QCOMPARE(Control<TFontSizeComboBox>(*window, "FontSizeComboBox1")->Text(), sizeAfter);
   if (QFontDatabase::families().contains(family)) {
     // Measured in the face the view draws with.
-    QCOMPARE(window->lbResult->MeasureFont().familyName(), family);
-    QCOMPARE(window->lbResult->MeasureFont().pixelSize(), pixels);
+    QCOMPARE(Control<TResultView>(*window, "lbResult")->MeasureFont().familyName(), family);
+    QCOMPARE(Control<TResultView>(*window, "lbResult")->MeasureFont().pixelSize(), pixels);
   }
-  QCOMPARE(Hex(window->lbResult->Caption()), Hex(Converted(*window, true)));
+  QCOMPARE(Hex(Control<TResultView>(*window, "lbResult")->Caption()),
+           Hex(Converted(*window, true)));
 }
 
 void TMainWindowTest::pickFromLists() {
   const auto window = NewWindow({"QVtFixtureAnsi", "QVtFixtureSymbol"});
-  window->mmWin->setPlainText(kParagraph);
-  const int font = window->cbQVFonts->IndexOf(QStringLiteral("QVtFixtureSymbol"));
-  window->cbQVFonts->setCurrentIndex(font);
-  emit window->cbQVFonts->activated(font);
-  QCOMPARE(window->lbResult->MeasureFont().familyName(), QStringLiteral("QVtFixtureSymbol"));
-  QCOMPARE(window->lbResult->Font().pixelSize(), 11);  // the size box's first entry, 8
+  Control<QPlainTextEdit>(*window, "mmWin")->setPlainText(kParagraph);
+  const int font =
+      Control<TComboBox>(*window, "cbQVFonts")->IndexOf(QStringLiteral("QVtFixtureSymbol"));
+  Control<TComboBox>(*window, "cbQVFonts")->setCurrentIndex(font);
+  emit Control<TComboBox>(*window, "cbQVFonts")->activated(font);
+  QCOMPARE(Control<TResultView>(*window, "lbResult")->MeasureFont().familyName(),
+           QStringLiteral("QVtFixtureSymbol"));
+  QCOMPARE(Control<TResultView>(*window, "lbResult")->Font().pixelSize(),
+           11);  // the size box's first entry, 8
 
-  const int size = window->FontSizeComboBox1->IndexOf(QStringLiteral("36"));
-  window->FontSizeComboBox1->setCurrentIndex(size);
-  emit window->FontSizeComboBox1->activated(size);
-  QCOMPARE(window->lbResult->Font().pixelSize(), 48);
-  QCOMPARE(Hex(window->lbResult->Caption()), Hex(Converted(*window, true)));
+  const int size =
+      Control<TFontSizeComboBox>(*window, "FontSizeComboBox1")->IndexOf(QStringLiteral("36"));
+  Control<TFontSizeComboBox>(*window, "FontSizeComboBox1")->setCurrentIndex(size);
+  emit Control<TFontSizeComboBox>(*window, "FontSizeComboBox1")->activated(size);
+  QCOMPARE(Control<TResultView>(*window, "lbResult")->Font().pixelSize(), 48);
+  QCOMPARE(Hex(Control<TResultView>(*window, "lbResult")->Caption()),
+           Hex(Converted(*window, true)));
 }
 
 void TMainWindowTest::trackBarLimit_data() {
@@ -362,32 +374,91 @@ void TMainWindowTest::trackBarLimit() {
   QFETCH(int, position);
   QFETCH(int, changes);
   const auto window = NewWindow({"QVtFixtureAnsi"});
-  UserEdits(window->cbQVFonts, QStringLiteral("QVtFixtureAnsi"));
-  window->mmWin->setPlainText(kParagraph);
-  const std::string before = window->lbResult->Caption();
-  const QSignalSpy spy(window->TrackBar1, &QSlider::valueChanged);
-  window->TrackBar1->setValue(set);
-  QCOMPARE(window->TrackBar1->value(), position);
+  UserEdits(Control<TComboBox>(*window, "cbQVFonts"), QStringLiteral("QVtFixtureAnsi"));
+  Control<QPlainTextEdit>(*window, "mmWin")->setPlainText(kParagraph);
+  const std::string before = Control<TResultView>(*window, "lbResult")->Caption();
+  const QSignalSpy spy(Control<QSlider>(*window, "TrackBar1"), &QSlider::valueChanged);
+  Control<QSlider>(*window, "TrackBar1")->setValue(set);
+  QCOMPARE(Control<QSlider>(*window, "TrackBar1")->value(), position);
   QCOMPARE(spy.count(), changes);
-  QCOMPARE(Hex(window->lbResult->Caption()), Hex(Converted(*window, true)));
-  if (position != 20) QVERIFY(window->lbResult->Caption() != before);
+  QCOMPARE(Hex(Control<TResultView>(*window, "lbResult")->Caption()),
+           Hex(Converted(*window, true)));
+  if (position != 20) QVERIFY(Control<TResultView>(*window, "lbResult")->Caption() != before);
 }
 
 void TMainWindowTest::justifyToggle() {
   const auto window = NewWindow({"QVtFixtureAnsi"});
-  UserEdits(window->cbQVFonts, QStringLiteral("QVtFixtureAnsi"));
-  window->mmWin->setPlainText(kParagraph);
-  const std::string justified = window->lbResult->Caption();
+  UserEdits(Control<TComboBox>(*window, "cbQVFonts"), QStringLiteral("QVtFixtureAnsi"));
+  Control<QPlainTextEdit>(*window, "mmWin")->setPlainText(kParagraph);
+  const std::string justified = Control<TResultView>(*window, "lbResult")->Caption();
   QCOMPARE(Hex(justified), Hex(Converted(*window, true)));
 
-  QTest::mouseClick(window->sbDoJustify, Qt::LeftButton);
-  QVERIFY(!window->sbDoJustify->isChecked());
-  QCOMPARE(Hex(window->lbResult->Caption()), Hex(Converted(*window, false)));
-  QVERIFY(window->lbResult->Caption() != justified);
+  QTest::mouseClick(Control<QToolButton>(*window, "sbDoJustify"), Qt::LeftButton);
+  QVERIFY(!Control<QToolButton>(*window, "sbDoJustify")->isChecked());
+  QCOMPARE(Hex(Control<TResultView>(*window, "lbResult")->Caption()),
+           Hex(Converted(*window, false)));
+  QVERIFY(Control<TResultView>(*window, "lbResult")->Caption() != justified);
 
-  QTest::mouseClick(window->sbDoJustify, Qt::LeftButton);
-  QVERIFY(window->sbDoJustify->isChecked());
-  QCOMPARE(Hex(window->lbResult->Caption()), Hex(justified));
+  QTest::mouseClick(Control<QToolButton>(*window, "sbDoJustify"), Qt::LeftButton);
+  QVERIFY(Control<QToolButton>(*window, "sbDoJustify")->isChecked());
+  QCOMPARE(Hex(Control<TResultView>(*window, "lbResult")->Caption()), Hex(justified));
+}
+
+// The view's bytes pinned, so that a fault of the conversion itself cannot hide behind the
+// checks that compare the view with ConvertText. The same bytes come from
+// zelvar-convert --font-file tests/fonts/QVtFixtureAnsi.ttf --size 8 --width WIDTH --output
+// bytes (--no-justify where the toggle is up), WIDTH being the window's line width.
+void TMainWindowTest::resultBytes_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<int>("position");
+  QTest::addColumn<bool>("justify");
+  QTest::addColumn<int>("width");
+  QTest::addColumn<QByteArray>("expected");
+  // Two lines, the first widened with kashidas (60) where its letters join.
+  QTest::newRow("paragraph, justified") << kParagraph << 20 << true << 397
+                                        << QByteArray(
+                                               "20 BD C4 6A 20 B6 64 83 65 20 BC C7 60 4D 99 64 "
+                                               "47 20 BF BB 4D 99 64 47 20 F2 D9 83 A9 64 47 20 "
+                                               "86 51 20 C2 B8 64 20 7E BB D7 47 20 BC C7 4D 99 "
+                                               "64 47 20 BF BB 4D 99 64 47 20 C2 B8 64 47 20 BC "
+                                               "60 A1 9D 48 0D 0A BC C7 B2 88 A1 9D D9 47 20 A5 "
+                                               "47 99 A1 9F 64 47 20 83 66 7E 67 47 20 F2 A9 88 "
+                                               "A1 9D 66 20 B7 83 6A 47 68 20 7E 84 A9 66 20 B7 "
+                                               "83 6A 47 20 BF 6A 7E 64 47");
+  QTest::newRow("paragraph, not justified")
+      << kParagraph << 45 << false << 158
+      << QByteArray(
+             "20 BC C7 4D 99 64 47 20 BF BB 4D 99 64 47 20 C2 "
+             "B8 64 47 20 BC A1 9D 48 0D 0A 20 BF BB 4D 99 64 "
+             "47 20 F2 D9 83 A9 64 47 20 86 51 20 C2 B8 64 20 "
+             "7E BB D7 47 0D 0A 20 B7 83 6A 47 20 BF 6A 7E 64 "
+             "47 20 BD C4 6A 20 B6 64 83 65 20 BC C7 4D 99 64 "
+             "47 0D 0A 20 A5 47 99 A1 9F 64 47 20 83 66 7E 67 "
+             "47 20 F2 A9 88 A1 9D 66 20 B7 83 6A 47 68 20 7E "
+             "84 A9 66 0D 0A BC C7 B2 88 A1 9D D9 47");
+  // Arabic-Indic digits read left to right, a line break of the text, lam-alef ligatures.
+  QTest::newRow("digits and ligatures")
+      << QStringLiteral("سورة ١١٤ من ٦ آيات\nلا إله إلا الله") << 50 << true << 111
+      << QByteArray(
+             "20 36 20 BF 60 65 20 31 31 34 20 49 51 C4 60 60 "
+             "A1 53 0D 0A 8A 83 6A 42 47 0D 0A C2 B8 64 47 20 "
+             "D5 45 47 20 C2 64 45 47 20 D5");
+}
+
+void TMainWindowTest::resultBytes() {
+  QFETCH(QString, text);
+  QFETCH(int, position);
+  QFETCH(bool, justify);
+  QFETCH(int, width);
+  QFETCH(QByteArray, expected);
+  const auto window = NewWindow({"QVtFixtureAnsi"});
+  UserEdits(Control<TComboBox>(*window, "cbQVFonts"), QStringLiteral("QVtFixtureAnsi"));
+  Control<QSlider>(*window, "TrackBar1")->setValue(position);
+  if (!justify) QTest::mouseClick(Control<QToolButton>(*window, "sbDoJustify"), Qt::LeftButton);
+  Control<QPlainTextEdit>(*window, "mmWin")->setPlainText(text);
+  const QSlider* track = Control<QSlider>(*window, "TrackBar1");
+  QCOMPARE(LineWidthFor(track->width(), track->value()), width);
+  QCOMPARE(Hex(Control<TResultView>(*window, "lbResult")->Caption()), expected);
 }
 
 void TMainWindowTest::clearAndPaste_data() {
@@ -408,17 +479,19 @@ void TMainWindowTest::clearAndPaste() {
   QFETCH(QString, memo);
   QFETCH(QByteArray, glyphs);
   const auto window = NewWindow({"QVtFixtureAnsi"});
-  UserEdits(window->cbQVFonts, QStringLiteral("QVtFixtureAnsi"));
-  Type(window->mmWin, QStringLiteral("بب"));
-  QVERIFY(!window->lbResult->Caption().empty());
+  UserEdits(Control<TComboBox>(*window, "cbQVFonts"), QStringLiteral("QVtFixtureAnsi"));
+  Type(Control<QPlainTextEdit>(*window, "mmWin"), QStringLiteral("بب"));
+  QVERIFY(!Control<TResultView>(*window, "lbResult")->Caption().empty());
   if (clipboard.isEmpty()) {
     QGuiApplication::clipboard()->clear();
   } else {
     QGuiApplication::clipboard()->setText(clipboard);
   }
-  QTest::mouseClick(paste ? window->sbWinPaste : window->sbWinClear, Qt::LeftButton);
-  QCOMPARE(window->mmWin->toPlainText(), memo);
-  QCOMPARE(Hex(window->lbResult->Caption()), glyphs);
+  QTest::mouseClick(paste ? Control<QPushButton>(*window, "sbWinPaste")
+                          : Control<QPushButton>(*window, "sbWinClear"),
+                    Qt::LeftButton);
+  QCOMPARE(Control<QPlainTextEdit>(*window, "mmWin")->toPlainText(), memo);
+  QCOMPARE(Hex(Control<TResultView>(*window, "lbResult")->Caption()), glyphs);
 }
 
 void TMainWindowTest::copy_data() {
@@ -442,10 +515,10 @@ void TMainWindowTest::copy() {
   QFETCH(QString, typed);
   QFETCH(QString, clipboard);
   const auto window = NewWindow({font});
-  UserEdits(window->cbQVFonts, font);
-  window->mmWin->setPlainText(typed);
+  UserEdits(Control<TComboBox>(*window, "cbQVFonts"), font);
+  Control<QPlainTextEdit>(*window, "mmWin")->setPlainText(typed);
   QGuiApplication::clipboard()->setText(QStringLiteral("left over"));
-  QTest::mouseClick(window->sbResultCopy, Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(*window, "sbResultCopy"), Qt::LeftButton);
   QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
 }
 
@@ -457,7 +530,7 @@ void TMainWindowTest::lineWidth_data() {
   QTest::newRow("535 at 2") << 535 << 2 << 504;
   QTest::newRow("535 at 20") << 535 << 20 << 352;
   QTest::newRow("535 at 55") << 535 << 55 << 58;
-  // The sum is exactly 120 but lies just below it in 80-bit arithmetic; double gives 162.
+  // The sum is exactly 120 but rounds just below it with a 64-bit significand; double gives 162.
   QTest::newRow("282 at 25") << 282 << 25 << 163;
   // The sum is -12.5: truncated toward zero.
   QTest::newRow("0 at 55") << 0 << 55 << 12;
@@ -488,32 +561,44 @@ void TMainWindowTest::formResize() {
   QFETCH(int, panel2Top);
   QFETCH(int, panel2Height);
   const auto window = NewWindow({"QVtFixtureAnsi"});
-  UserEdits(window->cbQVFonts, QStringLiteral("QVtFixtureAnsi"));
-  window->mmWin->setPlainText(kParagraph);
+  UserEdits(Control<TComboBox>(*window, "cbQVFonts"), QStringLiteral("QVtFixtureAnsi"));
+  Control<QPlainTextEdit>(*window, "mmWin")->setPlainText(kParagraph);
   window->resize(client);
   QTRY_COMPARE(window->size(), client);
   const int CW = client.width();
 
-  QCOMPARE(window->Panel3->geometry(), QRect(0, 0, CW, panel3Height));
-  QCOMPARE(window->Panel1->geometry(), QRect(0, panel1Top, CW, 73));
-  QCOMPARE(window->Panel2->geometry(), QRect(0, panel2Top, CW, panel2Height));
+  QCOMPARE(Control<TPanel>(*window, "Panel3")->geometry(), QRect(0, 0, CW, panel3Height));
+  QCOMPARE(Control<TPanel>(*window, "Panel1")->geometry(), QRect(0, panel1Top, CW, 73));
+  QCOMPARE(Control<TPanel>(*window, "Panel2")->geometry(), QRect(0, panel2Top, CW, panel2Height));
   // Aligned children fill their panel inside its one-pixel bevel.
-  QCOMPARE(window->Panel4->geometry(), QRect(1, 1, CW - 2, 104));
-  QCOMPARE(window->mmWin->geometry(), QRect(1, 105, CW - 2, panel3Height - 106));
-  QCOMPARE(window->TrackBar1->geometry(), QRect(1, 1, CW - 2, 33));
-  QCOMPARE(window->Panel5->geometry(), QRect(1, panel2Height - 72, CW - 2, 71));
-  QCOMPARE(window->lbResult->geometry(), QRect(1, 34, CW - 2, panel2Height - 2 - 33 - 71));
+  QCOMPARE(Control<TPanel>(*window, "Panel4")->geometry(), QRect(1, 1, CW - 2, 104));
+  QCOMPARE(Control<QPlainTextEdit>(*window, "mmWin")->geometry(),
+           QRect(1, 105, CW - 2, panel3Height - 106));
+  QCOMPARE(Control<QSlider>(*window, "TrackBar1")->geometry(), QRect(1, 1, CW - 2, 33));
+  QCOMPARE(Control<TPanel>(*window, "Panel5")->geometry(), QRect(1, panel2Height - 72, CW - 2, 71));
+  QCOMPARE(Control<TResultView>(*window, "lbResult")->geometry(),
+           QRect(1, 34, CW - 2, panel2Height - 2 - 33 - 71));
   // Right-anchored children keep their designed right gaps.
   const std::pair<QWidget*, int> gaps[] = {
-      {window->Label2, 8},       {window->Label3, 32},       {window->sbWinPaste, 303},
-      {window->sbWinClear, 375}, {window->sbDoJustify, 226}, {window->Label4, 8},
-      {window->Label5, 32},      {window->cbQVFonts, 26},    {window->FontSizeComboBox1, 174},
-      {window->Label6, 8},       {window->Label7, 33},       {window->sbResultCopy, 326},
-      {window->sbMinimize, 398}, {window->sbExit, 470}};
+      {Control<QLabel>(*window, "Label2"), 8},
+      {Control<QLabel>(*window, "Label3"), 32},
+      {Control<QPushButton>(*window, "sbWinPaste"), 303},
+      {Control<QPushButton>(*window, "sbWinClear"), 375},
+      {Control<QToolButton>(*window, "sbDoJustify"), 226},
+      {Control<QLabel>(*window, "Label4"), 8},
+      {Control<QLabel>(*window, "Label5"), 32},
+      {Control<TComboBox>(*window, "cbQVFonts"), 26},
+      {Control<TFontSizeComboBox>(*window, "FontSizeComboBox1"), 174},
+      {Control<QLabel>(*window, "Label6"), 8},
+      {Control<QLabel>(*window, "Label7"), 33},
+      {Control<QPushButton>(*window, "sbResultCopy"), 326},
+      {Control<QPushButton>(*window, "sbMinimize"), 398},
+      {Control<QPushButton>(*window, "sbExit"), 470}};
   for (const auto& [child, gap] : gaps) QCOMPARE(RightGap(child), gap);
-  QCOMPARE(window->sbWinPaste->geometry().top(), 65);
+  QCOMPARE(Control<QPushButton>(*window, "sbWinPaste")->geometry().top(), 65);
   // The line width follows the window.
-  QCOMPARE(Hex(window->lbResult->Caption()), Hex(Converted(*window, true)));
+  QCOMPARE(Hex(Control<TResultView>(*window, "lbResult")->Caption()),
+           Hex(Converted(*window, true)));
 }
 
 void TMainWindowTest::failureShownAndWindowGoesOn() {
@@ -521,7 +606,7 @@ void TMainWindowTest::failureShownAndWindowGoesOn() {
   class TFailingSizes final : public TFontSizeSource {
    public:
     std::int32_t PixelsPerInch() const override { return 96; }
-    void EnumFontFamilies(const QString&, TFontEnumProc, void*) const override {
+    std::vector<TFamilyFont> FamilyFonts(const QString&) const override {
       throw std::runtime_error("no font list today");
     }
   } failing;
@@ -532,9 +617,9 @@ void TMainWindowTest::failureShownAndWindowGoesOn() {
   window.show();
   ShowFailure = keep;
   QCOMPARE(shown, QStringList{"no font list today"});
-  UserEdits(window.cbQVFonts, QStringLiteral("QVtFixtureAnsi"));
-  Type(window.mmWin, QStringLiteral("بب"));
-  QCOMPARE(Hex(window.lbResult->Caption()), QByteArray("85 48"));
+  UserEdits(Control<TComboBox>(window, "cbQVFonts"), QStringLiteral("QVtFixtureAnsi"));
+  Type(Control<QPlainTextEdit>(window, "mmWin"), QStringLiteral("بب"));
+  QCOMPARE(Hex(Control<TResultView>(window, "lbResult")->Caption()), QByteArray("85 48"));
 }
 
 QTEST_MAIN(TMainWindowTest)

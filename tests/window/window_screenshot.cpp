@@ -14,6 +14,7 @@
 #include "combo_box.h"
 #include "font_size_combo_box.h"
 #include "main_window.h"
+#include "window_controls.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
@@ -42,9 +43,11 @@ int main(int argc, char* argv[]) {
     Box->lineEdit()->setText(Value);
     emit Box->lineEdit()->textEdited(Value);
   };
-  edit(window.cbQVFonts, family);
-  edit(window.FontSizeComboBox1, QString::fromLocal8Bit(argv[2]));
-  window.mmWin->setPlainText(QString::fromUtf8(text.readAll()).trimmed());
+  edit(zelvar::Control<zelvar::TComboBox>(window, "cbQVFonts"), family);
+  edit(zelvar::Control<zelvar::TFontSizeComboBox>(window, "FontSizeComboBox1"),
+       QString::fromLocal8Bit(argv[2]));
+  zelvar::Control<QPlainTextEdit>(window, "mmWin")
+      ->setPlainText(QString::fromUtf8(text.readAll()).trimmed());
 
   const QString output = QString::fromLocal8Bit(argv[4]);
   int status = 1;

@@ -8,8 +8,8 @@
 #include <iterator>
 #include <string>
 
-#include "advance_font.h"
-#include "convert.h"
+#include "zelvar/advance_font.h"
+#include "zelvar/convert.h"
 
 int main(int argc, char** argv) {
   if (argc != 5) {

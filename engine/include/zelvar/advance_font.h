@@ -1,19 +1,26 @@
-// A font given by a table of 256 whole-pixel advances, measured as the original
-// platform measured bitmap-exact fonts: the sum of the glyphs' advances.
+// A font whose widths add up: every string measures the sum of its glyphs' whole-pixel
+// advances, with no kerning. The real fonts (FtFont, QvFont) are such fonts, and so are the
+// engine tests' fonts, whose advances are given as a table.
 #pragma once
+
+#include <string_view>
 
 #include "measure.h"
 
 namespace zelvar {
 
-class TAdvanceFont final : public TFont {
+class TAdvanceFont : public TFont {
  public:
-  explicit TAdvanceFont(const TAdvances& advances) : advances_(advances) {}
-  std::int64_t TextWidth(std::string_view Text) const override;
-  const TAdvances* Advances() const override { return &advances_; }
+  explicit TAdvanceFont(const TAdvances& advances = {}) : advances_(advances) {}
+  /// O(length): the sum of per-byte advances.
+  std::int64_t TextWidth(std::string_view Text) const final {
+    return SumOfAdvances(Text, advances_);
+  }
+  /// Always non-null.
+  const TAdvances* Advances() const final { return &advances_; }
 
- private:
-  TAdvances advances_;
+ protected:
+  TAdvances advances_;  // filled in by a font layer when it loads a font
 };
 
 }  // namespace zelvar

@@ -15,9 +15,13 @@ namespace zelvar {
 
 inline constexpr std::uint8_t KashidaGlyph = 0x60;
 
-/// Widens Line to Width by kashidas. A line that no kashida can widen (no kashida point
-/// in it, or a kashida glyph without width) comes back as it was given.
+/// Widens Line to Width by kashidas, measuring the line whole after each one. A line that
+/// no kashida can widen (no kashida point in it, or a kashida glyph without width) comes
+/// back as it was given.
 void JustifyLine(std::string_view Line, const TFont& Font, std::int32_t Width, std::string& Result);
+/// The same widening for a font whose widths are the sums of Advances, counted at once.
+void JustifyLine(std::string_view Line, const TAdvances& Advances, std::int32_t Width,
+                 std::string& Result);
 
 /// The same widening for a font whose widths are the sums of Advances, appended to Out;
 /// LineWidth is what Line measures in that font. Line must not view Out.

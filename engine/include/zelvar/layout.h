@@ -6,12 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "code_properties.h"
 #include "measure.h"
 #include "shaping.h"
 
 namespace zelvar {
-
-enum : std::uint8_t { kArabicRun = 0, kOtherRun = 1, kLineBreak = 2 };
 
 struct TPart {
   std::uint8_t Kind;  // kArabicRun, kOtherRun or kLineBreak
@@ -32,10 +31,13 @@ struct TBreak {
 };
 
 void SplitParts(const TCodes& Codes, const TCodesStr& Glyphs, TParts& Parts);
-/// The width of parts First to Last, their texts joined in array order.
+/// The width of parts First to Last, their texts joined in array order and measured whole.
 std::int32_t PartsWidth(const TParts& Parts, std::int32_t First, std::int32_t Last,
                         const TFont& Font);
+/// The lines of Parts, every candidate line measured whole in Font.
 void BreakLines(const TParts& Parts, std::int32_t Width, const TFont& Font, TLines& Lines);
+/// The same lines for a font whose widths are the sums of Advances, each part measured once.
+void BreakLines(const TParts& Parts, std::int32_t Width, const TAdvances& Advances, TLines& Lines);
 /// The line's text, its last part leftmost.
 std::string LineText(TLine Line, const TParts& Parts);
 

@@ -8,7 +8,15 @@
 
 namespace zelvar {
 
+/// The whole-pixel advance of each of a font's 256 glyph codes.
 using TAdvances = std::array<std::int32_t, 256>;
+
+/// The width of Text in a font whose widths add up: the sum of its bytes' advances.
+inline std::int64_t SumOfAdvances(std::string_view Text, const TAdvances& Advances) {
+  std::int64_t width = 0;
+  for (const char c : Text) width += Advances[static_cast<std::uint8_t>(c)];
+  return width;
+}
 
 /// A font as the engine sees it: something that tells the pixel width of a single-byte
 /// string whose bytes are the font's own glyph codes.

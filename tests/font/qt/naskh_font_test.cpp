@@ -21,11 +21,12 @@
 #include <set>
 #include <string>
 
-#include "advance_font.h"
-#include "convert.h"
+#include "hex.h"
 #include "input_text.h"
-#include "justify.h"
-#include "letters.h"
+#include "zelvar/advance_font.h"
+#include "zelvar/convert.h"
+#include "zelvar/justify.h"
+#include "zelvar/letters.h"
 
 namespace {
 
@@ -44,11 +45,7 @@ char16_t CharOfCode(std::uint8_t code) {
   return code >= 0x80 && code < 0xA0 ? Cp1252High[code - 0x80] : char16_t{code};
 }
 
-std::string Hex(std::uint8_t code) {
-  char buf[3];
-  std::snprintf(buf, sizeof buf, "%02X", code);
-  return buf;
-}
+std::string Hex(std::uint8_t code) { return zelvar::Hex(std::string(1, static_cast<char>(code))); }
 
 // Every glyph code in the letter table's forms and in the kashida points.
 std::set<std::uint8_t> UsedCodes() {

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "byte_text.h"
-#include "convert.h"
 #include "qv_font.h"
+#include "zelvar/convert.h"
 
 namespace zelvar {
 namespace {
