@@ -48,8 +48,8 @@ class TAdditiveConverter {
   bool doJustify_;
   bool started_ = false;
   std::unique_ptr<TGlyphs> glyph_;
-  std::string pending_;          // bytes not yet shaped, after context_ bytes that were
-  std::size_t context_ = 0;      // 1 once a byte was shaped: the one before pending ones
+  std::string pending_;              // bytes not yet shaped, after context_ bytes that were
+  std::size_t context_ = 0;          // 1 once a byte was shaped: the one before pending ones
   std::vector<std::uint8_t> codes_;  // the code laid last, then codes still to lay
   std::unique_ptr<char[]> buffer_;   // the current line at its top, written downwards
   std::size_t capacity_ = 0;

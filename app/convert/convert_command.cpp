@@ -229,8 +229,7 @@ int RunConvertCommand(const TCliOptions& options, std::FILE* in, std::FILE* out,
       if (atLineStart) stream.Finish();
       if (auto failed = output.Finish()) Report(err, failed->Message);
       return reportFault(*lateFault,
-                         "; read as it came, the output stops at a line end before that byte"
-);
+                         "; read as it came, the output stops at a line end before that byte");
     }
     return reportFault(*lateFault, "");
   }

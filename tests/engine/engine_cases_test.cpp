@@ -194,7 +194,8 @@ TEST_P(EngineCase, Converts) {
     stream.Add(std::string_view(c.Input).substr(0, cut));
     stream.Add(std::string_view(c.Input).substr(cut));
     stream.Finish();
-    if (twoPieces != c.Expected) cutFailure = "cut at " + std::to_string(cut) + ": " + Hex(twoPieces);
+    if (twoPieces != c.Expected)
+      cutFailure = "cut at " + std::to_string(cut) + ": " + Hex(twoPieces);
   }
   if (viaTable == c.Expected && viaStages == c.Expected && viaMeasuring == c.Expected &&
       inPieces == c.Expected && paragraphs == c.Expected && cutFailure.empty()) {
