@@ -10,6 +10,7 @@ void ConvertText(std::string_view Text, const TFont& Font, std::int32_t Width, b
                  std::string& Result, TConversionStages* Stages) {
   Result.clear();
   if (Text.empty()) return;
+  DoJustify = DoJustify && Font.HasKashidaGlyph();
   if (const TAdvances* advances = Font.Advances(); advances && !Stages) {
     ConvertAdditive(Text, *advances, Width, DoJustify, Result);
     return;

@@ -10,9 +10,12 @@
 namespace zelvar {
 
 TConvertStream::TConvertStream(const TFont& Font, std::int32_t Width, bool DoJustify, TWrite Write)
-    : font_(Font), width_(Width), doJustify_(DoJustify), write_(std::move(Write)) {
+    : font_(Font),
+      width_(Width),
+      doJustify_(DoJustify && Font.HasKashidaGlyph()),
+      write_(std::move(Write)) {
   if (const TAdvances* advances = Font.Advances()) {
-    additive_ = std::make_unique<TAdditiveConverter>(*advances, Width, DoJustify);
+    additive_ = std::make_unique<TAdditiveConverter>(*advances, Width, doJustify_);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "justify.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -13,15 +14,23 @@ bool Reached(std::int64_t width, std::int32_t target) { return ClampToInteger(wi
 // The line is measured after every kashida, as a font that is not additive requires.
 // A whole pass of kashidas that leaves the line no wider means that more of them never
 // would: the line is then left as it was given instead of growing for ever.
+//
+// No line gets more kashidas than what can reach the width would take if each added its
+// own width, however the font measures joined strings.
 void JustifyMeasured(std::string_view line, const TFont& font, std::int32_t width,
                      std::string& result) {
   std::string copy(line);
   int counter = 0;
   bool inserted = false;
   std::int64_t passStart = font.TextWidth(copy);
+  const char kashidaGlyph = static_cast<char>(KashidaGlyph);
+  const std::int64_t kashida = font.TextWidth(std::string_view(&kashidaGlyph, 1));
+  const std::int64_t most =
+      kashida > 0 ? std::max<std::int64_t>(0, (width - passStart + kashida - 1) / kashida) : 0;
+  std::int64_t count = 0;
   for (;;) {
     const std::int64_t current = font.TextWidth(copy);
-    if (Reached(current, width)) break;
+    if (Reached(current, width) || count == most) break;
     if (++counter == KashidaPointCount + 1) {
       if (!inserted) break;
       if (current <= passStart) {
@@ -35,6 +44,7 @@ void JustifyMeasured(std::string_view line, const TFont& font, std::int32_t widt
     if (at != std::string::npos) {
       copy.insert(at, 1, static_cast<char>(KashidaGlyph));
       inserted = true;
+      ++count;
     }
   }
   result = std::move(copy);
@@ -184,7 +194,9 @@ void AppendJustifiedLine(std::string_view line, std::int64_t lineWidth, const TA
 
 void JustifyLine(std::string_view Line, const TFont& Font, std::int32_t Width,
                  std::string& Result) {
-  if (const TAdvances* advances = Font.Advances()) {
+  if (!Font.HasKashidaGlyph()) {
+    Result = std::string(Line);
+  } else if (const TAdvances* advances = Font.Advances()) {
     std::string out;  // Line may view Result itself
     std::int64_t lineWidth = 0;
     for (char c : Line) lineWidth += (*advances)[static_cast<std::uint8_t>(c)];

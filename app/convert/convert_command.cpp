@@ -136,6 +136,12 @@ int RunConvertCommand(const TCliOptions& options, std::FILE* in, std::FILE* out,
     return kExitFailure;
   }
 
+  // Said once, before any text: the result depends on it.
+  for (const std::string& warning :
+       FontWarnings(font->advanceClamp(), font->HasKashidaGlyph(), options.Justify)) {
+    Report(err, "font " + Quoted(font->familyName()) + ": " + warning);
+  }
+
   TInputChunks input;
   const bool fromStdin = options.InputFile.empty() || options.InputFile == "-";
   const auto readFailure = [&](const std::string& cause) {

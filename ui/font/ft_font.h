@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "advance_limits.h"
 #include "font_encoding.h"
 #include "measure.h"
 
@@ -22,8 +23,11 @@ class FtFont final : public TFont {
 
   /// O(length): the sum of per-byte advances.
   std::int64_t TextWidth(std::string_view text) const override;
-  /// Always non-null.
+  /// Always non-null; each advance within 0..MaxAdvance(pixelSize()).
   const TAdvances* Advances() const override { return &advances_; }
+  bool HasKashidaGlyph() const override { return glyphs_[0x60] != 0; }
+  /// The advances the font claimed beyond that range.
+  const TAdvanceClamp& advanceClamp() const { return clamp_; }
 
   TFontEncoding encoding() const { return encoding_; }
   const std::string& familyName() const { return family_; }
@@ -49,6 +53,7 @@ class FtFont final : public TFont {
   std::array<std::uint32_t, 256> glyphs_{};
   TFontChars chars_{};
   TAdvances advances_{};
+  TAdvanceClamp clamp_{};
 };
 
 }  // namespace zelvar

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "advance_limits.h"
 #include "font_encoding.h"
 #include "measure.h"
 #include "screen_units.h"
@@ -36,8 +37,13 @@ class QvFont final : public TFont {
 
   /// O(length): the sum of per-byte advances.
   std::int64_t TextWidth(std::string_view text) const override;
-  /// Always non-null.
+  /// Always non-null; each advance within 0..MaxAdvance(pixelSize()).
   const TAdvances* Advances() const override { return &advances_; }
+  /// False for a font whose kashida (60) reaches .notdef: nothing is justified in it, and
+  /// the window may say why (FontWarnings).
+  bool HasKashidaGlyph() const override { return glyphs_[0x60] != 0; }
+  /// The advances the font claimed beyond that range.
+  const TAdvanceClamp& advanceClamp() const { return clamp_; }
 
   Encoding encoding() const { return encoding_; }
   QString familyName() const;
@@ -70,6 +76,7 @@ class QvFont final : public TFont {
   std::array<quint32, 256> glyphs_{};
   TFontChars chars_{};
   TAdvances advances_{};
+  TAdvanceClamp clamp_{};
 };
 
 /// Registers every font of Zelvar's bundled font folder (BundledFontFiles) as an application
