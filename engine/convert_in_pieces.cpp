@@ -15,7 +15,11 @@ TConvertStream::TConvertStream(const TFont& Font, std::int32_t Width, bool DoJus
       doJustify_(DoJustify && Font.HasKashidaGlyph()),
       write_(std::move(Write)) {
   if (const TAdvances* advances = Font.Advances()) {
-    additive_ = std::make_unique<TAdditiveConverter>(*advances, Width, doJustify_);
+    additive_ = std::make_unique<TAdditiveConverter>(*advances, Width, doJustify_,
+                                                     [this](std::string& out) {
+                                                       write_(out);
+                                                       out.clear();
+                                                     });
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "justify.h"
@@ -214,10 +215,11 @@ struct TAdditiveConverter::TGlyph {
 };
 
 TAdditiveConverter::TAdditiveConverter(const TAdvances& Advances, std::int32_t Width,
-                                       bool DoJustify)
+                                       bool DoJustify, TSpill Spill)
     : advances_(Advances),
       width_(Width),
       doJustify_(DoJustify),
+      spill_(std::move(Spill)),
       glyph_(std::make_unique<TGlyphs>()),
       codes_{kEnd} {
   const Tables& t = T();
@@ -325,7 +327,7 @@ void TAdditiveConverter::Lay(bool last, std::string& Out) {
   auto emit = [&](const char* from, bool justify, std::int64_t lineWidth) {
     const std::string_view line(from, static_cast<std::size_t>(top - from));
     if (justify && doJustify) {
-      AppendJustifiedLine(line, lineWidth, advances_, width, Out);
+      AppendJustifiedLine(line, lineWidth, advances_, width, Out, spill_ ? &spill_ : nullptr);
     } else {
       Out.append(line);
     }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "justify.h"
 #include "letters.h"
 #include "measure.h"
 
@@ -25,7 +26,9 @@ void ConvertAdditive(std::string_view Text, const TAdvances& Advances, std::int3
 /// order, are exactly ConvertAdditive's result for the whole text.
 class TAdditiveConverter {
  public:
-  TAdditiveConverter(const TAdvances& Advances, std::int32_t Width, bool DoJustify);
+  /// With Spill, a line of millions of kashidas is handed over in parts (AppendJustifiedLine).
+  TAdditiveConverter(const TAdvances& Advances, std::int32_t Width, bool DoJustify,
+                     TSpill Spill = {});
   TAdditiveConverter(const TAdditiveConverter&) = delete;
   TAdditiveConverter& operator=(const TAdditiveConverter&) = delete;
   ~TAdditiveConverter();
@@ -46,6 +49,7 @@ class TAdditiveConverter {
   TAdvances advances_;
   std::int32_t width_;
   bool doJustify_;
+  TSpill spill_;
   bool started_ = false;
   std::unique_ptr<TGlyphs> glyph_;
   std::string pending_;              // bytes not yet shaped, after context_ bytes that were

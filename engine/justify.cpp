@@ -113,7 +113,7 @@ const PointIndex& Points() {
 // loop stops after the fewest kashidas that reach the width: the number of kashidas each
 // point gets follows from that number alone.
 void AppendJustifiedLine(std::string_view line, std::int64_t lineWidth, const TAdvances& advances,
-                         std::int32_t width, std::string& out) {
+                         std::int32_t width, std::string& out, const TSpill* spill) {
   const std::int64_t kashida = advances[KashidaGlyph];
   if (Reached(lineWidth, width) || kashida <= 0) {
     out.append(line);
@@ -153,6 +153,28 @@ void AppendJustifiedLine(std::string_view line, std::int64_t lineWidth, const TA
   }
   const std::int64_t each = total / count;
   const std::int64_t extra = total % count;  // the first points in trying order get one more
+
+  // A line this long (only a width of millions of pixels makes one) goes out in parts.
+  constexpr std::size_t kSpillSize = 1 << 20;
+  if (spill && n + static_cast<std::size_t>(total) > kSpillSize) {
+    std::size_t from = 0;
+    for (std::size_t e = 0; e < listed; ++e) {
+      const std::uint8_t k = order[e];
+      if (k >= KashidaPointCount) continue;
+      auto kashidas = static_cast<std::size_t>(each + (rank[k] < extra ? 1 : 0));
+      if (kashidas == 0) continue;
+      out.append(line.substr(from, orderAt[e] - from));
+      from = orderAt[e];
+      while (kashidas > 0) {
+        const std::size_t part = std::min(kashidas, kSpillSize);
+        out.append(part, static_cast<char>(KashidaGlyph));
+        kashidas -= part;
+        if (out.size() >= kSpillSize) (*spill)(out);
+      }
+    }
+    out.append(line.substr(from));
+    return;
+  }
 
   // The pieces between kashidas are a few bytes each: short ones are stored sixteen bytes
   // at a time, without a call, into sixteen bytes of slack that the next piece

@@ -87,6 +87,12 @@ TRun Run(const std::vector<std::string>& args, const std::string* block, std::si
   std::vector<char*> argv{const_cast<char*>(kProgram.c_str())};
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  // The child starts in this process's memory, whose peak it then reports as its own:
+  // the peak is reset to what this process holds now (a megabyte of text).
+  if (std::FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", refs);
+    std::fclose(refs);
+  }
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
   TRun run;
@@ -134,8 +140,8 @@ void BM_Pipe(benchmark::State& state) {
 }
 
 void File(benchmark::State& state, TBreaks breaks) {
-  const fs::path path = fs::temp_directory_path() /
-                        ("zelvar-bench-memory-" + std::to_string(::getpid()) + ".txt");
+  const fs::path path =
+      fs::temp_directory_path() / ("zelvar-bench-memory-" + std::to_string(::getpid()) + ".txt");
   {
     const std::string block = Megabyte(breaks);
     std::ofstream out(path, std::ios::binary);

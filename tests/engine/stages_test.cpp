@@ -284,6 +284,27 @@ TEST(JustifyLine, FontWithoutKashidaGlyphWidensNothing) {
   }
 }
 
+// A width of millions of pixels and a part as wide: the line before it takes about three
+// million kashidas, which a stream hands on in parts of a few megabytes at most instead
+// of holding the whole line; the parts make exactly the line.
+TEST(JustifyLine, AStreamHandsOnAHugeLineInParts) {
+  TAdvances advances = MakeAdvances(10, 4, 1, 0);
+  advances[0x31] = 1'000'000;
+  const TAdvanceFont font(advances);
+  const std::string text = Bytes({0xC8, 0xED, 0xCA, 0x31, 0x31, 0x31, 0x31});
+  std::string whole;
+  ConvertText(text, font, 3'000'000, true, whole);
+  ASSERT_EQ(std::count(whole.begin(), whole.end(), static_cast<char>(KashidaGlyph)), 2'999'970);
+  std::string joined;
+  std::size_t largest = 0;
+  ConvertTextInPieces(text, font, 3'000'000, true, 2, [&](std::string_view part) {
+    joined += part;
+    largest = std::max(largest, part.size());
+  });
+  EXPECT_TRUE(joined == whole);
+  EXPECT_LE(largest, std::size_t{2} << 20);
+}
+
 // Over a range of widths: a widened line has only kashidas added, reaches the width and
 // overshoots it by less than one kashida; a line left alone was wide enough or had no
 // kashida point. Both measuring paths agree.
