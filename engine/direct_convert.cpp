@@ -254,7 +254,6 @@ std::int64_t TAdditiveConverter::FullAt(std::int64_t lineStart) const {
 
 void TAdditiveConverter::Add(std::string_view Text, std::string& Out) {
   if (Text.empty()) return;
-  started_ = true;
   if (pending_.empty()) {
     // Nothing waits: the text is shaped where it stands, and only its tail is kept.
     const auto* in = reinterpret_cast<const std::uint8_t*>(Text.data());

@@ -50,7 +50,6 @@ class TAdditiveConverter {
   std::int32_t width_;
   bool doJustify_;
   TSpill spill_;
-  bool started_ = false;
   std::unique_ptr<TGlyphs> glyph_;
   std::string pending_;              // bytes not yet shaped, after context_ bytes that were
   std::size_t context_ = 0;          // 1 once a byte was shaped: the one before pending ones
