@@ -307,8 +307,10 @@ void TAdditiveConverter::Lay(bool last, std::string& Out) {
   if (capacity_ - lineSize_ < 2 * count + 1) {
     const std::size_t capacity = std::max(2 * capacity_, lineSize_ + 2 * count + 1);
     std::unique_ptr<char[]> buffer(new char[capacity]);
-    std::memcpy(buffer.get() + capacity - lineSize_, buffer_.get() + capacity_ - lineSize_,
-                lineSize_);
+    if (lineSize_ > 0) {
+      std::memcpy(buffer.get() + capacity - lineSize_, buffer_.get() + capacity_ - lineSize_,
+                  lineSize_);
+    }
     buffer_ = std::move(buffer);
     capacity_ = capacity;
   }
