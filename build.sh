@@ -15,6 +15,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev libfreetype-dev libfontconfig-dev fontconfig
   fonts-dejavu-core xvfb xauth
+  dpkg-dev file lintian appstream desktop-file-utils
 )
 
 install_missing() {
@@ -51,7 +52,7 @@ run_tests() {
      ctest --output-on-failure --no-tests=error -j"$JOBS")
 
   if [ -f tests/fuzz/CMakeLists.txt ]; then
-    CXX=clang++ configure_build build-fuzz -DZELVAR_FUZZ=ON -DZELVAR_BUILD_UI=OFF \
+    CXX=clang++ configure_build build-fuzz -DZELVAR_FUZZ=ON -DZELVAR_BUILD_CONVERT=OFF -DZELVAR_BUILD_WINDOW=OFF \
       -DZELVAR_BUILD_TESTS=OFF -DZELVAR_BUILD_BENCH=OFF
     bash tests/fuzz/run.sh build-fuzz
   fi
