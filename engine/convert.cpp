@@ -74,6 +74,8 @@ void ConvertText(std::string_view Text, const TFont& Font, std::int32_t Width, b
                  std::string& Result, TConversionStages* Stages) {
   Result.clear();
   if (Text.empty()) return;
+  // A font without a kashida glyph would print its missing-glyph box for every kashida.
+  DoJustify = DoJustify && Font.HasKashidaGlyph();
   // The one place the route is chosen. A font whose widths add up (both real fonts) takes
   // the single pass, or, when the stages are asked for (the trace), the stages with
   // running sums; any other font the stages measuring joined strings, which is what the

@@ -1,27 +1,74 @@
 #include "zelvar/convert_in_pieces.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "zelvar/convert.h"
+#include "direct_convert.h"
 
 namespace zelvar {
+
+TConvertStream::TConvertStream(const TFont& Font, std::int32_t Width, bool DoJustify, TWrite Write)
+    : font_(Font),
+      width_(Width),
+      doJustify_(DoJustify && Font.HasKashidaGlyph()),
+      write_(std::move(Write)) {
+  if (const TAdvances* advances = Font.Advances()) {
+    additive_ = std::make_unique<TAdditiveConverter>(*advances, Width, doJustify_,
+                                                     [this](std::string& out) {
+                                                       write_(out);
+                                                       out.clear();
+                                                     });
+  }
+}
+
+TConvertStream::~TConvertStream() = default;
+
+void TConvertStream::Flush() {
+  if (!result_.empty()) write_(result_);
+  result_.clear();
+}
+
+void TConvertStream::Add(std::string_view Text) {
+  if (Text.empty()) return;
+  if (additive_) {
+    additive_->Add(Text, result_);
+    Flush();
+    return;
+  }
+  // A paragraph keeps its line break, because what happens at the break belongs to the
+  // line before it: that line is not widened, and it is followed by an empty one when its
+  // last part did not fit. A paragraph then ends on an empty line, which is where the
+  // next one starts, as the text itself starts.
+  constexpr std::string_view kLineBreak = "\r\n";
+  pending_.append(Text);
+  const std::size_t last = pending_.rfind(kLineBreak);
+  if (last == std::string::npos) return;
+  const std::size_t size = last + kLineBreak.size();
+  ConvertText(std::string_view(pending_).substr(0, size), font_, width_, doJustify_, result_);
+  // The paragraphs' results join without a separator: each ends with its empty last line.
+  Flush();
+  pending_.erase(0, size);
+}
+
+void TConvertStream::Finish() {
+  if (additive_) {
+    additive_->Finish(result_);
+  } else if (!pending_.empty()) {
+    ConvertText(pending_, font_, width_, doJustify_, result_);
+    pending_.clear();
+  }
+  Flush();
+}
 
 void ConvertTextInPieces(std::string_view Text, const TFont& Font, std::int32_t Width,
                          bool DoJustify, std::size_t PieceSize,
                          const std::function<void(std::string_view)>& Write) {
-  constexpr std::string_view kLineBreak = "\r\n";
-  std::string result;
-  while (!Text.empty()) {
-    // A piece keeps its line break, because what happens at the break belongs to the line
-    // before it: that line is not widened, and it is followed by an empty one when its last
-    // part did not fit. A piece then ends on an empty line, which is where the next piece
-    // starts, as the text itself starts.
-    const std::size_t cut = Text.size() > PieceSize ? Text.find(kLineBreak, PieceSize) : Text.npos;
-    const std::size_t size = cut == Text.npos ? Text.size() : cut + kLineBreak.size();
-    ConvertText(Text.substr(0, size), Font, Width, DoJustify, result);
-    if (!result.empty()) Write(result);
-    Text.remove_prefix(size);
-  }
+  TConvertStream stream(Font, Width, DoJustify, Write);
+  const std::size_t step = std::max<std::size_t>(PieceSize, 1);
+  for (std::size_t at = 0; at < Text.size(); at += step) stream.Add(Text.substr(at, step));
+  stream.Finish();
 }
 
 }  // namespace zelvar

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "two_bytes.h"
@@ -129,18 +130,25 @@ inline Shaped CodeAt(const Tables& t, const std::uint8_t* in, std::size_t n, std
   return {t.codeOfByte[in[a]], 1};
 }
 
-// Characters to codes, with the ligatures applied and each digit run turned around. The
-// codes stand between two kEnd marks, so that neighbours need no bounds checks; returns
-// their number, without the marks.
-std::size_t ShapeCodes(std::string_view text, std::vector<Code>& codes) {
+// A code can depend on the bytes after its own: a ligature's key of up to three bytes and
+// the byte after it. Bytes closer than this to the end of what has arrived wait for more.
+constexpr std::size_t kLookahead = TBytes{}.Data.size() + 1;
+
+// Characters to codes, with the ligatures applied and each digit run turned around,
+// appended to codes from in[from] on (in[from - 1], if any, is the byte before). Unless
+// last, it stops where bytes still to come could change a code: kLookahead bytes before
+// the end, or at the start of a digit run that may go on. Returns where it stopped.
+std::size_t ShapeCodes(const std::uint8_t* in, std::size_t n, std::size_t from, bool last,
+                       std::vector<Code>& codes) {
   const Tables& t = T();
-  const auto* in = reinterpret_cast<const std::uint8_t*>(text.data());
-  const std::size_t n = text.size();
-  codes.resize(n + 2);
+  const std::size_t end = last ? n : n - std::min(n, kLookahead);
+  if (from >= end) return from;
+  const std::size_t kept = codes.size();
+  codes.resize(kept + (end - from));
   Code* out = codes.data();
-  out[0] = kEnd;
-  std::size_t m = 1;
-  for (std::size_t a = 0; a < n;) {
+  std::size_t m = kept;
+  std::size_t a = from;
+  while (a < end) {
     if (a + 1 < n) {
       if (const Code c = t.plainCode[TwoBytes(in + a)]; c != kSpecial) {
         out[m++] = c;
@@ -148,13 +156,22 @@ std::size_t ShapeCodes(std::string_view text, std::vector<Code>& codes) {
         continue;
       }
     }
+    const std::size_t runFrom = a;
     const Shaped first = CodeAt(t, in, n, a);
     a += first.length;
     const std::size_t run = m;
     out[m++] = first.code;
     if (t.info[first.code] & kDigit) {
       // Digits and full stops continue the run; the first other code ends it.
-      while (a < n) {
+      for (;;) {
+        if (a >= end && !last) {
+          // The run may go on in bytes still to come: it waits for them whole.
+          m = run;
+          a = runFrom;
+          codes.resize(m);
+          return a;
+        }
+        if (a >= n) break;
         const Shaped next = CodeAt(t, in, n, a);
         if (!(t.info[next.code] & kDigitRun)) break;
         out[m++] = next.code;
@@ -163,46 +180,36 @@ std::size_t ShapeCodes(std::string_view text, std::vector<Code>& codes) {
       std::reverse(out + run, out + m);
     }
   }
-  out[m] = kEnd;
-  return m - 1;
+  codes.resize(m);
+  return a;
 }
 
 }  // namespace
 
-// Lines are written out as soon as their end is known, so that besides the codes only
-// the current line is held: a copy of the text per stage costs more in fresh memory
-// than the conversion itself.
-//
-// A line shows its runs last to first and each run's codes last to first: its codes in
-// reverse order, digit runs having been turned around before. So the codes are read in
-// order and their glyphs written backwards, from the top of a buffer down, and the
-// current line always lies in one piece, below the top, ready to be copied out or
-// justified where it stands.
-void ConvertAdditive(std::string_view Text, const TAdvances& Advances, std::int32_t Width,
-                     bool DoJustify, std::string& Result) {
-  Result.clear();
-  if (Text.empty()) return;
+// Every form of every code in this font: its bytes, its length and its width. The bytes
+// are right-aligned, so that the writer stores two bytes below its position for every
+// glyph and steps down by the glyph's length: a one-byte glyph leaves a stray byte below
+// the line, which the next glyph overwrites.
+struct TAdditiveConverter::TGlyph {
+  std::int64_t width;
+  std::array<char, 2> bytes;
+  std::uint8_t size;
+  bool lineBreak;  // shows nothing, and ends its line
+};
+
+TAdditiveConverter::TAdditiveConverter(const TAdvances& Advances, std::int32_t Width,
+                                       bool DoJustify, TSpill Spill)
+    : advances_(Advances),
+      width_(Width),
+      doJustify_(DoJustify),
+      spill_(std::move(Spill)),
+      glyph_(std::make_unique<TGlyphs>()),
+      codes_{kEnd} {
   const Tables& t = T();
-
-  std::vector<Code> codes;
-  const std::size_t n = ShapeCodes(Text, codes);
-  const Code* code = codes.data() + 1;
-
-  // Every form of every code in this font: its bytes, its length and its width. The
-  // bytes are right-aligned, so that the writer stores two bytes below its position
-  // for every glyph and steps down by the glyph's length: a one-byte glyph leaves a
-  // stray byte below the line, which the next glyph overwrites.
-  struct Glyph {
-    std::int64_t width;
-    std::array<char, 2> bytes;
-    std::uint8_t size;
-    bool lineBreak;  // shows nothing, and ends its line
-  };
-  std::array<std::array<Glyph, 4>, LetterCount + 1> glyph{};
   for (std::size_t c = 1; c <= LetterCount; ++c) {
     for (std::size_t f = 0; f < 4; ++f) {
       const TBytes& g = t.forms[c][f];
-      Glyph& out = glyph[c][f];
+      TGlyph& out = (*glyph_)[c][f];
       if ((t.info[c] & kKindMask) == kLineBreakKind) {
         out.lineBreak = true;
         continue;
@@ -214,29 +221,109 @@ void ConvertAdditive(std::string_view Text, const TAdvances& Advances, std::int3
                    static_cast<char>(g.Size > 0 ? g[g.Size - 1] : 0)};
     }
   }
+  full_ = FullAt(0);
+}
 
-  Result.reserve(Text.size() + Text.size() / 4);
+TAdditiveConverter::~TAdditiveConverter() = default;
+
+// A width equal to the limit already counts as too wide, so that at the lowest Width every
+// run ends a line; a line break then still ends the (empty) line that the width break
+// began.
+std::int64_t TAdditiveConverter::FullAt(std::int64_t lineStart) const {
+  return width_ == std::numeric_limits<std::int32_t>::min()
+             ? std::numeric_limits<std::int64_t>::min()
+             : lineStart + width_;
+}
+
+void TAdditiveConverter::Add(std::string_view Text, std::string& Out) {
+  if (Text.empty()) return;
+  if (pending_.empty()) {
+    // Nothing waits: the text is shaped where it stands, and only its tail is kept.
+    const auto* in = reinterpret_cast<const std::uint8_t*>(Text.data());
+    const std::size_t shaped = ShapeCodes(in, Text.size(), 0, false, codes_);
+    const std::size_t keep = shaped > 0 ? shaped - 1 : 0;
+    pending_.assign(Text.substr(keep));
+    context_ = shaped > 0 ? 1 : 0;
+  } else {
+    pending_.append(Text);
+    Shape(false);
+  }
+  Lay(false, Out);
+}
+
+void TAdditiveConverter::Finish(std::string& Out) {
+  Shape(true);
+  Lay(true, Out);
+}
+
+void TAdditiveConverter::Shape(bool last) {
+  const auto* in = reinterpret_cast<const std::uint8_t*>(pending_.data());
+  const std::size_t shaped = ShapeCodes(in, pending_.size(), context_, last, codes_);
+  if (shaped > context_) {
+    pending_.erase(0, shaped - 1);  // the last byte shaped stays, as the next one's context
+    context_ = 1;
+  }
+}
+
+// Lines are written out as soon as their end is known, so that besides the codes only
+// the current line is held: a copy of the text per stage costs more in fresh memory
+// than the conversion itself.
+//
+// A line shows its runs last to first and each run's codes last to first: its codes in
+// reverse order, digit runs having been turned around before. So the codes are read in
+// order and their glyphs written backwards, from the top of a buffer down, and the
+// current line always lies in one piece, below the top, ready to be copied out or
+// justified where it stands.
+void TAdditiveConverter::Lay(bool last, std::string& Out) {
+  // The last code waits for the next, which decides its form and whether its run ends.
+  if (last) codes_.push_back(kEnd);
+  if (codes_.size() < 3) {
+    if (last) {
+      codes_.pop_back();
+      if (lineSize_ > 0) Out.append(buffer_.get() + capacity_ - lineSize_, lineSize_);
+    }
+    return;
+  }
+  const std::size_t count = codes_.size() - 2;  // between the one before and the one after
   // Room for every glyph as two bytes and the stray byte of the lowest one, left
   // uninitialised: only the top, as long as the longest line, is ever written.
-  const std::unique_ptr<char[]> buffer(new char[2 * n + 1]);
-  char* const top = buffer.get() + 2 * n + 1;
-  char* pos = top;  // the current line is [pos, top)
+  if (capacity_ - lineSize_ < 2 * count + 1) {
+    const std::size_t capacity = std::max(2 * capacity_, lineSize_ + 2 * count + 1);
+    std::unique_ptr<char[]> buffer(new char[capacity]);
+    if (lineSize_ > 0) {
+      std::memcpy(buffer.get() + capacity - lineSize_, buffer_.get() + capacity_ - lineSize_,
+                  lineSize_);
+    }
+    buffer_ = std::move(buffer);
+    capacity_ = capacity;
+  }
+  char* const top = buffer_.get() + capacity_;
+  char* pos = top - lineSize_;  // the current line is [pos, top)
+  char* runTop = top - runSize_;
+  std::int64_t total = total_;
+  std::int64_t lineStart = lineStart_;
+  std::int64_t runStart = runStart_;
+  std::int64_t full = full_;
+  const bool doJustify = doJustify_;
+  const std::int32_t width = width_;
+
   // Ends every line but the last; a line that the width ended is widened.
   auto emit = [&](const char* from, bool justify, std::int64_t lineWidth) {
     const std::string_view line(from, static_cast<std::size_t>(top - from));
-    if (justify && DoJustify) {
-      AppendJustifiedLine(line, lineWidth, Advances, Width, Result);
+    if (justify && doJustify) {
+      AppendJustifiedLine(line, lineWidth, advances_, width, Out, spill_ ? &spill_ : nullptr);
     } else {
-      Result.append(line);
+      Out.append(line);
     }
-    Result.append("\r\n", 2);
+    Out.append("\r\n", 2);
   };
 
   // Copied next to the glyphs, so that the loop below addresses both from the stack
   // instead of holding two more pointers in registers.
-  const std::array<std::uint8_t, LetterCount + 1> info = t.info;
+  const std::array<std::uint8_t, LetterCount + 1> info = T().info;
+  const TGlyphs& glyph = *glyph_;
   // The glyph of the code at k, in the form its neighbours call for.
-  auto glyphAt = [&](const Code* k) -> const Glyph& {
+  auto glyphAt = [&](const Code* k) -> const TGlyph& {
     return glyph[*k][(info[k[-1]] & kJoinsOnward) | (info[k[1]] & kArabic)];
   };
 
@@ -244,21 +331,15 @@ void ConvertAdditive(std::string_view Text, const TAdvances& Advances, std::int3
   // mispredicted at almost every word as a branch, so run ends are computed, and only
   // the rare events (a line full, a line break) take a branch. Widths are running totals
   // over the whole text; a line's width is the difference of two of them.
-  //
-  // A width equal to the limit already counts as too wide, so that at the lowest Width
-  // every run ends a line; a line break then still ends the (empty) line that the width
-  // break began.
-  auto fullAt = [Width](std::int64_t lineStart) {
-    return Width == std::numeric_limits<std::int32_t>::min()
-               ? std::numeric_limits<std::int64_t>::min()
-               : lineStart + Width;
-  };
-  std::int64_t total = 0;
-  std::int64_t lineStart = 0;
-  std::int64_t full = fullAt(0);  // the total at which the current line is full
-  // The codes end with kEnd, which no code of the text equals.
-  for (const Code* c = code; *c != kEnd; ++c) {
-    const Glyph& g = glyphAt(c);
+  const Code* const end = codes_.data() + 1 + count;
+  for (const Code* c = codes_.data() + 1; c != end; ++c) {
+    const TGlyph& g = glyphAt(c);
+    const unsigned kind = info[*c] & kKindMask;
+    // Where the current run began, in the line and in the running width: the run that
+    // ends a full line begins the next one.
+    const bool runBegins = kind != (info[c[-1]] & kKindMask);
+    runTop = runBegins ? pos : runTop;
+    runStart = runBegins ? total : runStart;
     std::memcpy(pos - 2, g.bytes.data(), 2);
     pos -= g.size;
     total += g.width;
@@ -266,35 +347,52 @@ void ConvertAdditive(std::string_view Text, const TAdvances& Advances, std::int3
     // run, whose end is then awaited.
     if (__builtin_expect(unsigned{total >= full} | unsigned{g.lineBreak}, 0)) {
       // A run ends where the kind changes; each line break is a run of its own.
-      const unsigned kind = info[*c] & kKindMask;
       if (g.lineBreak || (info[c[1]] & kKindMask) != kind) {
         if (total >= full) {
-          // The run that ends here begins the next line; found again by going back.
-          char* runTop = pos;
-          std::int64_t runStart = total;
-          if (!g.lineBreak) {
-            for (const Code* k = c; (info[*k] & kKindMask) == kind; --k) {
-              runTop += glyphAt(k).size;
-              runStart -= glyphAt(k).width;
-            }
-          }
-          emit(runTop, true, runStart - lineStart);
-          const auto size = static_cast<std::size_t>(runTop - pos);
+          char* const from = g.lineBreak ? pos : runTop;
+          const std::int64_t fromWidth = g.lineBreak ? total : runStart;
+          emit(from, true, fromWidth - lineStart);
+          const auto size = static_cast<std::size_t>(from - pos);
           std::memmove(top - size, pos, size);
           pos = top - size;
-          lineStart = runStart;
-          full = fullAt(lineStart);
+          runTop = top;
+          lineStart = fromWidth;
+          full = FullAt(lineStart);
         }
         if (g.lineBreak) {
           emit(pos, false, 0);
           pos = top;
+          runTop = top;
           lineStart = total;
-          full = fullAt(lineStart);
+          full = FullAt(lineStart);
         }
       }
     }
   }
-  Result.append(pos, static_cast<std::size_t>(top - pos));
+  lineSize_ = static_cast<std::size_t>(top - pos);
+  runSize_ = static_cast<std::size_t>(top - runTop);
+  total_ = total;
+  lineStart_ = lineStart;
+  runStart_ = runStart;
+  full_ = full;
+  if (last) {
+    Out.append(pos, lineSize_);
+    codes_.assign(1, kEnd);
+    lineSize_ = runSize_ = 0;
+  } else {
+    // The last code laid stays as the one before; the code after it is still to be laid.
+    codes_.erase(codes_.begin(), codes_.begin() + static_cast<std::ptrdiff_t>(count));
+  }
+}
+
+void ConvertAdditive(std::string_view Text, const TAdvances& Advances, std::int32_t Width,
+                     bool DoJustify, std::string& Result) {
+  Result.clear();
+  if (Text.empty()) return;
+  Result.reserve(Text.size() + Text.size() / 4);
+  TAdditiveConverter converter(Advances, Width, DoJustify);
+  converter.Add(Text, Result);
+  converter.Finish(Result);
 }
 
 }  // namespace zelvar

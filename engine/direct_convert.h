@@ -1,10 +1,16 @@
 // The conversion for fonts whose widths are additive, done over flat byte arrays.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "zelvar/justify.h"
+#include "zelvar/letters.h"
 #include "zelvar/measure.h"
 
 namespace zelvar {
@@ -13,5 +19,49 @@ namespace zelvar {
 /// one-byte codes and one glyph buffer instead of an array per stage and a string per run.
 void ConvertAdditive(std::string_view Text, const TAdvances& Advances, std::int32_t Width,
                      bool DoJustify, std::string& Result);
+
+/// The same conversion with the text given in pieces, cut anywhere: each line goes out as
+/// soon as it is settled. Besides the current line it holds only the few bytes whose codes
+/// wait for the next ones (a digit run waits whole). The pieces' results, appended in
+/// order, are exactly ConvertAdditive's result for the whole text.
+class TAdditiveConverter {
+ public:
+  /// With Spill, a line of millions of kashidas is handed over in parts (AppendJustifiedLine).
+  TAdditiveConverter(const TAdvances& Advances, std::int32_t Width, bool DoJustify,
+                     TSpill Spill = {});
+  TAdditiveConverter(const TAdditiveConverter&) = delete;
+  TAdditiveConverter& operator=(const TAdditiveConverter&) = delete;
+  ~TAdditiveConverter();
+
+  /// Appends to Out the lines that Text settles, each followed by CR LF.
+  void Add(std::string_view Text, std::string& Out);
+  /// Appends the last line, after the text's end. The converter is then done.
+  void Finish(std::string& Out);
+
+ private:
+  struct TGlyph;
+  using TGlyphs = std::array<std::array<TGlyph, 4>, LetterCount + 1>;
+
+  std::int64_t FullAt(std::int64_t lineStart) const;
+  void Shape(bool last);
+  void Lay(bool last, std::string& Out);
+
+  TAdvances advances_;
+  std::int32_t width_;
+  bool doJustify_;
+  TSpill spill_;
+  std::unique_ptr<TGlyphs> glyph_;
+  std::string pending_;              // bytes not yet shaped, after context_ bytes that were
+  std::size_t context_ = 0;          // 1 once a byte was shaped: the one before pending ones
+  std::vector<std::uint8_t> codes_;  // the code laid last, then codes still to lay
+  std::unique_ptr<char[]> buffer_;   // the current line at its top, written downwards
+  std::size_t capacity_ = 0;
+  std::size_t lineSize_ = 0;
+  std::size_t runSize_ = 0;  // the current run's bytes, at the bottom of the line
+  std::int64_t total_ = 0;   // the running width of the whole text
+  std::int64_t lineStart_ = 0;
+  std::int64_t runStart_ = 0;
+  std::int64_t full_ = 0;  // the running width at which the current line is full
+};
 
 }  // namespace zelvar

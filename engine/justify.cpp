@@ -1,5 +1,7 @@
 #include "zelvar/justify.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -14,15 +16,23 @@ bool Reached(std::int64_t width, std::int32_t target) { return ClampToInteger(wi
 // The line is measured after every kashida, as a font that is not additive requires.
 // A whole pass of kashidas that leaves the line no wider means that more of them never
 // would: the line is then left as it was given instead of growing for ever.
+//
+// No line gets more kashidas than what can reach the width would take if each added its
+// own width, however the font measures joined strings.
 void JustifyMeasured(std::string_view line, const TFont& font, std::int32_t width,
                      std::string& result) {
   std::string copy(line);
   int counter = 0;
   bool inserted = false;
   std::int64_t passStart = font.TextWidth(copy);
+  const char kashidaGlyph = static_cast<char>(KashidaGlyph);
+  const std::int64_t kashida = font.TextWidth(std::string_view(&kashidaGlyph, 1));
+  const std::int64_t most =
+      kashida > 0 ? std::max<std::int64_t>(0, (width - passStart + kashida - 1) / kashida) : 0;
+  std::int64_t count = 0;
   for (;;) {
     const std::int64_t current = font.TextWidth(copy);
-    if (Reached(current, width)) break;
+    if (Reached(current, width) || count == most) break;
     if (++counter == KashidaPointCount + 1) {
       if (!inserted) break;
       if (current <= passStart) {
@@ -36,6 +46,7 @@ void JustifyMeasured(std::string_view line, const TFont& font, std::int32_t widt
     if (at != std::string::npos) {
       copy.insert(at, 1, static_cast<char>(KashidaGlyph));
       inserted = true;
+      ++count;
     }
   }
   result = std::move(copy);
@@ -96,7 +107,7 @@ const PointIndex& Points() {
 // loop stops after the fewest kashidas that reach the width: the number of kashidas each
 // point gets follows from that number alone.
 void AppendJustifiedLine(std::string_view line, std::int64_t lineWidth, const TAdvances& advances,
-                         std::int32_t width, std::string& out) {
+                         std::int32_t width, std::string& out, const TSpill* spill) {
   const std::int64_t kashida = advances[KashidaGlyph];
   if (Reached(lineWidth, width) || kashida <= 0) {
     out.append(line);
@@ -136,6 +147,28 @@ void AppendJustifiedLine(std::string_view line, std::int64_t lineWidth, const TA
   }
   const std::int64_t each = total / count;
   const std::int64_t extra = total % count;  // the first points in trying order get one more
+
+  // A line this long (only a width of millions of pixels makes one) goes out in parts.
+  constexpr std::size_t kSpillSize = 1 << 20;
+  if (spill && n + static_cast<std::size_t>(total) > kSpillSize) {
+    std::size_t from = 0;
+    for (std::size_t e = 0; e < listed; ++e) {
+      const std::uint8_t k = order[e];
+      if (k >= KashidaPointCount) continue;
+      auto kashidas = static_cast<std::size_t>(each + (rank[k] < extra ? 1 : 0));
+      if (kashidas == 0) continue;
+      out.append(line.substr(from, orderAt[e] - from));
+      from = orderAt[e];
+      while (kashidas > 0) {
+        const std::size_t part = std::min(kashidas, kSpillSize);
+        out.append(part, static_cast<char>(KashidaGlyph));
+        kashidas -= part;
+        if (out.size() >= kSpillSize) (*spill)(out);
+      }
+    }
+    out.append(line.substr(from));
+    return;
+  }
 
   // The pieces between kashidas are a few bytes each: short ones are stored sixteen bytes
   // at a time, without a call, into sixteen bytes of slack that the next piece
@@ -177,7 +210,11 @@ void AppendJustifiedLine(std::string_view line, std::int64_t lineWidth, const TA
 
 void JustifyLine(std::string_view Line, const TFont& Font, std::int32_t Width,
                  std::string& Result) {
-  JustifyMeasured(Line, Font, Width, Result);
+  if (Font.HasKashidaGlyph()) {
+    JustifyMeasured(Line, Font, Width, Result);
+  } else {
+    Result = std::string(Line);
+  }
 }
 
 void JustifyLine(std::string_view Line, const TAdvances& Advances, std::int32_t Width,

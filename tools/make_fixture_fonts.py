@@ -26,6 +26,14 @@ is 20 px wide, wider than any byte's glyph, so a missing glyph is visible in a w
   QVtFixtureTwoCmaps   as QVtFixtureAnsi, but its (3,1) cmap stops before C0, and a symbol
                        (3,0) cmap holds every byte at U+F000+b: an ordinary font whose
                        missing characters are found through its symbol map.
+  QVtFixtureMissingKashida  as QVtFixtureAnsi, but byte 60 (the kashida) has no glyph: it
+                       reaches .notdef.
+  QVtFixtureNegative   (.otf) a hostile CFF font, unitsPerEm 1000, reached as
+                       QVtFixtureAnsi: the bytes 20..3F (space, digits, punctuation) are 500
+                       units wide, the kashida 60 is 1 unit wide, every other byte -32767
+                       units. CFF keeps a glyph's advance in its charstring, where it may be
+                       negative; hhea says there are no horizontal metrics, so FreeType takes
+                       the charstrings' advances.
 
 Glyphs exist for 0A, 0D and 20..FF. Each font but QVtFixtureUnhinted has a one-instruction
 `prep` so that FreeType runs the font's own (empty) hinting rather than its auto-hinter;
@@ -33,9 +41,11 @@ there is no kerning.
 """
 
 import os
+import struct
 import sys
 
 from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.t2CharStringPen import T2CharStringPen
 from fontTools.pens.ttGlyphPen import TTGlyphPen
 from fontTools.ttLib import newTable
 from fontTools.ttLib.tables import ttProgram
@@ -136,6 +146,48 @@ def build(family, cmap_of, missing, zero_kashida, symbol, path, hinted=True, ext
     fb.save(path)
 
 
+def negative_advance_units(b):
+    if 0x20 <= b <= 0x3F:
+        return 500
+    return 1 if b == 0x60 else -32767
+
+
+def build_negative(path):
+    upem = 1000
+    names = [".notdef"] + ["b%02X" % b for b in BYTES]
+    charstrings = {}
+    for name in names:
+        width = 500 if name == ".notdef" else negative_advance_units(int(name[1:], 16))
+        pen = T2CharStringPen(width, None)
+        pen.moveTo((0, 0))
+        pen.lineTo((0, 100))
+        pen.lineTo((50, 100))
+        pen.closePath()
+        charstrings[name] = pen.getCharString()
+    fb = FontBuilder(upem, isTTF=False)
+    fb.setupGlyphOrder(names)
+    fb.setupCharacterMap({ansi_char(b): "b%02X" % b for b in BYTES})
+    fb.setupCFF("QVtFixtureNegative", {"FullName": "QVtFixtureNegative"}, charstrings, {})
+    # hmtx cannot hold a negative advance; it is written, then disowned below.
+    fb.setupHorizontalMetrics({name: (1, 0) for name in names})
+    fb.setupHorizontalHeader(ascent=800, descent=-200)
+    fb.setupNameTable({"familyName": "QVtFixtureNegative", "styleName": "Regular"})
+    fb.setupOS2(sTypoAscender=800, sTypoDescender=-200, usWinAscent=800, usWinDescent=200)
+    fb.setupPost()
+    fb.font["cmap"].tables = [t for t in fb.font["cmap"].tables if t.platformID == 3]
+    fb.font.recalcTimestamp = False
+    fb.font["head"].created = fb.font["head"].modified = 0
+    fb.save(path)
+    # hhea.numberOfHMetrics (its last field) set to 0: no horizontal metrics.
+    data = bytearray(open(path, "rb").read())
+    for i in range(struct.unpack(">H", data[4:6])[0]):
+        tag, _, offset, _ = struct.unpack(">4sIII", data[12 + 16 * i:28 + 16 * i])
+        if tag == b"hhea":
+            data[offset + 34:offset + 36] = b"\0\0"
+    with open(path, "wb") as f:
+        f.write(bytes(data))
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "..", "tests", "fonts")
@@ -150,6 +202,9 @@ def main():
           os.path.join(out, "QVtFixtureUnhinted.ttf"), hinted=False, extra=20)
     build("QVtFixtureTwoCmaps", ansi_char, MISSING_IN_ANSI, False, False,
           os.path.join(out, "QVtFixtureTwoCmaps.ttf"), unicode_below=0xC0)
+    build("QVtFixtureMissingKashida", ansi_char, MISSING_IN_ANSI | {0x60}, False, False,
+          os.path.join(out, "QVtFixtureMissingKashida.ttf"))
+    build_negative(os.path.join(out, "QVtFixtureNegative.otf"))
 
 
 if __name__ == "__main__":

@@ -162,11 +162,23 @@ std::string CliUsage() {
          "  --output text          the glyph codes as UTF-8 characters of the font\n"
          "  --output-file PATH     write to PATH, only once the conversion has succeeded\n"
          "  --trace                print every stage of the conversion to standard error\n"
+         "                         (for texts of up to 256 KB)\n"
          "  --help                 print this help\n"
          "  --version              print the version\n"
          "\n"
          "Characters that Windows-1256 lacks become spaces; their number goes to standard\n"
-         "error. Exit status: 0 on success, 2 on any error.\n";
+         "error. Exit status: 0 on success, 2 on any error.\n"
+         "\n"
+         "Input from a regular file is checked whole before anything is written, so\n"
+         "invalid UTF-8 in it leaves no output. Input from a pipe, a terminal or a device\n"
+         "is converted as it is read, in memory that stays small however long the input:\n"
+         "invalid UTF-8 in it ends the run with status 2 and its byte offset on standard\n"
+         "error; standard output then keeps the whole lines converted before that byte's\n"
+         "line, and --output-file leaves no file.\n"
+         "\n"
+         "A font's advances are taken between 0 and eight ems: a negative one counts as\n"
+         "0, and standard error says so. With a font that has no kashida glyph (code 60),\n"
+         "no line is justified, and standard error says so.\n";
 }
 
 }  // namespace zelvar

@@ -1,5 +1,6 @@
 #include "convert_command.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -121,9 +122,9 @@ class TOutput {
   std::optional<TFailure> failure_;
 };
 
-// Input chunks are small already; a chunk that is large because no line feed ends it early
-// (lines ending in CR alone) is converted in pieces of about this size all the same.
-constexpr std::size_t kPieceSize = 64 * 1024;
+// The trace holds every stage of the whole text at once, some seventy bytes per byte of
+// text: it is for finding out why a short text converts as it does.
+constexpr std::size_t kTraceLimit = 256 * 1024;
 
 }  // namespace
 
@@ -135,6 +136,12 @@ int RunConvertCommand(const TCliOptions& options, std::FILE* in, std::FILE* out,
     return kExitFailure;
   }
 
+  // Said once, before any text: the result depends on it.
+  for (const std::string& warning :
+       FontWarnings(font->advanceClamp(), font->HasKashidaGlyph(), options.Justify)) {
+    Report(err, "font " + Quoted(font->familyName()) + ": " + warning);
+  }
+
   TInputChunks input;
   const bool fromStdin = options.InputFile.empty() || options.InputFile == "-";
   const auto readFailure = [&](const std::string& cause) {
@@ -144,27 +151,29 @@ int RunConvertCommand(const TCliOptions& options, std::FILE* in, std::FILE* out,
                     ": " + cause);
     return kExitFailure;
   };
-  if (auto failed = input.Open(options.InputFile, in)) return readFailure(*failed);
-
-  // The whole input is checked before anything is written, so that a fault in it leaves
-  // no output at all.
   const bool utf8 = options.Encoding == TInputEncoding::Utf8;
-  std::optional<TUtf8Error> fault;
-  if (utf8) {
+  if (auto failed = input.Open(options.InputFile, in, utf8)) return readFailure(*failed);
+  const auto reportFault = [&](const TUtf8Error& fault, const std::string& after) {
+    Report(err, "invalid UTF-8 in " +
+                    (fromStdin ? std::string("standard input") : Quoted(options.InputFile)) +
+                    " at byte offset " + std::to_string(fault.Offset) + ": " +
+                    std::string(DescribeUtf8Fault(fault.Fault)) +
+                    " (use --input-encoding windows-1256 for Windows-1256 text)" + after);
+    return kExitFailure;
+  };
+
+  // A file that can be read twice is checked whole before anything is written, so that a
+  // fault in it leaves no output at all. A pipe or a device is converted as it is read.
+  const bool checkFirst = input.Rereadable();
+  if (utf8 && checkFirst) {
+    std::optional<TUtf8Error> fault;
     const auto failed = input.ForEach([&](std::string_view chunk, std::size_t offset) {
       fault = FindUtf8Error(chunk);
       if (fault) fault->Offset += offset;
       return !fault;
     });
     if (failed) return readFailure(*failed);
-  }
-  if (fault) {
-    Report(err, "invalid UTF-8 in " +
-                    (fromStdin ? std::string("standard input") : Quoted(options.InputFile)) +
-                    " at byte offset " + std::to_string(fault->Offset) + ": " +
-                    std::string(DescribeUtf8Fault(fault->Fault)) +
-                    " (use --input-encoding windows-1256 for Windows-1256 text)");
-    return kExitFailure;
+    if (fault) return reportFault(*fault, "");
   }
 
   TOutput output(options, out);
@@ -175,12 +184,31 @@ int RunConvertCommand(const TCliOptions& options, std::FILE* in, std::FILE* out,
   const auto write = [&](std::string_view result) {
     output.Write(options.Output == TOutputKind::Text ? font->toText(result, "\r\n") : result);
   };
-  // Each chunk ends with a line break, and no line runs across one, so converting chunk
-  // by chunk gives what converting the whole text gives (as ConvertTextInPieces).
+  // Chunks end where the text may be cut, and the stream settles each line once the text
+  // that decides it has come: what it writes is exactly the whole text's conversion.
+  TConvertStream stream(*font, options.Width, options.Justify, write);
   std::size_t unknown = 0;
   std::string whole;  // for the trace, which shows the conversion of the whole text
   bool changed = false;
+  bool traceTooLong = false;
+  std::optional<TUtf8Error> lateFault;
+  bool atLineStart = true;  // everything given to the stream ends with a line end
   const auto readFailed = input.ForEach([&](std::string_view chunk, std::size_t offset) {
+    if (utf8 && !checkFirst) {
+      // Only the lines before a fault are converted, never the one that holds it.
+      if ((lateFault = FindUtf8Error(chunk))) {
+        const std::string_view before = chunk.substr(0, lateFault->Offset);
+        const std::size_t lf = before.rfind('\n'), cr = before.rfind('\r');
+        const std::size_t lineEnd = lf == before.npos   ? cr
+                                    : cr == before.npos ? lf
+                                                        : std::max(lf, cr);
+        chunk = lineEnd == before.npos ? std::string_view() : before.substr(0, lineEnd + 1);
+        atLineStart = atLineStart || !chunk.empty();
+        lateFault->Offset += offset;
+      } else {
+        atLineStart = chunk.ends_with('\n') || chunk.ends_with('\r');
+      }
+    }
     TUtf8Input decoded;
     if (utf8) {
       decoded = InputFromUtf8(chunk, offset == 0);
@@ -193,13 +221,29 @@ int RunConvertCommand(const TCliOptions& options, std::FILE* in, std::FILE* out,
     unknown += text.UnknownCount;
     if (options.Trace) {
       whole += text.Text;
+      if (whole.size() > kTraceLimit) return !(traceTooLong = true);
     } else {
-      ConvertTextInPieces(text.Text, *font, options.Width, options.Justify, kPieceSize, write);
+      stream.Add(text.Text);
     }
-    return true;
+    return !lateFault;
   });
   if (readFailed) return readFailure(*readFailed);
   if (changed) return readFailure("it changed while being read");
+  if (lateFault) {
+    // Standard output keeps the whole lines written so far; a file is not made at all.
+    if (options.OutputFile.empty()) {
+      if (atLineStart) stream.Finish();
+      if (auto failed = output.Finish()) Report(err, failed->Message);
+      return reportFault(*lateFault,
+                         "; read as it came, the output stops at a line end before that byte");
+    }
+    return reportFault(*lateFault, "");
+  }
+  if (traceTooLong) {
+    Report(err, "--trace shows every stage of a conversion and takes texts of up to " +
+                    std::to_string(kTraceLimit) + " bytes; this one is longer");
+    return kExitFailure;
+  }
   if (options.Trace) {
     std::string result;
     TConversionStages stages;
@@ -211,6 +255,8 @@ int RunConvertCommand(const TCliOptions& options, std::FILE* in, std::FILE* out,
     std::fputs(FormatTrace(whole, stages, result, *font, {options.Width, options.Justify}).c_str(),
                err);
     write(result);
+  } else {
+    stream.Finish();
   }
   if (unknown > 0) {
     Report(err, std::to_string(unknown) + (unknown == 1 ? " character" : " characters") +

@@ -20,25 +20,49 @@ constexpr std::size_t kReadSize = 64 * 1024;
 
 std::string ErrnoText() { return std::strerror(errno); }
 
-// The chunks of text in order, each ending just after the last line feed within
-// kChunkSize bytes of its start, or longer when a line is.
-template <typename Fn>
-bool ForEachLineChunk(std::string_view text, std::size_t offset, const Fn& chunk) {
-  while (!text.empty()) {
-    std::size_t end = text.size();
-    if (text.size() > kChunkSize) {
-      std::size_t lf = text.rfind('\n', kChunkSize - 1);
-      if (lf == std::string_view::npos) lf = text.find('\n', kChunkSize);
-      if (lf != std::string_view::npos) end = lf + 1;
-    }
-    if (!chunk(text.substr(0, end), offset)) return false;
-    text.remove_prefix(end);
-    offset += end;
-  }
-  return true;
-}
+bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
 }  // namespace
+
+std::size_t LastCut(std::string_view text, std::size_t limit, bool atEnd, bool utf8) {
+  const std::size_t size = text.size();
+  if (atEnd && size <= limit) return size;
+  limit = std::min(limit, size);
+  const auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  // A line end: after an LF, or after a CR that no LF follows (one line break of its own).
+  // A CR at the very end waits for the byte after it, unless the input ends there.
+  const std::string_view head = text.substr(0, limit);
+  const std::size_t lf = head.rfind('\n');
+  const std::size_t from = lf == std::string_view::npos ? 0 : lf + 1;
+  for (std::size_t cr = head.size(); cr > from;) {
+    cr = head.substr(from, cr - from).rfind('\r');
+    if (cr == std::string_view::npos) break;
+    cr += from;
+    if (cr + 1 < size ? text[cr + 1] != '\n' : atEnd) return cr + 1;
+  }
+  if (lf != std::string_view::npos) return lf + 1;
+  // Within a line: not between CR and LF, and in UTF-8 only before a character that
+  // decodes alone. A composing mark (U+0653 to U+0655, D9 93 to D9 95) may merge with the
+  // letter before it, though never with another mark.
+  const auto isMark = [&](std::size_t i) {
+    return at(i) == 0xD9 && at(i + 1) >= 0x93 && at(i + 1) <= 0x95;
+  };
+  for (std::size_t p = limit; p > 0; --p) {
+    if (p == size) {
+      if (atEnd) return p;
+      continue;
+    }
+    if (at(p - 1) == '\r' || at(p) == '\n') continue;
+    if (!utf8) return p;
+    if (IsContinuation(at(p))) continue;
+    if (at(p) == 0xD9) {
+      if (p + 1 >= size) continue;
+      if (isMark(p) && !(p >= 2 && isMark(p - 2))) continue;
+    }
+    return p;
+  }
+  return 0;
+}
 
 long TInputChunks::TBuffer::Read(int fd, std::size_t count) {
   if (Capacity - Size < count) {
@@ -65,7 +89,9 @@ TInputChunks::~TInputChunks() {
   if (ownFd_ && fd_ >= 0) ::close(fd_);
 }
 
-std::optional<std::string> TInputChunks::Open(const std::string& path, std::FILE* standardInput) {
+std::optional<std::string> TInputChunks::Open(const std::string& path, std::FILE* standardInput,
+                                              bool Utf8) {
+  utf8_ = Utf8;
   if (path.empty() || path == "-") {
     fd_ = ::fileno(standardInput);
   } else {
@@ -73,52 +99,42 @@ std::optional<std::string> TInputChunks::Open(const std::string& path, std::FILE
     if (fd_ < 0) return ErrnoText();
     ownFd_ = true;
   }
-  // A regular file is read twice, a chunk at a time; anything else is kept whole.
+  // A regular file can be read twice; anything else is read once, as it comes.
   struct stat info {};
   if (::fstat(fd_, &info) != 0) return ErrnoText();
-  if (S_ISREG(info.st_mode)) {
-    start_ = ::lseek(fd_, 0, SEEK_CUR);
-    if (start_ >= 0) return std::nullopt;
-  }
-  return ReadWhole();
-}
-
-std::optional<std::string> TInputChunks::ReadWhole() {
-  whole_ = true;
-  for (;;) {
-    const long n = buffer_.Read(fd_, std::max(kReadSize, buffer_.Size));
-    if (n < 0) return ErrnoText();
-    if (n == 0) return std::nullopt;
-  }
+  if (S_ISREG(info.st_mode)) start_ = ::lseek(fd_, 0, SEEK_CUR);
+  return std::nullopt;
 }
 
 std::optional<std::string> TInputChunks::ForEach(const TChunkFn& Chunk) {
-  if (whole_) {
-    ForEachLineChunk(buffer_.View(), 0, Chunk);
-    return std::nullopt;
+  if (Rereadable()) {
+    if (::lseek(fd_, start_, SEEK_SET) < 0) return ErrnoText();
+  } else if (read_) {
+    return std::string("it can be read only once");
   }
-  if (::lseek(fd_, start_, SEEK_SET) < 0) return ErrnoText();
+  read_ = true;
   buffer_.Size = 0;
   std::size_t offset = 0;
   for (bool atEnd = false; !atEnd;) {
-    const std::size_t kept = buffer_.Size;  // the start of a line, without a line feed
     const long n = buffer_.Read(fd_, kReadSize);
     if (n < 0) return ErrnoText();
     atEnd = n == 0;
-    // Whole lines go on; a line not yet ended waits for the next read. Only the bytes just
-    // read are searched, so that a long line costs no more than a short one.
+    // Chunks of about kChunkSize go on; a rest too short to know where to cut waits for
+    // the next read. Only a line that offers no cut at all makes a chunk longer.
     const std::string_view read = buffer_.View();
-    std::size_t complete = read.size();
-    if (!atEnd) {
-      const std::size_t lf = read.substr(kept).rfind('\n');
-      if (lf == std::string_view::npos) continue;
-      complete = kept + lf + 1;
+    std::size_t done = 0;
+    while (done < read.size()) {
+      const std::string_view rest = read.substr(done);
+      if (!atEnd && rest.size() <= kChunkSize) break;
+      std::size_t cut = LastCut(rest, kChunkSize, atEnd, utf8_);
+      // Valid UTF-8 offers a cut every few bytes: so many bytes without one are invalid
+      // (a long run of continuation bytes), and the check finds the fault where it starts.
+      if (cut == 0) cut = std::min(rest.size(), kChunkSize);
+      if (!Chunk(rest.substr(0, cut), offset)) return std::nullopt;
+      done += cut;
+      offset += cut;
     }
-    if (complete > 0) {
-      if (!ForEachLineChunk(read.substr(0, complete), offset, Chunk)) return std::nullopt;
-      offset += complete;
-      buffer_.Drop(complete);
-    }
+    buffer_.Drop(done);
   }
   return std::nullopt;
 }

@@ -1,6 +1,6 @@
-// The input of a conversion, read a chunk at a time: a chunk ends just after a line feed
-// (or at the end), so that each one decodes and converts on its own, in memory that stays
-// small however large the input.
+// The input of a conversion, read a chunk at a time: chunks end where the decoding and the
+// conversion may be cut (after a line end where there is one), so that each one decodes
+// on its own and the input is never held whole, however large it is.
 #pragma once
 
 #include <cstddef>
@@ -20,12 +20,17 @@ class TInputChunks {
   TInputChunks& operator=(const TInputChunks&) = delete;
   ~TInputChunks();
 
-  /// Opens path, or reads standard input when path is empty or "-". Input that cannot be
-  /// read twice (a pipe, a terminal) is read whole here. Returns the cause on failure.
-  std::optional<std::string> Open(const std::string& path, std::FILE* standardInput);
+  /// Opens path, or reads standard input when path is empty or "-". Utf8 tells where the
+  /// bytes may be cut: in UTF-8 only between characters, and never before a mark that
+  /// composes with the letter before it. Returns the cause on failure.
+  std::optional<std::string> Open(const std::string& path, std::FILE* standardInput, bool Utf8);
+
+  /// Whether ForEach can be called more than once: the input is a regular file. A pipe, a
+  /// terminal or a device is read once, as it arrives.
+  bool Rereadable() const { return start_ >= 0; }
 
   /// Calls Chunk with each chunk and its offset in the input, from the start, until it
-  /// returns false; may be called again. Returns the cause when reading fails.
+  /// returns false. Returns the cause when reading fails.
   using TChunkFn = std::function<bool(std::string_view chunk, std::size_t offset)>;
   std::optional<std::string> ForEach(const TChunkFn& Chunk);
 
@@ -42,13 +47,18 @@ class TInputChunks {
     void Drop(std::size_t count);  // the first count bytes
   };
 
-  std::optional<std::string> ReadWhole();
-
   int fd_ = -1;
   bool ownFd_ = false;
-  long long start_ = 0;  // where the input begins in the file
-  bool whole_ = false;   // everything read into buffer_ by Open
+  bool utf8_ = true;
+  long long start_ = -1;  // where the input begins in a regular file; -1 for a stream
+  bool read_ = false;     // a stream was read already
   TBuffer buffer_;
 };
+
+/// Where text, the start of a longer input (atEnd: all of it), may be cut so that its
+/// parts decode and convert as the whole does: the end of the last line within limit
+/// bytes, else the last place within limit where the line may be cut. 0 when there is
+/// none: the text needs to grow.
+std::size_t LastCut(std::string_view text, std::size_t limit, bool atEnd, bool utf8);
 
 }  // namespace zelvar

@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -71,7 +72,9 @@ FT_UInt GlyphOf(FT_Face face, char16_t c, TFontEncoding encoding) {
 
 // Whole pixels from a 26.6 value, halves away from zero for positive values as Qt's qRound.
 std::int32_t RoundPixels(FT_Pos value) {
-  return static_cast<std::int32_t>(std::floor(static_cast<double>(value) / 64.0 + 0.5));
+  // A hostile font's advance may not fit an int; it is clamped further once loaded.
+  return static_cast<std::int32_t>(
+      std::clamp(std::floor(static_cast<double>(value) / 64.0 + 0.5), -1e9, 1e9));
 }
 
 }  // namespace
@@ -132,6 +135,7 @@ std::optional<FtFont> FtFont::FromFile(const std::string& path, int faceIndex, i
     font.advances_[byte] = font.hinted_ || !scalable ? RoundPixels(slot->metrics.horiAdvance)
                                                      : RoundPixels(slot->linearHoriAdvance >> 10);
   }
+  font.clamp_ = ClampAdvances(font.advances_, pixelSize);
   return font;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "advance_limits.h"
 #include "font_encoding.h"
 #include "zelvar/advance_font.h"
 
@@ -19,6 +20,10 @@ class FtFont final : public TAdvanceFont {
   /// (without the path) when the file cannot be read, is not a font, or has no such face.
   static std::optional<FtFont> FromFile(const std::string& path, int faceIndex, int pixelSize,
                                         std::string* error);
+
+  bool HasKashidaGlyph() const override { return glyphs_[0x60] != 0; }
+  /// The advances the font claimed beyond 0..MaxAdvance(pixelSize()), clamped at load.
+  const TAdvanceClamp& advanceClamp() const { return clamp_; }
 
   TFontEncoding encoding() const { return encoding_; }
   const std::string& familyName() const { return family_; }
@@ -43,6 +48,7 @@ class FtFont final : public TAdvanceFont {
   bool hinted_ = false;
   std::array<std::uint32_t, 256> glyphs_{};
   TFontChars chars_{};
+  TAdvanceClamp clamp_{};
 };
 
 }  // namespace zelvar

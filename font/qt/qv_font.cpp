@@ -64,8 +64,11 @@ QvFont::QvFont(const Loader& load, int pixelSize) : pixelSize_(pixelSize) {
   for (int b = 0; b < 256; ++b) {
     const auto byte = static_cast<std::uint8_t>(b);
     glyphs_[byte] = glyphs[b];
-    advances_[byte] = static_cast<std::int32_t>(qRound(advances.value(b).x()));
+    // A hostile font's advance may not fit an int; it is clamped below in any case.
+    const double x = std::clamp(advances.value(b).x(), -1e9, 1e9);
+    advances_[byte] = static_cast<std::int32_t>(qRound(x));
   }
+  clamp_ = ClampAdvances(advances_, pixelSize_);
 }
 
 std::optional<QvFont> QvFont::FromFamily(const QString& family, int pixelSize) {

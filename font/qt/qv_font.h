@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "advance_limits.h"
 #include "font_encoding.h"
 #include "screen_units.h"
 #include "zelvar/advance_font.h"
@@ -33,6 +34,12 @@ class QvFont final : public TAdvanceFont {
   static std::optional<QvFont> FromFile(const QString& path, int pixelSize, QString* error);
   /// A QFont as the platform matches it (substitution allowed), at its pixel size.
   static QvFont FromQFont(const QFont& font);
+
+  /// False for a font whose kashida (60) reaches .notdef: nothing is justified in it, and
+  /// the window may say why (FontWarnings).
+  bool HasKashidaGlyph() const override { return glyphs_[0x60] != 0; }
+  /// The advances the font claimed beyond 0..MaxAdvance(pixelSize()), clamped at load.
+  const TAdvanceClamp& advanceClamp() const { return clamp_; }
 
   Encoding encoding() const { return encoding_; }
   QString familyName() const;
@@ -64,6 +71,7 @@ class QvFont final : public TAdvanceFont {
   bool hinted_ = false;
   std::array<quint32, 256> glyphs_{};
   TFontChars chars_{};
+  TAdvanceClamp clamp_{};
 };
 
 /// Registers every font of Zelvar's bundled font folder (BundledFontFiles) as an application

@@ -178,12 +178,27 @@ TEST_P(EngineCase, Converts) {
   TConversionStages stages;
   ConvertText(c.Input, additive, c.Width, c.Justify, viaStages, &stages);
   ConvertText(c.Input, literal, c.Width, c.Justify, viaMeasuring);
-  // Cut at every line break, each paragraph converted alone, as large texts are.
-  std::string inPieces;
-  ConvertTextInPieces(c.Input, additive, c.Width, c.Justify, 0,
+  // Given a byte at a time, as a stream cut anywhere; a measured font is then converted
+  // paragraph by paragraph.
+  std::string inPieces, paragraphs;
+  ConvertTextInPieces(c.Input, additive, c.Width, c.Justify, 1,
                       [&](std::string_view piece) { inPieces += piece; });
+  ConvertTextInPieces(c.Input, literal, c.Width, c.Justify, 1,
+                      [&](std::string_view piece) { paragraphs += piece; });
+  // Cut in two at every byte, as the input's chunks end anywhere in a long paragraph.
+  std::string cutFailure;
+  for (std::size_t cut = 1; cut < c.Input.size() && cutFailure.empty(); ++cut) {
+    std::string twoPieces;
+    TConvertStream stream(additive, c.Width, c.Justify,
+                          [&](std::string_view piece) { twoPieces += piece; });
+    stream.Add(std::string_view(c.Input).substr(0, cut));
+    stream.Add(std::string_view(c.Input).substr(cut));
+    stream.Finish();
+    if (twoPieces != c.Expected)
+      cutFailure = "cut at " + std::to_string(cut) + ": " + Hex(twoPieces);
+  }
   if (viaTable == c.Expected && viaStages == c.Expected && viaMeasuring == c.Expected &&
-      inPieces == c.Expected) {
+      inPieces == c.Expected && paragraphs == c.Expected && cutFailure.empty()) {
     return;
   }
 
@@ -197,7 +212,9 @@ TEST_P(EngineCase, Converts) {
                 << "  actual, advance-table font: " << Hex(viaTable) << "\n"
                 << "  actual, stage by stage:     " << Hex(viaStages) << "\n"
                 << "  actual, measured font:      " << Hex(viaMeasuring) << "\n"
-                << "  actual, paragraph by paragraph: " << Hex(inPieces) << "\n"
+                << "  actual, a byte at a time:   " << Hex(inPieces) << "\n"
+                << "  actual, measured, paragraph by paragraph: " << Hex(paragraphs) << "\n"
+                << "  actual, in two pieces: " << cutFailure << "\n"
                 << "  rerun: " << (ec ? "zelvar_engine_cases" : self.string())
                 << " --gtest_filter='Cases/EngineCase.Converts/" << CaseName(c) << "'";
 }

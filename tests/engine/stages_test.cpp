@@ -13,6 +13,7 @@
 #include "test_fonts.h"
 #include "zelvar/advance_font.h"
 #include "zelvar/convert.h"
+#include "zelvar/convert_in_pieces.h"
 
 namespace zelvar::testing {
 namespace {
@@ -230,6 +231,78 @@ TEST(JustifyLine, LineThatStopsWideningComesBackAsGiven) {
   // Where the widening does reach the width, it is kept.
   JustifyLine(kBehYehTeh, TSaturatingFont{}, 35, result);
   EXPECT_EQ(Hex(result), "89 60 C7 60 48");
+}
+
+// A font whose kashida measures 3 px alone but adds 1 px inside a line: the line gets no
+// more kashidas than the 3 px each would take to reach the width, ceil(70 / 3) = 24, and
+// comes back short of it instead of growing by one pass after another.
+class TKashidaShrinksFont final : public TFont {
+ public:
+  std::int64_t TextWidth(std::string_view Text) const override {
+    if (Text == "`") return 3;
+    const auto kashidas = std::count(Text.begin(), Text.end(), static_cast<char>(KashidaGlyph));
+    return 10 * static_cast<std::int64_t>(Text.size() - static_cast<std::size_t>(kashidas)) +
+           kashidas;
+  }
+};
+
+TEST(JustifyLine, NoMoreKashidasThanTheirOwnWidthsTakeToReachTheWidth) {
+  std::string result;
+  JustifyLine(kBehYehTeh, TKashidaShrinksFont{}, 100, result);
+  EXPECT_TRUE(IsKashidaInsertion(kBehYehTeh, result)) << Hex(result);
+  EXPECT_EQ(std::count(result.begin(), result.end(), static_cast<char>(KashidaGlyph)), 24);
+}
+
+// A font that draws the kashida as its missing-glyph box: no line is widened, neither by
+// JustifyLine nor in a conversion, whichever way the font measures.
+class TNoKashidaGlyphFont final : public TFont {
+ public:
+  explicit TNoKashidaGlyphFont(const TFont& inner) : inner_(inner) {}
+  std::int64_t TextWidth(std::string_view Text) const override { return inner_.TextWidth(Text); }
+  const TAdvances* Advances() const override { return inner_.Advances(); }
+  bool HasKashidaGlyph() const override { return false; }
+
+ private:
+  const TFont& inner_;
+};
+
+TEST(JustifyLine, FontWithoutKashidaGlyphWidensNothing) {
+  const TAdvanceFont additive(MakeAdvances(10, 4, 3, 0));
+  const TLiteralFont literal(additive);
+  const std::string text = Bytes({0xC8, 0xC8, 0x20, 0xC8, 0xC8, 0x20, 0xC8, 0xC8});
+  for (const TFont* inner :
+       {static_cast<const TFont*>(&additive), static_cast<const TFont*>(&literal)}) {
+    const TNoKashidaGlyphFont font(*inner);
+    std::string result;
+    JustifyLine(kBehYehTeh, font, 100, result);
+    EXPECT_EQ(Hex(result), "89 C7 48");
+    ConvertText(text, font, 30, true, result);
+    EXPECT_EQ(Hex(result), "20 85 48 0D 0A 20 85 48 0D 0A 85 48");
+    std::string inPieces;
+    ConvertTextInPieces(text, font, 30, true, 3, [&](std::string_view p) { inPieces += p; });
+    EXPECT_EQ(Hex(inPieces), "20 85 48 0D 0A 20 85 48 0D 0A 85 48");
+  }
+}
+
+// A width of millions of pixels and a part as wide: the line before it takes about three
+// million kashidas, which a stream hands on in parts of a few megabytes at most instead
+// of holding the whole line; the parts make exactly the line.
+TEST(JustifyLine, AStreamHandsOnAHugeLineInParts) {
+  TAdvances advances = MakeAdvances(10, 4, 1, 0);
+  advances[0x31] = 1'000'000;
+  const TAdvanceFont font(advances);
+  const std::string text = Bytes({0xC8, 0xED, 0xCA, 0x31, 0x31, 0x31, 0x31});
+  std::string whole;
+  ConvertText(text, font, 3'000'000, true, whole);
+  ASSERT_EQ(std::count(whole.begin(), whole.end(), static_cast<char>(KashidaGlyph)), 2'999'970);
+  std::string joined;
+  std::size_t largest = 0;
+  ConvertTextInPieces(text, font, 3'000'000, true, 2, [&](std::string_view part) {
+    joined += part;
+    largest = std::max(largest, part.size());
+  });
+  EXPECT_TRUE(joined == whole);
+  EXPECT_LE(largest, std::size_t{2} << 20);
 }
 
 // Over a range of widths: a widened line has only kashidas added, reaches the width and

@@ -137,16 +137,21 @@ std::string CheckConversion(const TFuzzInput& Input) {
   ConvertText(Input.Text, additive, Input.Width, Input.Justify, viaTable, &stages);
   ConvertText(Input.Text, literal, Input.Width, Input.Justify, viaMeasuring);
   ConvertText(Input.Text, additive, Input.Width, Input.Justify, direct);
-  // Paragraphs converted alone, as a large text is; a piece size from the text itself
-  // cuts at some line breaks and not at others.
-  std::string inPieces;
-  ConvertTextInPieces(Input.Text, additive, Input.Width, Input.Justify, Input.Text.size() % 7,
+  // The text as a stream in pieces of a size taken from the text itself, cut anywhere:
+  // in a word, in a ligature's key, in a digit run, between CR and LF. A measured font
+  // is converted a paragraph at a time.
+  const std::size_t pieceSize = 1 + Input.Text.size() % 7;
+  std::string inPieces, paragraphs;
+  ConvertTextInPieces(Input.Text, additive, Input.Width, Input.Justify, pieceSize,
                       [&](std::string_view piece) { inPieces += piece; });
+  ConvertTextInPieces(Input.Text, literal, Input.Width, Input.Justify, pieceSize,
+                      [&](std::string_view piece) { paragraphs += piece; });
   std::string err;
-  if (viaTable != viaMeasuring || direct != viaTable || inPieces != viaTable) {
+  if (viaTable != viaMeasuring || direct != viaTable || inPieces != viaTable ||
+      paragraphs != viaTable) {
     err = "the measuring paths differ:\n  table:     " + Hex(viaTable) +
           "\n  measuring: " + Hex(viaMeasuring) + "\n  direct:    " + Hex(direct) +
-          "\n  in pieces: " + Hex(inPieces) + "\n";
+          "\n  in pieces: " + Hex(inPieces) + "\n  paragraphs: " + Hex(paragraphs) + "\n";
   }
   err += CheckResult(Input, additive, viaTable, stages);
   if (!err.empty()) {

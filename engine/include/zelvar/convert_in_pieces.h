@@ -4,17 +4,49 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
 #include <string_view>
 
 #include "measure.h"
 
 namespace zelvar {
 
-/// ConvertText's result, handed to Write piece by piece. The text is cut after the first
-/// line break that follows PieceSize bytes, and each piece is converted alone; no line
-/// runs across a line break, so the pieces' results, written in order, are exactly
-/// ConvertText's result. Only one piece is held at a time (a paragraph longer than
-/// PieceSize stays whole), so the work stays in the cache and in memory already touched.
+class TAdditiveConverter;
+
+/// ConvertText's result for a text that arrives in pieces, handed to Write as it is
+/// settled. A font that measures by sums of advances is converted in one pass that takes
+/// the text cut anywhere and holds little more than the current line. Any other font is
+/// converted a paragraph at a time: what follows the last line break waits for the next
+/// piece (no line runs across a line break, so the paragraphs' results, written in order,
+/// are exactly the whole text's).
+class TConvertStream {
+ public:
+  using TWrite = std::function<void(std::string_view)>;
+  TConvertStream(const TFont& Font, std::int32_t Width, bool DoJustify, TWrite Write);
+  TConvertStream(const TConvertStream&) = delete;
+  TConvertStream& operator=(const TConvertStream&) = delete;
+  ~TConvertStream();
+
+  void Add(std::string_view Text);
+  /// After the text's last piece: writes the last line.
+  void Finish();
+
+ private:
+  void Flush();
+
+  const TFont& font_;
+  std::int32_t width_;
+  bool doJustify_;
+  TWrite write_;
+  std::unique_ptr<TAdditiveConverter> additive_;  // null for a font that is not additive
+  std::string pending_;  // a font that is not additive: the paragraph not yet ended
+  std::string result_;
+};
+
+/// ConvertText's result, handed to Write piece by piece: the text is given to a
+/// TConvertStream in pieces of PieceSize bytes (at least one), so that only one piece and
+/// the current line (or paragraph) are held at a time, and the work stays in the cache.
 void ConvertTextInPieces(std::string_view Text, const TFont& Font, std::int32_t Width,
                          bool DoJustify, std::size_t PieceSize,
                          const std::function<void(std::string_view)>& Write);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,9 +24,14 @@ void JustifyLine(std::string_view Line, const TFont& Font, std::int32_t Width, s
 void JustifyLine(std::string_view Line, const TAdvances& Advances, std::int32_t Width,
                  std::string& Result);
 
+/// Takes what Out holds so far and empties it: lets a line of millions of kashidas go out
+/// in parts instead of being held whole.
+using TSpill = std::function<void(std::string& Out)>;
+
 /// The same widening for a font whose widths are the sums of Advances, appended to Out;
-/// LineWidth is what Line measures in that font. Line must not view Out.
+/// LineWidth is what Line measures in that font. Line must not view Out. With Spill, Out
+/// is handed to it whenever a long line has made it large.
 void AppendJustifiedLine(std::string_view Line, std::int64_t LineWidth, const TAdvances& Advances,
-                         std::int32_t Width, std::string& Out);
+                         std::int32_t Width, std::string& Out, const TSpill* Spill = nullptr);
 
 }  // namespace zelvar

@@ -29,6 +29,9 @@ class TFont {
   /// pixels per glyph, no kerning). The engine then keeps running sums instead of
   /// measuring joined strings again.
   virtual const TAdvances* Advances() const { return nullptr; }
+  /// False when the font has no glyph of its own for the kashida (60): a kashida would
+  /// show as its missing-glyph box, so no line is widened.
+  virtual bool HasKashidaGlyph() const { return true; }
 };
 
 /// A width limited to the range of a 32-bit Integer, as the engine compares widths.

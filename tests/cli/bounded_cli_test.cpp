@@ -1,0 +1,311 @@
+// zelvar-convert against inputs and fonts that once made its memory or its output grow
+// without bound: a pipe read whole, one long paragraph, CR-only line ends, --trace on a
+// large text, a font with negative advances, a font without a kashida glyph.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "byte_text.h"
+#include "zelvar/convert.h"
+#include "ft_font.h"
+#include "input_text.h"
+
+extern char** environ;
+
+// Under AddressSanitizer the program keeps freed memory in quarantine and maps shadow
+// memory: its resident size says nothing about the program's own.
+#if defined(__SANITIZE_ADDRESS__)
+#define ZELVAR_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZELVAR_ASAN 1
+#endif
+#endif
+#ifndef ZELVAR_ASAN
+#define ZELVAR_ASAN 0
+#endif
+
+namespace {
+
+using zelvar::testing::Hex;
+namespace fs = std::filesystem;
+
+const std::string kProgram = ZELVAR_CONVERT_PATH;
+const fs::path kFonts = fs::path(ZELVAR_SOURCE_DIR) / "tests/fonts";
+const std::string kAnsi = (kFonts / "QVtFixtureAnsi.ttf").string();
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteFile(const fs::path& path, std::string_view data) {
+  std::ofstream(path, std::ios::binary)
+      .write(data.data(), static_cast<std::streamsize>(data.size()));
+}
+
+struct TRun {
+  int Exit = -1;
+  std::string Out;
+  std::string Err;
+  double PeakMb = 0;  // the child's peak resident set
+  std::string Command;
+};
+
+class BoundedCli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("zelvar-bounded-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs the program with standard input a pipe that `repeat` copies of input are written
+  // into (a stream that cannot be read twice); standard output is kept unless discarded.
+  TRun Piped(const std::vector<std::string>& args, const std::string& input, std::size_t repeat = 1,
+             bool keepOutput = true) {
+    TRun run;
+    run.Command = "... | " + kProgram;
+    for (const std::string& a : args) run.Command += " '" + a + "'";
+    const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
+    int fds[2];
+    if (::pipe(fds) != 0) {
+      ADD_FAILURE() << "no pipe";
+      return run;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    posix_spawn_file_actions_addopen(&actions, 1, keepOutput ? out.c_str() : "/dev/null",
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char*> argv{const_cast<char*>(kProgram.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    // The child starts in this process's memory, whose peak it then reports as its own:
+    // the peak is reset to what this process holds now.
+    if (std::FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+      std::fputs("5", refs);
+      std::fclose(refs);
+    }
+    pid_t pid = 0;
+    const int spawned =
+        posix_spawn(&pid, kProgram.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[0]);
+    if (spawned != 0) {
+      ::close(fds[1]);
+      ADD_FAILURE() << "cannot start " << kProgram;
+      return run;
+    }
+    // The program may stop reading early (a fault): its end of the pipe then closes.
+    const auto previous = std::signal(SIGPIPE, SIG_IGN);
+    bool open = true;
+    for (std::size_t i = 0; i < repeat && open; ++i) {
+      for (std::size_t done = 0; done < input.size();) {
+        const ssize_t n = ::write(fds[1], input.data() + done, input.size() - done);
+        if (n <= 0) {
+          open = false;
+          break;
+        }
+        done += static_cast<std::size_t>(n);
+      }
+    }
+    ::close(fds[1]);
+    std::signal(SIGPIPE, previous);
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    run.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.PeakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    if (keepOutput) run.Out = ReadFile(out);
+    run.Err = ReadFile(err);
+    return run;
+  }
+
+  // The same with the input as a file named on the command line.
+  TRun FromFile(std::vector<std::string> args, const std::string& input, bool keep = true) {
+    const fs::path in = dir_ / "input.txt";
+    WriteFile(in, input);
+    args.push_back(in.string());
+    TRun run = Piped(args, {}, 1, keep);
+    fs::remove(in);
+    return run;
+  }
+
+  std::vector<std::string> Listing() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) {
+      const std::string name = e.path().filename().string();
+      if (name != "stdout" && name != "stderr") names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path dir_;
+};
+
+std::size_t Count(const std::string& text, std::string_view what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+// What the engine makes of the whole text at once, in the same font.
+std::string WholeConversion(const std::string& utf8, std::int32_t width, bool justify) {
+  std::string error;
+  const auto font = zelvar::FtFont::FromFile(kAnsi, 0, 16, &error);
+  EXPECT_TRUE(font) << error;
+  std::string result;
+  if (font) {
+    zelvar::ConvertText(zelvar::InputFromUtf8(utf8).Input.Text, *font, width, justify, result);
+  }
+  return result;
+}
+
+// Text that meets every place where the input may be cut: words of joining letters,
+// lam-alef, a hamza that composes with the ALEF before it, digit runs, and line ends of
+// each kind (CR alone, LF alone, CR LF), or none at all.
+std::string Text(std::size_t bytes, std::string_view lineEnd) {
+  const std::vector<std::string> words = {"بسم",    "الله", "ا\u0654حمد", "سلام",
+                                          "1234.5", "شمس",  "لا",         "كتب"};
+  std::string text;
+  for (std::size_t i = 0; text.size() < bytes; ++i) {
+    text += words[i % words.size()];
+    text += (i % 11 == 10 && !lineEnd.empty()) ? std::string(lineEnd) : std::string(" ");
+  }
+  return text;
+}
+
+// Row 8: a CFF font whose letters have an advance of -32,767 units and whose kashida has
+// 1 unit, at 1638 pt and width 0. Each line "بب" before a run of digits was widened by
+// thousands of kashidas: 29 KB of text made 14 MB. Its advances now count as 0.
+TEST_F(BoundedCli, NegativeAdvancesCountAsZeroAndTheOutputStaysSmall) {
+  std::string input;
+  while (input.size() < 29000) input += "بب " + std::string(140, '1') + " ";
+  const TRun run = FromFile({"--font-file", (kFonts / "QVtFixtureNegative.otf").string(), "--size",
+                             "1638", "--width", "0"},
+                            input);
+  SCOPED_TRACE(run.Command + "\n" + run.Err);
+  EXPECT_EQ(run.Exit, 0);
+  EXPECT_LT(run.Out.size(), 2 * input.size());
+  EXPECT_EQ(Count(run.Out, "`"), 0u);
+  EXPECT_EQ(Count(run.Err, "glyphs have a negative advance, taken as 0 px"), 1u);
+}
+
+// Row 14: a font whose code 60 reaches .notdef got 18,441 kashidas at 12 pt, width 50,
+// each printed as a box. It gets none, and one warning, only when justifying.
+TEST_F(BoundedCli, FontWithoutKashidaGlyphJustifiesNothingAndSaysSoOnce) {
+  const std::string font = (kFonts / "QVtFixtureMissingKashida.ttf").string();
+  const std::string input = Text(20000, "\n");
+  const TRun justified = FromFile({"--font-file", font, "--width", "50"}, input);
+  const TRun plain = FromFile({"--font-file", font, "--width", "50", "--no-justify"}, input);
+  EXPECT_EQ(justified.Exit, 0) << justified.Err;
+  EXPECT_EQ(Hex(justified.Out), Hex(plain.Out));
+  EXPECT_EQ(Count(justified.Out, "`"), 0u);
+  EXPECT_EQ(Count(justified.Err, "has no kashida glyph"), 1u) << justified.Err;
+  EXPECT_EQ(plain.Err, "");
+  // The fixture's other fonts do justify the same text.
+  const TRun ansi = FromFile({"--font-file", kAnsi, "--width", "50"}, input);
+  EXPECT_GT(Count(ansi.Out, "`"), 0u);
+}
+
+// Cut at lone CRs, inside long paragraphs, from a file and from a pipe: the bytes are
+// those of converting the whole text at once.
+TEST_F(BoundedCli, CrOnlyLinesAndLongParagraphsConvertAsTheWholeText) {
+  for (const char* lineEnd : {"\r", "", "\r\n", "\n\r"}) {
+    const std::string input = Text(300000, lineEnd);
+    const std::string expected = WholeConversion(input, 200, true);
+    for (bool pipe : {false, true}) {
+      const std::vector<std::string> args = {"--font-file", kAnsi, "--width", "200"};
+      const TRun run = pipe ? Piped(args, input) : FromFile(args, input);
+      SCOPED_TRACE(Hex(lineEnd) + (pipe ? " through a pipe" : " from a file") + "\n" + run.Err);
+      EXPECT_EQ(run.Exit, 0);
+      EXPECT_EQ(run.Out.size(), expected.size());
+      EXPECT_TRUE(run.Out == expected);
+    }
+  }
+}
+
+// Invalid UTF-8 late in a pipe: the lines before that byte's line are out, and nothing of
+// it; standard error says where. With --output-file there is no file at all.
+TEST_F(BoundedCli, LateInvalidUtf8InAPipeStopsAtALineEnd) {
+  const std::string good = Text(100000, "\n");
+  const std::size_t lastLf = good.rfind('\n');
+  const std::string input = good + "\xFF" + Text(1000, "\n");
+  const std::size_t offset = good.size();
+  const TRun run = Piped({"--font-file", kAnsi}, input);
+  SCOPED_TRACE(run.Err);
+  EXPECT_EQ(run.Exit, 2);
+  EXPECT_NE(run.Err.find("at byte offset " + std::to_string(offset) + ":"), std::string::npos);
+  EXPECT_NE(run.Err.find("stops at a line end before that byte"), std::string::npos);
+  EXPECT_TRUE(run.Out == WholeConversion(good.substr(0, lastLf + 1), 352, true));
+
+  const TRun toFile =
+      Piped({"--font-file", kAnsi, "--output-file", (dir_ / "out.qv").string()}, input);
+  EXPECT_EQ(toFile.Exit, 2);
+  EXPECT_EQ(Listing(), std::vector<std::string>{});
+}
+
+// The trace holds every stage of the whole text: a text beyond its limit is refused.
+TEST_F(BoundedCli, TraceRefusesLongTexts) {
+  const TRun run =
+      Piped({"--font-file", kAnsi, "--trace", "--output-file", (dir_ / "out.qv").string()},
+            Text(600 * 1024, "\n"));
+  EXPECT_EQ(run.Exit, 2);
+  EXPECT_NE(run.Err.find("--trace shows every stage of a conversion and takes texts of up to "
+                         "262144 bytes"),
+            std::string::npos)
+      << run.Err.substr(0, 500);
+  EXPECT_EQ(Listing(), std::vector<std::string>{});
+  if (!ZELVAR_ASAN) {
+    EXPECT_LT(run.PeakMb, 64);
+  }
+}
+
+// Memory follows the work, not the input (the goal is 64 MB; a benchmark measures it):
+// 200 MB through a pipe as one paragraph, and 50 MB with CR-only line ends, held whole
+// before, took 266 MB and 113 MB.
+TEST_F(BoundedCli, MemoryStaysSmallForLargeInputs) {
+  if (ZELVAR_ASAN) GTEST_SKIP() << "resident memory is not the program's own under ASan";
+  const std::string paragraph = Text(1 << 20, "");
+  const TRun piped = Piped({"--font-file", kAnsi}, paragraph, 200, false);
+  EXPECT_EQ(piped.Exit, 0) << piped.Err;
+  EXPECT_LT(piped.PeakMb, 64);
+
+  // Written a block at a time: what this process holds counts in the child's peak.
+  const fs::path crOnly = dir_ / "cr-only.txt";
+  {
+    const std::string block = Text(1 << 20, "\r");
+    std::ofstream out(crOnly, std::ios::binary);
+    for (int i = 0; i < 50; ++i)
+      out.write(block.data(), static_cast<std::streamsize>(block.size()));
+  }
+  const TRun file = Piped({"--font-file", kAnsi, crOnly.string()}, {}, 1, false);
+  EXPECT_EQ(file.Exit, 0) << file.Err;
+  EXPECT_LT(file.PeakMb, 64);
+}
+
+}  // namespace
