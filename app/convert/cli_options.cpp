@@ -5,9 +5,14 @@
 #include <optional>
 #include <string_view>
 
+#include "screen_units.h"
+
 namespace zelvar {
 
 namespace {
+
+// Far beyond any screen's; it keeps the largest size (1638 pt) within what FreeType sizes.
+constexpr int kMaxDpi = 1200;
 
 // Whole decimal numbers only: "12", "-5"; not "12.5", "+3", " 7", "1e3" or "0x10", which
 // a batch script more likely passed by mistake than on purpose.
@@ -77,8 +82,8 @@ TCliCommand ParseCliOptions(const std::vector<std::string>& args) {
       continue;
     }
     const bool takesValue = name == "--font" || name == "--font-file" || name == "--size" ||
-                            name == "--width" || name == "--input-encoding" || name == "--output" ||
-                            name == "--output-file";
+                            name == "--dpi" || name == "--width" || name == "--input-encoding" ||
+                            name == "--output" || name == "--output-file";
     if (!takesValue) return fail("unknown option '" + std::string(arg) + "'");
     const std::optional<std::string> v = value();
     if (!v) return fail("option " + std::string(name) + " needs a value");
@@ -94,6 +99,13 @@ TCliCommand ParseCliOptions(const std::vector<std::string>& args) {
       if (!points)
         return fail("--size must be a whole number of points from 1 to 1638, not '" + *v + "'");
       o.Points = static_cast<int>(*points);
+    } else if (name == "--dpi") {
+      const auto dpi = WholeNumber(*v, 1, kMaxDpi);
+      if (!dpi) {
+        return fail("--dpi must be a whole number of dots per inch from 1 to " +
+                    std::to_string(kMaxDpi) + ", not '" + *v + "'");
+      }
+      o.Dpi = static_cast<int>(*dpi);
     } else if (name == "--width") {
       const auto width = WholeNumber(*v, std::numeric_limits<std::int32_t>::min(),
                                      std::numeric_limits<std::int32_t>::max());
@@ -125,6 +137,10 @@ TCliCommand ParseCliOptions(const std::vector<std::string>& args) {
       o.OutputFile = *v;
     }
   }
+  if (PointsToPixels(o.Points, o.Dpi) < 1) {
+    return fail("--size " + std::to_string(o.Points) + " at --dpi " + std::to_string(o.Dpi) +
+                " is less than one pixel");
+  }
   if (!o.Family.empty() && !o.FontFile.empty()) {
     return fail("--font and --font-file cannot be used together");
   }
@@ -134,7 +150,7 @@ TCliCommand ParseCliOptions(const std::vector<std::string>& args) {
 std::string CliUsage() {
   return std::string(
              "Usage: zelvar-convert [--font FAMILY | --font-file PATH] [--size POINTS]\n"
-             "                      [--width PIXELS] [--justify | --no-justify]\n"
+             "                      [--dpi DPI] [--width PIXELS] [--justify | --no-justify]\n"
              "                      [--input-encoding utf-8|windows-1256] [--output bytes|text]\n"
              "                      [--output-file PATH] [--trace] [FILE]\n"
              "\n"
@@ -149,7 +165,10 @@ std::string CliUsage() {
          " when that is not installed\n"
          "  --font-file PATH       a font file to use instead of an installed family\n"
          "  --size POINTS          font size in points, 1 to 1638 (default 12), made pixels\n"
-         "                         at 96 dpi as on a desktop at 100% (12 pt is 16 px)\n"
+         "                         at the resolution of --dpi (12 pt is 16 px at 96 dpi)\n"
+         "  --dpi DPI              the screen resolution that makes points pixels, 1 to 1200\n"
+         "                         (default 96, a desktop at 100%); give the window's, e.g.\n"
+         "                         120 where Xft.dpi is 120, to get the window's lines\n"
          "  --width PIXELS         line width in pixels (default 352)\n"
          "  --justify              widen the lines that the width ended with kashidas (default)\n"
          "  --no-justify           leave every line as it is\n"
@@ -162,7 +181,20 @@ std::string CliUsage() {
          "  --version              print the version\n"
          "\n"
          "Characters that Windows-1256 lacks become spaces; their number goes to standard\n"
-         "error. Exit status: 0 on success, 2 on any error.\n";
+         "error.\n"
+         "\n"
+         "An output file is made beside PATH and renamed over it once complete, keeping the\n"
+         "owner and permissions of the file it replaces; any failure leaves PATH as it was.\n"
+         "-, /dev/stdout, /dev/stderr, terminals, devices and pipes are written in place. A\n"
+         "file with other names (hard links), or in a folder where no file can be made, is\n"
+         "copied into in place once the result is complete. A read-only file, or one you\n"
+         "may not write, is not replaced. An input file that changes while it is read is\n"
+         "an error.\n"
+         "\n"
+         "Exit status: 0 on success, 2 on any error, out of memory included. A signal that\n"
+         "ends it (INT, TERM, HUP, or PIPE when the reader of standard output goes away, as\n"
+         "with head) ends it as it ends cat, with status 128 + the signal's number; an\n"
+         "unfinished output file is removed first.\n";
 }
 
 }  // namespace zelvar

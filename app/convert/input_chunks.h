@@ -3,6 +3,8 @@
 // small however large the input.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdio>
 #include <functional>
@@ -29,6 +31,11 @@ class TInputChunks {
   using TChunkFn = std::function<bool(std::string_view chunk, std::size_t offset)>;
   std::optional<std::string> ForEach(const TChunkFn& Chunk);
 
+  /// For a file that can be read twice: how it differs now (size, modification time)
+  /// from when it was opened, so that a file cut short or rewritten during the run is
+  /// not taken for its own shorter content. nullopt when unchanged, or not such a file.
+  std::optional<std::string> ChangedSinceOpen() const;
+
  private:
   // Bytes read and not yet handed on, in memory that is neither cleared before reading
   // nor given back between chunks.
@@ -49,6 +56,8 @@ class TInputChunks {
   long long start_ = 0;  // where the input begins in the file
   bool whole_ = false;   // everything read into buffer_ by Open
   TBuffer buffer_;
+  // The file's state when opened, when it is a regular file.
+  struct stat opened_ {};
 };
 
 }  // namespace zelvar
