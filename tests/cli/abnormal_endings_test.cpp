@@ -142,10 +142,14 @@ int Wait(pid_t pid) {
   }
 }
 
-// Waits until the child has stopped itself (ZELVAR_TEST_STOP_AFTER_FIRST_WRITE).
-bool WaitStopped(pid_t pid) {
+// Waits until the child has stopped itself (ZELVAR_TEST_STOP_AFTER_FIRST_WRITE); when it
+// ends instead, *ended is its wait status.
+bool WaitStopped(pid_t pid, int* ended) {
   int status = 0;
-  return ::waitpid(pid, &status, WUNTRACED) == pid && WIFSTOPPED(status);
+  if (::waitpid(pid, &status, WUNTRACED) != pid) return false;
+  if (WIFSTOPPED(status)) return true;
+  *ended = status;
+  return false;
 }
 
 ino_t InodeOf(const fs::path& path) {
@@ -168,6 +172,7 @@ struct TRun {
   std::function<void(pid_t)> During;  // acts on the running child, then waits for it
   std::set<std::string> Before;       // the folder's contents once set up
   ino_t Inode = 0;                    // of a file that must stay the same file
+  int Ended = -1;                     // the wait status, once During has seen it end
 };
 
 struct TEnding {
@@ -190,7 +195,7 @@ std::function<void(TRun&)> SignalMidRun(int signal) {
                     (r.Dir / "in.txt").string()};
     r.Child.StopAfterFirstWrite = true;
     r.During = [signal, &r](pid_t pid) {
-      ASSERT_TRUE(WaitStopped(pid));
+      ASSERT_TRUE(WaitStopped(pid, &r.Ended)) << "it did not stop after its first write";
       // Half a result is on the disk under a temporary name.
       std::size_t temporaries = 0;
       for (const std::string& name : Listing(r.Dir)) temporaries += name.starts_with(".out.bin.");
@@ -297,8 +302,8 @@ const std::vector<TEnding> kEndings = {
        r.Child.Args = {"--font-file", kAnsi.string(), "--output-file", r.Target.string(),
                        in.string()};
        r.Child.StopAfterFirstWrite = true;
-       r.During = [in](pid_t pid) {
-         ASSERT_TRUE(WaitStopped(pid));
+       r.During = [in, &r](pid_t pid) {
+         ASSERT_TRUE(WaitStopped(pid, &r.Ended)) << "it did not stop after its first write";
          // At a line's end, so that what is left is valid text of its own.
          const std::string text = ReadFile(in);
          fs::resize_file(in, text.rfind('\n', text.size() / 2) + 1);
@@ -433,7 +438,7 @@ TEST_P(ConvertCliEnding, EndsCleanly) {
     ::close(reader);
   }
   if (r.During) r.During(pid);
-  const int status = Wait(pid);
+  const int status = r.Ended != -1 ? r.Ended : Wait(pid);
   const int exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   const std::string err = ReadFile(r.Streams / "stderr");
   SCOPED_TRACE("standard error: " + err);
