@@ -79,8 +79,8 @@ struct TChild {
   bool StopAfterFirstWrite = false;
 };
 
-pid_t Start(const TChild& c, const fs::path& dir) {
-  std::vector<std::string> args = {kProgram};
+pid_t Start(const std::string& program, const TChild& c, const fs::path& dir) {
+  std::vector<std::string> args = {program};
   args.insert(args.end(), c.Args.begin(), c.Args.end());
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) env.emplace_back(*e);
@@ -120,7 +120,7 @@ pid_t Start(const TChild& c, const fs::path& dir) {
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
   ::signal(SIGPIPE, c.IgnorePipeSignal ? SIG_IGN : SIG_DFL);
-  ::execve(kProgram.c_str(), argv.data(), envp.data());
+  ::execve(program.c_str(), argv.data(), envp.data());
   ::_exit(122);
 }
 
@@ -165,6 +165,9 @@ std::set<std::string> Listing(const fs::path& dir) {
 
 // The folder of one case and everything it needs while it runs.
 struct TRun {
+  // Copies of the program, the font and a small input beside Dir, where another user can
+  // reach them wherever the build tree is.
+  fs::path Program, Font, Input;
   fs::path Dir;
   fs::path Target;   // Dir / "out.bin" unless a case names another
   fs::path Streams;  // where standard output and error go: beside Dir, not in it
@@ -191,7 +194,7 @@ void PrintTo(const TEnding& e, std::ostream* os) { *os << e.Name; }
 std::function<void(TRun&)> SignalMidRun(int signal) {
   return [signal](TRun& r) {
     WriteLargeInput(r.Dir / "in.txt");
-    r.Child.Args = {"--font-file", kAnsi.string(), "--output-file", r.Target.string(),
+    r.Child.Args = {"--font-file", r.Font.string(), "--output-file", r.Target.string(),
                     (r.Dir / "in.txt").string()};
     r.Child.StopAfterFirstWrite = true;
     r.During = [signal, &r](pid_t pid) {
@@ -207,8 +210,8 @@ std::function<void(TRun&)> SignalMidRun(int signal) {
 }
 
 void SmallRun(TRun& r) {
-  r.Child.Args = {"--font-file", kAnsi.string(), "--output-file", r.Target.string(),
-                  kSmallInput.string()};
+  r.Child.Args = {"--font-file", r.Font.string(), "--output-file", r.Target.string(),
+                  r.Input.string()};
 }
 
 // A folder and its files given to nobody, so that a case runs as an ordinary user even
@@ -234,13 +237,13 @@ const std::vector<TEnding> kEndings = {
      [](TRun& r) {
        ASSERT_EQ(::mkfifo((r.Dir / "font.ttf").c_str(), 0600), 0);
        r.Child.Args = {"--font-file", (r.Dir / "font.ttf").string(), "--output-file",
-                       r.Target.string(), kSmallInput.string()};
+                       r.Target.string(), r.Input.string()};
      },
      2, "font.ttf': it is a named pipe, not a font file"},
     {"DeviceAsFont",
      [](TRun& r) {
        r.Child.Args = {"--font-file", "/dev/zero", "--output-file", r.Target.string(),
-                       kSmallInput.string()};
+                       r.Input.string()};
      },
      2, "cannot use font file '/dev/zero': it is a character device, not a font file"},
     {"InterruptMidRun", SignalMidRun(SIGINT), 128 + SIGINT, ""},
@@ -248,7 +251,7 @@ const std::vector<TEnding> kEndings = {
     {"HangUpMidRun", SignalMidRun(SIGHUP), 128 + SIGHUP, ""},
     {"OutOfMemory",
      [](TRun& r) {
-       r.Child.Args = {"--font-file", kAnsi.string(), "--output-file", r.Target.string(),
+       r.Child.Args = {"--font-file", r.Font.string(), "--output-file", r.Target.string(),
                        "/dev/zero"};
        r.Child.AddressSpace = 256u << 20;
      },
@@ -258,8 +261,8 @@ const std::vector<TEnding> kEndings = {
        WriteFile(r.Dir / "log", "before\n");
        r.Child.Stdout = (r.Dir / "log").string();
        r.Child.AppendStdout = true;
-       r.Child.Args = {"--font-file", kAnsi.string(), "--output-file", "/dev/stdout",
-                       kSmallInput.string()};
+       r.Child.Args = {"--font-file", r.Font.string(), "--output-file", "/dev/stdout",
+                       r.Input.string()};
        r.Inode = InodeOf(r.Dir / "log");
        r.Target.clear();
      },
@@ -270,7 +273,7 @@ const std::vector<TEnding> kEndings = {
      }},
     {"DashIsStandardOutput",
      [](TRun& r) {
-       r.Child.Args = {"--font-file", kAnsi.string(), "--output-file", "-", kSmallInput.string()};
+       r.Child.Args = {"--font-file", r.Font.string(), "--output-file", "-", r.Input.string()};
        r.Target.clear();
      },
      0, "", [](TRun& r) { EXPECT_EQ(Hex(ReadFile(r.Streams / "stdout")), kSmallOutput); }},
@@ -285,13 +288,13 @@ const std::vector<TEnding> kEndings = {
     {"ReaderGoesAway",
      [](TRun& r) {
        WriteLargeInput(r.Dir / "in.txt");
-       r.Child.Args = {"--font-file", kAnsi.string(), (r.Dir / "in.txt").string()};
+       r.Child.Args = {"--font-file", r.Font.string(), (r.Dir / "in.txt").string()};
      },
      128 + SIGPIPE, ""},
     {"ReaderGoesAwayWithThePipeSignalIgnored",
      [](TRun& r) {
        WriteLargeInput(r.Dir / "in.txt");
-       r.Child.Args = {"--font-file", kAnsi.string(), (r.Dir / "in.txt").string()};
+       r.Child.Args = {"--font-file", r.Font.string(), (r.Dir / "in.txt").string()};
        r.Child.IgnorePipeSignal = true;
      },
      2, "cannot write standard output: Broken pipe"},
@@ -299,7 +302,7 @@ const std::vector<TEnding> kEndings = {
      [](TRun& r) {
        const fs::path in = r.Dir / "in.txt";
        WriteLargeInput(in);
-       r.Child.Args = {"--font-file", kAnsi.string(), "--output-file", r.Target.string(),
+       r.Child.Args = {"--font-file", r.Font.string(), "--output-file", r.Target.string(),
                        in.string()};
        r.Child.StopAfterFirstWrite = true;
        r.During = [in, &r](pid_t pid) {
@@ -388,7 +391,7 @@ const std::vector<TEnding> kEndings = {
      [](TRun& r) {
        WriteFile(r.Dir / "broken.ttf", BrokenFont());
        r.Child.Args = {"--font-file", (r.Dir / "broken.ttf").string(), "--output-file",
-                       r.Target.string(), kSmallInput.string()};
+                       r.Target.string(), r.Input.string()};
      },
      2,
      "broken.ttf': FreeType cannot load it: locations (loca) table missing (FreeType error "
@@ -409,13 +412,24 @@ TEST_P(ConvertCliEnding, EndsCleanly) {
   const fs::path base =
       fs::temp_directory_path() / ("zelvar-endings-" + std::to_string(::getpid()) + "-" + e.Name);
   fs::remove_all(base);
-  fs::remove_all(base.string() + "-tmp");
   fs::create_directory(base);
   r.Dir = base / "run";
   fs::create_directory(r.Dir);
   fs::permissions(base, fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec);
   r.Target = r.Dir / "out.bin";
   r.Streams = base;
+  r.Program = base / "zelvar-convert";
+  r.Font = base / kAnsi.filename();
+  r.Input = base / kSmallInput.filename();
+  fs::copy_file(kProgram, r.Program);
+  fs::copy_file(kAnsi, r.Font);
+  fs::copy_file(kSmallInput, r.Input);
+  using fs::perms;
+  const perms readable =
+      perms::owner_read | perms::owner_write | perms::group_read | perms::others_read;
+  fs::permissions(r.Program, readable | perms::owner_exec | perms::group_exec | perms::others_exec);
+  fs::permissions(r.Font, readable);
+  fs::permissions(r.Input, readable);
   e.Setup(r);
   if (::testing::Test::HasFatalFailure()) return;
   r.Before = Listing(r.Dir);
@@ -428,7 +442,7 @@ TEST_P(ConvertCliEnding, EndsCleanly) {
     r.Child.StdoutPipe = fds[1];
     r.Child.ReadEnd = fds[0];
   }
-  const pid_t pid = Start(r.Child, r.Streams);
+  const pid_t pid = Start(r.Program.string(), r.Child, r.Streams);
   ASSERT_GT(pid, 0);
   if (reader >= 0) {
     // As head -c 10: a few bytes, then the reading end goes.
@@ -446,8 +460,8 @@ TEST_P(ConvertCliEnding, EndsCleanly) {
   if (*e.Message != '\0') {
     EXPECT_NE(err.find(e.Message), std::string::npos);
     EXPECT_EQ(err.find('\n'), err.size() - 1) << "more than one line";
-  } else if (e.Exit != 0) {
-    EXPECT_EQ(err, "") << "an ending by signal is silent, as cat's";
+  } else {
+    EXPECT_EQ(err, "") << "a success, or an ending by signal as cat's, is silent";
   }
   std::set<std::string> expected = r.Before;
   if (e.Exit == 0 && r.Target.parent_path() == r.Dir) expected.insert(r.Target.filename());
@@ -458,7 +472,6 @@ TEST_P(ConvertCliEnding, EndsCleanly) {
   if (e.Check) e.Check(r);
   fs::permissions(r.Dir, fs::perms::owner_all);
   fs::remove_all(base);
-  fs::remove_all(base.string() + "-tmp");
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ConvertCliEnding, ::testing::ValuesIn(kEndings),
