@@ -5,9 +5,14 @@
 #include <optional>
 #include <string_view>
 
+#include "screen_units.h"
+
 namespace zelvar {
 
 namespace {
+
+// Far beyond any screen's; it keeps the largest size (1638 pt) within what FreeType sizes.
+constexpr int kMaxDpi = 1200;
 
 // Whole decimal numbers only: "12", "-5"; not "12.5", "+3", " 7", "1e3" or "0x10", which
 // a batch script more likely passed by mistake than on purpose.
@@ -77,8 +82,8 @@ TCliCommand ParseCliOptions(const std::vector<std::string>& args) {
       continue;
     }
     const bool takesValue = name == "--font" || name == "--font-file" || name == "--size" ||
-                            name == "--width" || name == "--input-encoding" || name == "--output" ||
-                            name == "--output-file";
+                            name == "--dpi" || name == "--width" || name == "--input-encoding" ||
+                            name == "--output" || name == "--output-file";
     if (!takesValue) return fail("unknown option '" + std::string(arg) + "'");
     const std::optional<std::string> v = value();
     if (!v) return fail("option " + std::string(name) + " needs a value");
@@ -96,6 +101,13 @@ TCliCommand ParseCliOptions(const std::vector<std::string>& args) {
                     std::to_string(kMaxPoints) + ", not '" + *v + "'");
       }
       o.Points = static_cast<int>(*points);
+    } else if (name == "--dpi") {
+      const auto dpi = WholeNumber(*v, 1, kMaxDpi);
+      if (!dpi) {
+        return fail("--dpi must be a whole number of dots per inch from 1 to " +
+                    std::to_string(kMaxDpi) + ", not '" + *v + "'");
+      }
+      o.Dpi = static_cast<int>(*dpi);
     } else if (name == "--width") {
       const auto width = WholeNumber(*v, std::numeric_limits<std::int32_t>::min(),
                                      std::numeric_limits<std::int32_t>::max());
@@ -127,6 +139,10 @@ TCliCommand ParseCliOptions(const std::vector<std::string>& args) {
       o.OutputFile = *v;
     }
   }
+  if (PointsToPixels(o.Points, o.Dpi) < 1) {
+    return fail("--size " + std::to_string(o.Points) + " at --dpi " + std::to_string(o.Dpi) +
+                " is less than one pixel");
+  }
   if (!o.Family.empty() && !o.FontFile.empty()) {
     return fail("--font and --font-file cannot be used together");
   }
@@ -136,7 +152,7 @@ TCliCommand ParseCliOptions(const std::vector<std::string>& args) {
 std::string CliUsage() {
   return std::string(
              "Usage: zelvar-convert [--font FAMILY | --font-file PATH] [--size POINTS]\n"
-             "                      [--width PIXELS] [--justify | --no-justify]\n"
+             "                      [--dpi DPI] [--width PIXELS] [--justify | --no-justify]\n"
              "                      [--input-encoding utf-8|windows-1256] [--output bytes|text]\n"
              "                      [--output-file PATH] [--trace] [FILE]\n"
              "\n"
@@ -153,7 +169,10 @@ std::string CliUsage() {
          "  --size POINTS          font size in points, 1 to " +
          std::to_string(kMaxPoints) +
          " (default 12), made pixels\n"
-         "                         at 96 dpi as on a desktop at 100% (12 pt is 16 px)\n"
+         "                         at the resolution of --dpi (12 pt is 16 px at 96 dpi)\n"
+         "  --dpi DPI              the screen resolution that makes points pixels, 1 to 1200\n"
+         "                         (default 96, a desktop at 100%); give the window's, e.g.\n"
+         "                         120 where Xft.dpi is 120, to get the window's lines\n"
          "  --width PIXELS         line width in pixels (default 352)\n"
          "  --justify              widen the lines that the width ended with kashidas (default)\n"
          "  --no-justify           leave every line as it is\n"
@@ -167,18 +186,31 @@ std::string CliUsage() {
          "  --version              print the version\n"
          "\n"
          "Characters that Windows-1256 lacks become spaces; their number goes to standard\n"
-         "error. Exit status: 0 on success, 2 on any error.\n"
+         "error.\n"
          "\n"
          "Input from a regular file is checked whole before anything is written, so\n"
          "invalid UTF-8 in it leaves no output. Input from a pipe, a terminal or a device\n"
          "is converted as it is read, in memory that stays small however long the input:\n"
          "invalid UTF-8 in it ends the run with status 2 and its byte offset on standard\n"
          "error; standard output then keeps the whole lines converted before that byte's\n"
-         "line, and --output-file leaves no file.\n"
+         "line, and --output-file leaves no file. An input file that changes while it is\n"
+         "read is an error.\n"
+         "\n"
+         "An output file is made beside PATH and renamed over it once complete, keeping the\n"
+         "owner and permissions of the file it replaces; any failure leaves PATH as it was.\n"
+         "-, /dev/stdout, /dev/stderr, terminals, devices and pipes are written in place. A\n"
+         "file with other names (hard links), or in a folder where no file can be made, is\n"
+         "copied into in place once the result is complete. A read-only file, or one you\n"
+         "may not write, is not replaced.\n"
          "\n"
          "A font's advances are taken between 0 and eight ems: a negative one counts as\n"
          "0, and standard error says so. With a font that has no kashida glyph (code 60),\n"
-         "no line is justified, and standard error says so.\n";
+         "no line is justified, and standard error says so.\n"
+         "\n"
+         "Exit status: 0 on success, 2 on any error, out of memory included. A signal that\n"
+         "ends it (INT, TERM, HUP, or PIPE when the reader of standard output goes away, as\n"
+         "with head) ends it as it ends cat, with status 128 + the signal's number; an\n"
+         "unfinished output file is removed first.\n";
 }
 
 }  // namespace zelvar

@@ -16,6 +16,7 @@ struct TCliOptions {
   std::string Family;    // empty: the default family, or the bundled one
   std::string FontFile;  // set instead of Family
   int Points = 12;
+  int Dpi = 96;  // the resolution that makes points pixels
   std::int32_t Width = 352;
   bool Justify = true;
   TInputEncoding Encoding = TInputEncoding::Utf8;

@@ -30,10 +30,6 @@ void Report(std::FILE* err, const std::string& message) {
 
 std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 
-// Sizes are in points at the logical resolution every desktop reports unless told
-// otherwise; a batch job gives the same lines whether or not a display is at hand.
-constexpr int kLogicalDpi = 96;
-
 std::optional<FtFont> LoadFace(const TFontFace& face, int pixels, std::string& failure) {
   auto font = FtFont::FromFile(face.Path, face.Index, pixels, &failure);
   if (!font) failure = "cannot use font file " + Quoted(face.Path) + ": " + failure;
@@ -43,7 +39,7 @@ std::optional<FtFont> LoadFace(const TFontFace& face, int pixels, std::string& f
 // An installed family is used only under its own name: a batch job that silently measured
 // in a substitute would break every line in the wrong place.
 std::optional<FtFont> LoadFont(const TCliOptions& options, std::FILE* err, std::string& failure) {
-  const int pixels = PointsToPixels(options.Points, kLogicalDpi);
+  const int pixels = PointsToPixels(options.Points, options.Dpi);
   if (!options.FontFile.empty()) return LoadFace({options.FontFile, 0}, pixels, failure);
   if (!options.Family.empty()) {
     if (const auto face = FindFamily(options.Family)) return LoadFace(*face, pixels, failure);
@@ -244,6 +240,7 @@ int RunConvertCommand(const TCliOptions& options, std::FILE* in, std::FILE* out,
                     std::to_string(kTraceLimit) + " bytes; this one is longer");
     return kExitFailure;
   }
+  if (auto cause = input.ChangedSinceOpen()) return readFailure(*cause);
   if (options.Trace) {
     std::string result;
     TConversionStages stages;

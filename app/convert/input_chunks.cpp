@@ -102,7 +102,10 @@ std::optional<std::string> TInputChunks::Open(const std::string& path, std::FILE
   // A regular file can be read twice; anything else is read once, as it comes.
   struct stat info {};
   if (::fstat(fd_, &info) != 0) return ErrnoText();
-  if (S_ISREG(info.st_mode)) start_ = ::lseek(fd_, 0, SEEK_CUR);
+  if (S_ISREG(info.st_mode)) {
+    opened_ = info;
+    start_ = ::lseek(fd_, 0, SEEK_CUR);
+  }
   return std::nullopt;
 }
 
@@ -135,6 +138,21 @@ std::optional<std::string> TInputChunks::ForEach(const TChunkFn& Chunk) {
       offset += cut;
     }
     buffer_.Drop(done);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> TInputChunks::ChangedSinceOpen() const {
+  if (!S_ISREG(opened_.st_mode)) return std::nullopt;
+  struct stat now {};
+  if (::fstat(fd_, &now) != 0) return ErrnoText();
+  if (now.st_size != opened_.st_size) {
+    return "it changed while being read: it was " + std::to_string(opened_.st_size) +
+           " bytes long and is now " + std::to_string(now.st_size);
+  }
+  if (now.st_mtim.tv_sec != opened_.st_mtim.tv_sec ||
+      now.st_mtim.tv_nsec != opened_.st_mtim.tv_nsec) {
+    return "it changed while being read: it was modified";
   }
   return std::nullopt;
 }

@@ -3,6 +3,8 @@
 // on its own and the input is never held whole, however large it is.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdio>
 #include <functional>
@@ -34,6 +36,11 @@ class TInputChunks {
   using TChunkFn = std::function<bool(std::string_view chunk, std::size_t offset)>;
   std::optional<std::string> ForEach(const TChunkFn& Chunk);
 
+  /// For a file that can be read twice: how it differs now (size, modification time)
+  /// from when it was opened, so that a file cut short or rewritten during the run is
+  /// not taken for its own shorter content. nullopt when unchanged, or not such a file.
+  std::optional<std::string> ChangedSinceOpen() const;
+
  private:
   // Bytes read and not yet handed on, in memory that is neither cleared before reading
   // nor given back between chunks.
@@ -53,6 +60,8 @@ class TInputChunks {
   long long start_ = -1;  // where the input begins in a regular file; -1 for a stream
   bool read_ = false;     // a stream was read already
   TBuffer buffer_;
+  // The file's state when opened, when it is a regular file.
+  struct stat opened_ {};
 };
 
 /// Where text, the start of a longer input (atEnd: all of it), may be cut so that its

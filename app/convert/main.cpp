@@ -3,13 +3,18 @@
 #include <malloc.h>
 
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "clean_exit.h"
 #include "cli_options.h"
 #include "convert_command.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
   // A large text is converted a piece at a time, each piece allocating and freeing the
   // same few hundred kilobytes. Handed back to the system after every piece, they would be
   // faulted in again for the next, which on a virtual machine costs more than converting.
@@ -30,5 +35,23 @@ int main(int argc, char** argv) {
     case zelvar::TCliCommand::TAction::Convert:
       break;
   }
+  zelvar::InstallCleanExit();
   return zelvar::RunConvertCommand(command.Options, stdin, stdout, stderr);
+}
+
+}  // namespace
+
+// Whatever ends a run ends it with one line and status 2; the output file, if any, is
+// removed as the stack unwinds.
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("zelvar-convert: out of memory\n", stderr);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zelvar-convert: unexpected failure: %s\n", e.what());
+  } catch (...) {
+    std::fputs("zelvar-convert: unexpected failure\n", stderr);
+  }
+  return zelvar::kExitFailure;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "font_tables.h"
+#include "ft_open_face.h"
 
 namespace zelvar {
 namespace {
@@ -85,19 +86,12 @@ std::optional<FtFont> FtFont::FromFile(const std::string& path, int faceIndex, i
     if (error) *error = message;
     return std::nullopt;
   };
-  // FreeType's own errors do not tell a missing file from an unreadable one; the system does.
-  if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-    std::fclose(file);
-  } else {
-    return fail(std::strerror(errno));
-  }
   FT_Library rawLibrary = nullptr;
   if (FT_Init_FreeType(&rawLibrary) != 0) return fail("cannot start FreeType");
   const Library library(rawLibrary);
-  FT_Face rawFace = nullptr;
-  const FT_Error opened = FT_New_Face(library.get(), path.c_str(), faceIndex, &rawFace);
-  if (opened == FT_Err_Unknown_File_Format) return fail("not a font file");
-  if (opened != 0) return fail("FreeType cannot load it (error " + std::to_string(opened) + ")");
+  std::string failure;
+  FT_Face rawFace = OpenFontFace(library.get(), path, faceIndex, &failure);
+  if (rawFace == nullptr) return fail(failure);
   const Face face(rawFace);
 
   FtFont font;

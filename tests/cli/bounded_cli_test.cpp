@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "byte_text.h"
-#include "zelvar/convert.h"
 #include "ft_font.h"
 #include "input_text.h"
+#include "zelvar/convert.h"
 
 extern char** environ;
 

@@ -92,5 +92,25 @@ TEST(ParseCliOptions, RejectsWhatTheGrammarDoesNotAllow) {
   }
 }
 
+// --dpi makes points pixels: it must leave at least one pixel, and stay in its range.
+TEST(ParseCliOptions, ResolutionBoundsTheSize) {
+  EXPECT_EQ(ParseCliOptions({}).Options.Dpi, 96);
+  const TCliCommand c = ParseCliOptions({"--dpi", "120", "--size=12"});
+  ASSERT_EQ(c.Action, TAction::Convert) << c.Error;
+  EXPECT_EQ(c.Options.Dpi, 120);
+  EXPECT_EQ(ParseCliOptions({"--dpi=1200", "--size", "1638"}).Action, TAction::Convert);
+  EXPECT_EQ(ParseCliOptions({"--dpi", "36", "--size", "1"}).Action, TAction::Convert);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--dpi", "0"}, {"--dpi", "1201"}, {"--dpi", "96.5"}}) {
+    const TCliCommand bad = ParseCliOptions(args);
+    EXPECT_EQ(bad.Action, TAction::Error) << args[1];
+    EXPECT_NE(bad.Error.find("--dpi must be a whole number"), std::string::npos) << bad.Error;
+  }
+  // 1 pt at 35 dpi is 0.49 px.
+  const TCliCommand tiny = ParseCliOptions({"--dpi", "35", "--size", "1"});
+  EXPECT_EQ(tiny.Action, TAction::Error);
+  EXPECT_EQ(tiny.Error, "--size 1 at --dpi 35 is less than one pixel");
+}
+
 }  // namespace
 }  // namespace zelvar

@@ -324,6 +324,25 @@ TEST_F(ConvertCli, TraceShowsEveryStageOnStandardError) {
   }
 }
 
+// A desktop at 120 dpi makes 12 pt 20 px, which at 96 dpi is 15 pt: both runs measure
+// in the same font size and break the same lines.
+TEST_F(ConvertCli, ResolutionMakesPointsPixels) {
+  const auto run = [&](const std::vector<std::string>& size) {
+    std::vector<std::string> args = {"--font-file", kAnsi, "--trace", "--width", "50"};
+    args.insert(args.end(), size.begin(), size.end());
+    args.push_back(Data("long_line.txt"));
+    const ProcessRun r = Exec(args);
+    EXPECT_EQ(r.Exit, 0) << r.Err;
+    return r;
+  };
+  const ProcessRun at120 = run({"--dpi", "120", "--size", "12"});
+  EXPECT_EQ(at120.Err.rfind("== font: QVtFixtureAnsi, 20 px\n", 0), 0u) << at120.Err;
+  const ProcessRun at96 = run({"--size", "15"});
+  EXPECT_EQ(at96.Err, at120.Err);
+  EXPECT_EQ(Hex(at96.Out), Hex(at120.Out));
+  EXPECT_NE(run({"--size", "12"}).Err, at120.Err) << "the resolution made no difference";
+}
+
 TEST_F(ConvertCli, CountsCharactersOutsideWindows1256Once) {
   const ProcessRun run = Exec({"--font-file", kAnsi, Data("outside_1256.txt")});
   EXPECT_EQ(run.Exit, 0);

@@ -20,7 +20,9 @@ TEST(FtFont, LoadingFailuresNameTheirCause) {
   } cases[] = {
       {"/nonexistent/font.ttf", 0, "No such file or directory"},
       {notAFont.string(), 0, "not a font file"},
-      {ZELVAR_FIXTURE_FONTS "/QVtFixtureAnsi.ttf", 3, "cannot load"},
+      {ZELVAR_FIXTURE_FONTS "/QVtFixtureAnsi.ttf", 3,
+       "FreeType cannot load it: invalid argument (FreeType error 0x06)"},
+      {"/dev/null", 0, "it is a character device, not a font file"},
   };
   for (const auto& c : cases) {
     std::string error;
