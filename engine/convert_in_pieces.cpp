@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "zelvar/convert.h"
 #include "direct_convert.h"
+#include "zelvar/convert.h"
 
 namespace zelvar {
 
