@@ -15,12 +15,14 @@
 
 #include "combo_box.h"
 #include "convert.h"
+#include "file_commands.h"
 #include "font_size_combo_box.h"
 #include "handler_guard.h"
 #include "input_text.h"
 #include "line_width.h"
 #include "panel.h"
 #include "qv_font.h"
+#include "result_clipboard.h"
 #include "result_view.h"
 #include "screen_fonts.h"
 
@@ -138,6 +140,7 @@ TfrmMain::TfrmMain(QWidget* Parent, TFontServices Services)
 
   CreateControls();
   ConnectHandlers();
+  FileCommands = new TFileCommands(this);
   RunGuarded([this] { FormCreate(this); });
 }
 
@@ -344,9 +347,8 @@ void TfrmMain::sbWinPasteClick(QObject*) {
 }
 
 void TfrmMain::sbResultCopyClick(QObject*) {
-  // The glyph codes go as the font's characters, the line breaks as this platform's own;
-  // Wine turns them into CR LF for Windows programs.
-  QGuiApplication::clipboard()->setText(lbResult->MeasureFont().toText(lbResult->Caption(), u"\n"));
+  QGuiApplication::clipboard()->setMimeData(
+      ResultMimeData(lbResult->Caption(), lbResult->MeasureFont()).release());
 }
 
 void TfrmMain::sbMinimizeClick(QObject*) { window()->showMinimized(); }

@@ -15,6 +15,7 @@ class QToolButton;
 namespace zelvar {
 
 class TComboBox;
+class TFileCommands;
 class TFontSizeComboBox;
 class TFontSizeSource;
 class TPanel;
@@ -55,6 +56,7 @@ class TfrmMain : public QWidget {
   QPushButton* sbMinimize;
   QPushButton* sbExit;
   QLabel* Image1;
+  TFileCommands* FileCommands;  // Open, Save result, drops, Ctrl+C on the result
 
   void FormCreate(QObject* Sender);
   void FormResize(QObject* Sender);
