@@ -64,7 +64,9 @@ configure_build() {  # dir, then extra cmake arguments
 run_tests() {
   bash tools/check_format.sh
   configure_build build
-  (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=error -j"$JOBS")
+  # The Wine clipboard test skips itself where Wine is missing; here everything is installed.
+  (cd build && QT_QPA_PLATFORM=offscreen ZELVAR_REQUIRE_WINE=1 \
+     ctest --output-on-failure --no-tests=error -j"$JOBS")
 
   # The sanitizer build runs the same tests: out-of-bounds reads and integer slips in
   # the byte-level engine show up here first.

@@ -74,7 +74,7 @@ std::optional<QString> DraggedFile(const QMimeData* Data) {
 
 TFileCommands::TFileCommands(TfrmMain* Window) : QObject(Window), window_(Window) {
   // Beside Paste and Clear, and beside Copy, in the gaps the design leaves.
-  sbFileOpen = NewButton(Window->Panel4, "sbFileOpen", 439, 65, 57, QStringLiteral("فتح..."));
+  sbFileOpen = NewButton(Window->Panel4, "sbFileOpen", 439, 65, 65, QStringLiteral("فتح..."));
   sbResultSave =
       NewButton(Window->Panel5, "sbResultSave", 225, 36, 90, QStringLiteral("حفظ النتيجة..."));
 
