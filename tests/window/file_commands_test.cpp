@@ -371,22 +371,24 @@ void TFileCommandsTest::shortcuts() {
   QVERIFY(QTest::qWaitForWindowActive(window.get()));
   window->mmWin->setFocus();
 
-  // Ctrl+O and Ctrl+S ask for a file, wherever the focus is.
+  // Ctrl+O and Ctrl+S ask for a file, wherever the focus is; the file dialog first, and
+  // Cancel there changes nothing.
+  QString asked;
   WithFileDialog([&](QFileDialog* Dialog) {
-    Dialog->selectFile(input);
-    static_cast<QDialog*>(Dialog)->accept();  // as the Open or Save button does
+    asked = Dialog->windowTitle();
+    Dialog->reject();
   });
   QTest::keyClick(window->mmWin, Qt::Key_O, Qt::ControlModifier);
-  QCOMPARE(window->mmWin->toPlainText(), kText);
+  QCOMPARE(asked, QStringLiteral("فتح ملف نصي"));
+  QCOMPARE(window->mmWin->toPlainText(), QString());
   window->activateWindow();  // back from the dialog
   QVERIFY(QTest::qWaitForWindowActive(window.get()));
-  WithFileDialog([&](QFileDialog* Dialog) {
-    Dialog->selectFile(output);
-    static_cast<QDialog*>(Dialog)->accept();  // as the Open or Save button does
-  });
+
+  window->FileCommands->AskOpenPath = [&] { return input; };
+  window->FileCommands->AskSavePath = [&] { return output; };
+  QTest::keyClick(window->mmWin, Qt::Key_O, Qt::ControlModifier);
+  QCOMPARE(window->mmWin->toPlainText(), kText);
   QTest::keyClick(window->mmWin, Qt::Key_S, Qt::ControlModifier);
-  window->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(window.get()));
   const std::string& codes = window->lbResult->Caption();
   QCOMPARE(Read(output).toHex(' ').toUpper(), Hex(codes));
 

@@ -78,6 +78,14 @@ TFileCommands::TFileCommands(TfrmMain* Window) : QObject(Window), window_(Window
   sbResultSave =
       NewButton(Window->Panel5, "sbResultSave", 225, 36, 90, QStringLiteral("حفظ النتيجة..."));
 
+  AskOpenPath = [this] {
+    return QFileDialog::getOpenFileName(window_, QStringLiteral("فتح ملف نصي"), folder_,
+                                        kFileFilter);
+  };
+  AskSavePath = [this] {
+    return QFileDialog::getSaveFileName(window_, QStringLiteral("حفظ النتيجة"), folder_,
+                                        kFileFilter);
+  };
   actOpen = NewAction(Window, sbFileOpen->text(), QKeySequence::Open, Qt::WindowShortcut);
   actSave = NewAction(Window, sbResultSave->text(), QKeySequence::Save, Qt::WindowShortcut);
   // The result takes the focus from a click or from Tab after the track bar, so that the
@@ -174,14 +182,12 @@ bool TFileCommands::SaveResult(const QString& Path) {
 }
 
 void TFileCommands::OpenClick() {
-  const QString path =
-      QFileDialog::getOpenFileName(window_, QStringLiteral("فتح ملف نصي"), folder_, kFileFilter);
+  const QString path = AskOpenPath();
   if (!path.isEmpty()) OpenFile(path);
 }
 
 void TFileCommands::SaveClick() {
-  const QString path =
-      QFileDialog::getSaveFileName(window_, QStringLiteral("حفظ النتيجة"), folder_, kFileFilter);
+  const QString path = AskSavePath();
   if (!path.isEmpty()) SaveResult(path);
 }
 

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class QAction;
 class QPushButton;
@@ -31,6 +32,11 @@ class TFileCommands : public QObject {
   /// file takes its name only once complete: on a failure, shown with ShowFailure, an
   /// earlier file of that name stays as it was.
   bool SaveResult(const QString& Path);
+
+  /// Ask for the file to open and the file to save to; an empty path when the user cancels.
+  /// The file dialogs, unless replaced (tests replace them).
+  std::function<QString()> AskOpenPath;
+  std::function<QString()> AskSavePath;
 
   /// The largest file Open reads; the window converts its whole input on every keystroke.
   static constexpr qint64 kMaxOpenBytes = 8 * 1024 * 1024;
