@@ -8,7 +8,7 @@
 # the Windows compiler or the locales are missing, unless ZELVAR_REQUIRE_WINE is set.
 set -uo pipefail
 
-owner=$1 convert=$2 clipdump=$3 workdir=$4 fonts=$5 text=$6
+owner=$1 convert=$2 clipdump=$3 workdir=$(realpath -m "$4") fonts=$5 text=$6
 points=12
 locales=(en_US.UTF-8 ar_SA.UTF-8)
 declare -A codePage=([en_US.UTF-8]=1252 [ar_SA.UTF-8]=1256)
@@ -69,7 +69,7 @@ export DISPLAY=:$(head -n1 "$work/display")
 if [ ! -f "$WINEPREFIX/.made" ]; then
   rm -rf "$WINEPREFIX"
   start=$(now)
-  if ! LC_ALL=en_US.UTF-8 timeout 600 wineboot -i >"$work/wineboot.log" 2>&1 ||
+  if ! LC_ALL=en_US.UTF-8 timeout 300 wineboot -i >"$work/wineboot.log" 2>&1 ||
      ! timeout 120 wineserver -w; then
     cat "$work/wineboot.log" >&2
     echo "FAIL: wineboot -i did not finish" >&2
