@@ -2,7 +2,7 @@
 #include <QIcon>
 
 #include "application.h"
-#include "main.h"
+#include "main_window.h"
 #include "qv_font.h"
 
 int main(int argc, char* argv[]) {

@@ -30,7 +30,7 @@
 #include "font_size_combo_box.h"
 #include "handler_guard.h"
 #include "line_width.h"
-#include "main.h"
+#include "main_window.h"
 #include "panel.h"
 #include "result_view.h"
 #include "screen_units.h"

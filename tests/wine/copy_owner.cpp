@@ -26,7 +26,7 @@
 #include "combo_box.h"
 #include "font_size_combo_box.h"
 #include "line_width.h"
-#include "main.h"
+#include "main_window.h"
 #include "result_view.h"
 #include "screen_units.h"
 

@@ -16,7 +16,7 @@
 #include <optional>
 
 #include "handler_guard.h"
-#include "main.h"
+#include "main_window.h"
 #include "panel.h"
 #include "result_view.h"
 #include "text_file.h"
