@@ -16,7 +16,10 @@ PACKAGES=(
   qt6-base-dev qt6-qpa-plugins libgl-dev libfreetype-dev libfontconfig-dev fontconfig
   fonts-dejavu-core xvfb xauth
   dpkg-dev file lintian appstream desktop-file-utils
+  wine wine64 mingw-w64 locales
 )
+# The Wine clipboard test reads the clipboard in an English and in an Arabic Wine session.
+LOCALES=(en_US.UTF-8 ar_SA.UTF-8)
 
 install_missing() {
   local missing=()
@@ -30,6 +33,26 @@ install_missing() {
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
   fi
+}
+
+generate_locales() {
+  local missing=() l
+  for l in "${LOCALES[@]}"; do
+    # locale -a writes the charset in its own spelling: en_US.utf8.
+    locale -a 2>/dev/null | grep -qix "${l%%.*}.utf-\?8" || missing+=("$l")
+  done
+  ((${#missing[@]})) || return 0
+  echo "Generating locales: ${missing[*]}"
+  local sudo=
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  for l in "${missing[@]}"; do
+    if grep -q "^# *$l UTF-8\$" /etc/locale.gen; then
+      $sudo sed -i "s/^# *\($l UTF-8\)\$/\1/" /etc/locale.gen
+    elif ! grep -q "^$l UTF-8\$" /etc/locale.gen; then
+      echo "$l UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null
+    fi
+  done
+  $sudo locale-gen >/dev/null
 }
 
 # Configures from a preset of CMakePresets.json, which holds every build's flags, and
@@ -57,7 +80,8 @@ preset_dir() {
 run_tests() {
   bash tools/check_format.sh
   configure_build dev
-  ctest --preset dev -j"$JOBS"
+  # The Wine clipboard test skips itself where Wine is missing; here everything is installed.
+  ZELVAR_REQUIRE_WINE=1 ctest --preset dev -j"$JOBS"
 
   # The command line alone, as a server without Qt builds it: CMake may not look Qt up at
   # all, and the engine, text, font and command-line tests must pass without it.
@@ -84,6 +108,7 @@ case "${1:-}" in
     ;;
   test)
     install_missing
+    generate_locales
     run_tests
     ;;
   bench)

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "combo_box.h"
+#include "file_commands.h"
 #include "font_size_combo_box.h"
 #include "handler_guard.h"
 #include "input_text.h"
@@ -21,6 +22,7 @@
 #include "panel.h"
 #include "qv_families.h"
 #include "qv_font.h"
+#include "result_clipboard.h"
 #include "result_view.h"
 #include "screen_fonts.h"
 #include "zelvar/convert.h"
@@ -137,6 +139,7 @@ TfrmMain::TfrmMain(QWidget* Parent, TFontServices Services)
 
   CreateControls();
   ConnectHandlers();
+  FileCommands = new TFileCommands(this);
   RunGuarded([this] { FormCreate(); });
 }
 
@@ -341,9 +344,8 @@ void TfrmMain::sbWinPasteClick() {
 }
 
 void TfrmMain::sbResultCopyClick() {
-  // The glyph codes go as the font's characters, the line breaks as this platform's own;
-  // Wine turns them into CR LF for Windows programs.
-  QGuiApplication::clipboard()->setText(lbResult->MeasureFont().toText(lbResult->Caption(), u"\n"));
+  QGuiApplication::clipboard()->setMimeData(
+      ResultMimeData(lbResult->Caption(), lbResult->MeasureFont()).release());
 }
 
 void TfrmMain::sbMinimizeClick() { window()->showMinimized(); }

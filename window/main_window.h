@@ -15,6 +15,7 @@ class QToolButton;
 namespace zelvar {
 
 class TComboBox;
+class TFileCommands;
 class TFontSizeComboBox;
 class TFontSizeSource;
 class TPanel;
@@ -34,11 +35,18 @@ class TfrmMain : public QWidget {
  public:
   explicit TfrmMain(QWidget* Parent = nullptr, TFontServices Services = {});
 
+  /// Open, Save result and drops, for callers that load or save without the dialogs.
+  TFileCommands& Files() const { return *FileCommands; }
+
  protected:
   void resizeEvent(QResizeEvent* Event) override;
   void showEvent(QShowEvent* Event) override;
 
  private:
+  // The file commands are a part of this window kept in a file of their own: they place
+  // their buttons among its controls and read its text and result.
+  friend class TFileCommands;
+
   void CreateControls();
   void ConnectHandlers();
   void UpdateResult();
@@ -79,6 +87,7 @@ class TfrmMain : public QWidget {
   QPushButton* sbMinimize;
   QPushButton* sbExit;
   QLabel* Image1;
+  TFileCommands* FileCommands;  // Open, Save result, drops, Ctrl+C on the result
 
   TFontServices services_;
   bool outerSizeSet_ = false;

@@ -1,6 +1,8 @@
 #include "result_view.h"
 
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <cmath>
 #include <string_view>
 
@@ -25,6 +27,11 @@ void TResultView::SetFont(const QFont& Font) {
 
 void TResultView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
+  if (hasFocus()) {  // where Ctrl+C copies the result
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+  }
   painter.setPen(palette().color(QPalette::WindowText));
   const QRawFont& raw = qvFont_->rawFont();
   const qreal ascent = std::ceil(raw.ascent());

@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -498,28 +499,36 @@ void TMainWindowTest::copy_data() {
   QTest::addColumn<QString>("font");
   QTest::addColumn<QString>("typed");
   QTest::addColumn<QString>("clipboard");
+  QTest::addColumn<QByteArray>("codes");
   // The glyph codes as the font's characters: U+F000 + code through a symbol cmap, the
-  // Windows-1252 character otherwise (85 is U+2026, 48 is H).
+  // Windows-1252 character otherwise (85 is U+2026, 48 is H). Beside them, the codes
+  // themselves with a NUL, the same for both kinds of font, lines ending in CR LF.
   QTest::newRow("symbol font") << "QVtFixtureSymbol"
-                               << "بب" << QStringLiteral("\uF085\uF048");
+                               << "بب" << QStringLiteral("\uF085\uF048") << QByteArray("85 48 00");
   QTest::newRow("ansi font") << "QVtFixtureAnsi"
-                             << "بب" << QStringLiteral("\u2026H");
+                             << "بب" << QStringLiteral("\u2026H") << QByteArray("85 48 00");
   QTest::newRow("two lines") << "QVtFixtureSymbol"
-                             << "ب\nب" << QStringLiteral("\uF086\n\uF086");
+                             << "ب\nب" << QStringLiteral("\uF086\n\uF086")
+                             << QByteArray("86 0D 0A 86 00");
   QTest::newRow("empty result") << "QVtFixtureAnsi"
-                                << "" << QString();
+                                << "" << QString() << QByteArray("00");
 }
 
 void TMainWindowTest::copy() {
   QFETCH(QString, font);
   QFETCH(QString, typed);
   QFETCH(QString, clipboard);
+  QFETCH(QByteArray, codes);
   const auto window = NewWindow({font});
   UserEdits(Control<TComboBox>(*window, "cbQVFonts"), font);
   Control<QPlainTextEdit>(*window, "mmWin")->setPlainText(typed);
   QGuiApplication::clipboard()->setText(QStringLiteral("left over"));
   QTest::mouseClick(Control<QPushButton>(*window, "sbResultCopy"), Qt::LeftButton);
   QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
+  const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
+  QVERIFY(offered);
+  QCOMPARE(offered->formats(), QStringList({"text/plain", "#1"}));
+  QCOMPARE(offered->data("#1").toHex(' ').toUpper(), codes);
 }
 
 void TMainWindowTest::lineWidth_data() {
