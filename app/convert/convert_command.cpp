@@ -178,6 +178,7 @@ int RunConvertCommand(const TCliOptions& options, std::FILE* in, std::FILE* out,
   // Each chunk ends with a line break, and no line runs across one, so converting chunk
   // by chunk gives what converting the whole text gives (as ConvertTextInPieces).
   std::size_t unknown = 0;
+  std::size_t dropped = 0;
   std::string whole;  // for the trace, which shows the conversion of the whole text
   bool changed = false;
   const auto readFailed = input.ForEach([&](std::string_view chunk, std::size_t offset) {
@@ -191,6 +192,7 @@ int RunConvertCommand(const TCliOptions& options, std::FILE* in, std::FILE* out,
     if (decoded.Error) return !(changed = true);
     const TInputText& text = decoded.Input;
     unknown += text.UnknownCount;
+    dropped += text.DroppedCount;
     if (options.Trace) {
       whole += text.Text;
     } else {
@@ -215,6 +217,10 @@ int RunConvertCommand(const TCliOptions& options, std::FILE* in, std::FILE* out,
   if (unknown > 0) {
     Report(err, std::to_string(unknown) + (unknown == 1 ? " character" : " characters") +
                     " not in Windows-1256 became spaces");
+  }
+  if (dropped > 0) {
+    Report(err, std::to_string(dropped) + (dropped == 1 ? " mark" : " marks") +
+                    " not in Windows-1256 left out");
   }
   if (auto failed = output.Finish()) {
     Report(err, failed->Message);

@@ -19,6 +19,7 @@
 #include "handler_guard.h"
 #include "input_text.h"
 #include "line_width.h"
+#include "memo.h"
 #include "panel.h"
 #include "qv_font.h"
 #include "result_view.h"
@@ -166,12 +167,12 @@ void TfrmMain::CreateControls() {
                          static_cast<QWidget*>(sbWinPaste), static_cast<QWidget*>(sbWinClear)}) {
     Panel4->AnchorRight(child);
   }
-  mmWin = new QPlainTextEdit(Panel3);
+  mmWin = new TMemo(Panel3);
   mmWin->setObjectName(QStringLiteral("mmWin"));
   mmWin->setFont(PixelFont(QStringLiteral("MS Sans Serif"), 16));
   mmWin->setGeometry(1, 105, 579, 103);
   mmWin->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  mmWin->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  mmWin->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   mmWin->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   QTextOption memoOption = mmWin->document()->defaultTextOption();
   memoOption.setTextDirection(Qt::RightToLeft);
