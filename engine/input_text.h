@@ -47,10 +47,11 @@ struct TUtf8Input {
 /// UTF-8 to engine input. Presentation forms are folded into their letters, Arabic-Indic
 /// digits become ASCII digits, the Arabic comma and semicolon the Latin ones, marks that
 /// Windows-1256 lacks (SUPERSCRIPT ALEF, U+0653 to U+065F but for a hamza or madda that
-/// composes with the letter before, U+06D6 to U+06ED) are dropped and counted, LF, CR, CR LF, U+2028 and U+2029 become CR LF. A byte order
-/// mark is dropped at the start of a text; a later piece of a text (atTextStart false)
-/// keeps one as the character it then is. A text cut just after its LFs decodes piece by
-/// piece as it does whole, but for the error offsets, which count from the piece's start.
+/// composes with the letter before, U+06D6 to U+06ED) are dropped and counted, LF, CR, CR LF,
+/// U+2028 and U+2029 become CR LF. A byte order mark is dropped at the start of a text; a later
+/// piece of a text (atTextStart false) keeps one as the character it then is. A text cut just after
+/// its LFs decodes piece by piece as it does whole, but for the error offsets, which count from the
+/// piece's start.
 TUtf8Input InputFromUtf8(std::string_view bytes, bool atTextStart = true);
 
 /// The first fault of invalid UTF-8, as InputFromUtf8 reports it; nullopt when the bytes

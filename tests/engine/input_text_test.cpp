@@ -260,7 +260,7 @@ TEST(InputFromUtf8, RandomTextsDecodeAsThePlainDecoder) {
       "a",          " ",          "7",          "\r",          "\n",         "\r\n", Bytes({0}),
       Utf8(0x0627), Utf8(0x0628), Utf8(0x0648), Utf8(0x064A),  Utf8(0x064E),  // letters, FATHA
       Utf8(0x0653), Utf8(0x0654), Utf8(0x0655),                               // composing marks
-      Utf8(0x0670), Utf8(0x065F), Utf8(0x06D6), Utf8(0x060C), Utf8(0x061B),   // dropped, folded
+      Utf8(0x0670), Utf8(0x065F), Utf8(0x06D6), Utf8(0x060C),  Utf8(0x061B),  // dropped, folded
       Utf8(0x0663), Utf8(0x06F5), Utf8(0x066B),                               // digits that fold
       Utf8(0x06CC), Utf8(0x00A0), Utf8(0x0085), Utf8(0x07FF),                 // unknown or kept
       Utf8(0xFE8F), Utf8(0xFEFB), Utf8(0xFDFA), Utf8(0xFE76),                 // presentation forms

@@ -71,7 +71,8 @@ void TPasteWithoutOwnerTest::textFromAnOwnerStillPastes_data() { nothingToPaste_
 void TPasteWithoutOwnerTest::textFromAnOwnerStillPastes() {
   QFETCH(QByteArray, way);
   QClipboard* clipboard = QGuiApplication::clipboard();
-  const QClipboard::Mode mode = way == "middle click" ? QClipboard::Selection : QClipboard::Clipboard;
+  const QClipboard::Mode mode =
+      way == "middle click" ? QClipboard::Selection : QClipboard::Clipboard;
   clipboard->setText(QStringLiteral(" الله"), mode);
   QTRY_VERIFY(mode == QClipboard::Selection ? clipboard->ownsSelection()
                                             : clipboard->ownsClipboard());
