@@ -19,6 +19,7 @@
 #include "handler_guard.h"
 #include "input_text.h"
 #include "line_width.h"
+#include "live_conversion.h"
 #include "memo.h"
 #include "panel.h"
 #include "qv_font.h"
@@ -357,14 +358,10 @@ void TfrmMain::sbExitClick(QObject*) { QCoreApplication::quit(); }
 void TfrmMain::UpdateResult() {
   const bool justify = sbDoJustify->isChecked();
   const QString memo = mmWin->toPlainText();
-  const std::string text =
-      InputFromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(memo.utf16()),
-                                         static_cast<std::size_t>(memo.size())))
-          .Text;
   const std::int32_t width = GetLineWidth();
-  std::string result;
-  ConvertText(text, lbResult->MeasureFont(), width, justify, result);
-  lbResult->SetCaption(std::move(result));
+  // Converts again only the paragraphs that changed since the last update.
+  lbResult->SetCaption(
+      TLiveConversion::Of(mmWin).Convert(memo, lbResult->MeasureFont(), width, justify));
 }
 
 std::int32_t TfrmMain::GetLineWidth() const {
