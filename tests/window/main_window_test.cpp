@@ -317,6 +317,7 @@ void TMainWindowTest::fontAndSize() {
   window->mmWin->setPlainText(kParagraph);
   window->cbQVFonts->SetText(fontText);
   UserEdits(window->FontSizeComboBox1, sizeText);
+  emit window->FontSizeComboBox1->lineEdit()->editingFinished();  // Enter, or focus leaving
 
   QCOMPARE(window->lbResult->Font().family(), family);
   QCOMPARE(window->lbResult->Font().pixelSize(), pixels);
