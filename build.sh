@@ -51,7 +51,7 @@ run_tests() {
      ctest --output-on-failure --no-tests=error -j"$JOBS")
 
   if [ -f tests/fuzz/CMakeLists.txt ]; then
-    CXX=clang++ configure_build build-fuzz -DZELVAR_FUZZ=ON -DZELVAR_BUILD_UI=OFF \
+    CXX=clang++ configure_build build-fuzz -DZELVAR_FUZZ=ON -DZELVAR_BUILD_CONVERT=OFF -DZELVAR_BUILD_WINDOW=OFF \
       -DZELVAR_BUILD_TESTS=OFF -DZELVAR_BUILD_BENCH=OFF
     bash tests/fuzz/run.sh build-fuzz
   fi

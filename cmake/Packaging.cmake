@@ -1,12 +1,12 @@
 # Installation of the desktop integration and the bundled fonts, and the Debian package
 # (cpack -G DEB). The programs install themselves where they are defined.
 
-if(ZELVAR_BUILD_UI AND TARGET zelvar)
+if(ZELVAR_BUILD_WINDOW)
   install(FILES ${PROJECT_SOURCE_DIR}/app/window/zelvar.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-  install(FILES ${PROJECT_SOURCE_DIR}/ui/window/resources/zelvar.png
+  install(FILES ${PROJECT_SOURCE_DIR}/window/resources/zelvar.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/128x128/apps)
-  install(FILES ${PROJECT_SOURCE_DIR}/ui/window/resources/zelvar.svg
+  install(FILES ${PROJECT_SOURCE_DIR}/window/resources/zelvar.svg
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 endif()
 

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Writes engine/presentation_forms_table.inc: each Arabic presentation form with the
+"""Writes text/presentation_forms_table.inc: each Arabic presentation form with the
 letters it shows, from its Unicode compatibility decomposition.
 
 Run from the repository root:  /usr/bin/python3 tools/gen_presentation_forms.py
@@ -13,7 +13,7 @@ and a tatweel would stretch it where the source did not.
 """
 import unicodedata
 
-OUT = "engine/presentation_forms_table.inc"
+OUT = "text/presentation_forms_table.inc"
 CARRIERS = {0x0020: "space", 0x0640: "tatweel"}
 RANGES = [(0xFB50, 0xFDFF), (0xFE70, 0xFEFF)]
 

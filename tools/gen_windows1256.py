@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Writes engine/windows1256_table.inc: the Unicode character of every Windows-1256 byte.
+"""Writes text/windows1256_table.inc: the Unicode character of every Windows-1256 byte.
 
 Run from the repository root:  /usr/bin/python3 tools/gen_windows1256.py
 Python's cp1256 codec is Microsoft's table as revised in 1998, in which every byte has a
@@ -7,7 +7,7 @@ character, so the table has no holes.
 """
 import unicodedata
 
-OUT = "engine/windows1256_table.inc"
+OUT = "text/windows1256_table.inc"
 
 
 def main():

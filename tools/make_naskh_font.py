@@ -540,7 +540,7 @@ def put_vowels(put):
 def used_codes():
     """Every glyph code that the engine's letter table and kashida points emit."""
     codes = set()
-    for path in ("engine/letters_table.inc", "engine/kashida_points.h"):
+    for path in ("engine/include/zelvar/letters_table.inc", "engine/include/zelvar/kashida_points.h"):
         with open(os.path.join(ROOT, path), encoding="utf-8") as f:
             text = f.read()
         for line in text.splitlines():

@@ -44,8 +44,9 @@ def build_helper():
                                       for s in sources):
         return
     os.makedirs(os.path.dirname(HELPER), exist_ok=True)
-    subprocess.run(["g++", "-std=c++20", "-O1", "-I", os.path.join(ROOT, "engine"), "-o",
-                    HELPER] + sources, check=True)
+    subprocess.run(["g++", "-std=c++20", "-O1", "-I", os.path.join(ROOT, "engine"), "-I",
+                    os.path.join(ROOT, "engine", "include", "zelvar"), "-o", HELPER] + sources,
+                   check=True)
 
 
 def pixel_advances(font_path, size):

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "application.h"
-#include "main.h"
+#include "main_window.h"
 #include "qv_font.h"
 #include "start_up.h"
 

@@ -15,7 +15,7 @@
 
 #include "arabic_text.h"
 #include "live_conversion.h"
-#include "main.h"
+#include "main_window.h"
 #include "qv_font.h"
 #include "result_view.h"
 #include "windows1256.h"

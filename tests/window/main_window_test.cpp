@@ -20,7 +20,7 @@
 #include "handler_guard.h"
 #include "input_text.h"
 #include "line_width.h"
-#include "main.h"
+#include "main_window.h"
 #include "panel.h"
 #include "result_view.h"
 #include "screen_fonts.h"

@@ -7,7 +7,7 @@
 #include <QPlainTextEdit>
 #include <QtTest>
 
-#include "main.h"
+#include "main_window.h"
 
 using namespace zelvar;
 

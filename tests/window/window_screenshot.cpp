@@ -13,7 +13,7 @@
 
 #include "combo_box.h"
 #include "font_size_combo_box.h"
-#include "main.h"
+#include "main_window.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
