@@ -15,6 +15,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev libfreetype-dev libfontconfig-dev fontconfig
   fonts-dejavu-core xvfb xauth qt6-translations-l10n
+  dpkg-dev file lintian appstream desktop-file-utils
 )
 
 install_missing() {
