@@ -124,5 +124,7 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
 # (the platform plugins) and the face that shows the Arabic captions are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-dejavu-core")
+# Qt's own texts (the text box's context menu) in Arabic; the window works without them.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 
 include(CPack)

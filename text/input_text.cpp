@@ -23,13 +23,30 @@ constexpr int NumberFormByte(char32_t c) {
   return -1;
 }
 
+// Punctuation of an Arabic keyboard that the QV layout puts at the Latin codes, as it puts
+// the Arabic question mark at 3F. Windows-1256 has both characters, but the fonts draw
+// nothing at A1 and BA, so these folds come before the code page's own bytes.
+constexpr int PunctuationFormByte(char32_t c) {
+  if (c == 0x060C) return ',';  // ARABIC COMMA
+  if (c == 0x061B) return ';';  // ARABIC SEMICOLON
+  return -1;
+}
+
 constexpr bool IsComposingMark(char32_t c) { return c >= 0x0653 && c <= 0x0655; }
+
+// Marks that sit on a letter and that Windows-1256 lacks: SUPERSCRIPT ALEF, the marks
+// after SUKUN and the Quranic annotation signs. A space in their place would split the
+// word they sit in, so they are left out (and counted), the letters joining as written.
+constexpr bool IsDroppedMark(char32_t c) {
+  return c == 0x0670 || (c >= 0x0653 && c <= 0x065F) || (c >= 0x06D6 && c <= 0x06ED);
+}
 
 // The byte of each character of one or two UTF-8 bytes (U+0000 to U+07FF: ASCII and the
 // Arabic block among them) that becomes that one byte wherever it stands, else 0. That is
 // what Put does with all but a few of them, which stay 0 and so take the general path:
 // CR and LF, whose CR LF is one line break; the composing marks, which may change the
-// byte before them; the characters that the code page lacks, which are counted; and
+// byte before them; the characters that the code page lacks and the marks that are
+// dropped, which are counted; and
 // U+0000, whose byte is the 0 that means "none". None of them is a presentation form.
 constexpr std::array<std::uint8_t, 0x800> MakeShortCharTable() {
   std::array<std::uint8_t, 0x800> bytes{};
@@ -41,9 +58,10 @@ constexpr std::array<std::uint8_t, 0x800> MakeShortCharTable() {
     if (bytes[c] == 0 && NumberFormByte(c) > 0) {
       bytes[c] = static_cast<std::uint8_t>(NumberFormByte(c));
     }
+    if (PunctuationFormByte(c) > 0) bytes[c] = static_cast<std::uint8_t>(PunctuationFormByte(c));
+    if (IsDroppedMark(c)) bytes[c] = 0;
   }
   bytes['\r'] = bytes['\n'] = 0;
-  for (char32_t mark = 0x0653; mark <= 0x0655; ++mark) bytes[mark] = 0;
   return bytes;
 }
 
@@ -159,7 +177,7 @@ class TEncoder {
 
   TInputText Take() {
     text_.resize(used_);
-    return {std::move(text_), unknownCount_};
+    return {std::move(text_), unknownCount_, droppedCount_};
   }
 
  private:
@@ -179,7 +197,12 @@ class TEncoder {
 
   void PutLetter(char32_t c) {
     if (ComposeWithPrevious(c)) return;
-    int byte = UnicodeToWindows1256(c);
+    if (IsDroppedMark(c)) {
+      ++droppedCount_;
+      return;
+    }
+    int byte = PunctuationFormByte(c);
+    if (byte < 0) byte = UnicodeToWindows1256(c);
     if (byte < 0) byte = NumberFormByte(c);
     if (byte < 0) {
       PutUnknown();
@@ -210,6 +233,7 @@ class TEncoder {
   std::string text_;  // sized ahead: only the first used_ bytes are output
   std::size_t used_ = 0;
   std::size_t unknownCount_ = 0;
+  std::size_t droppedCount_ = 0;
   bool afterCr_ = false;
 };
 

@@ -19,6 +19,7 @@ inline constexpr std::uint8_t kUnknownByte = 0x1A;
 struct TInputText {
   std::string Text;              // Windows-1256, lines separated by CR LF
   std::size_t UnknownCount = 0;  // characters that Windows-1256 lacks, now kUnknownByte
+  std::size_t DroppedCount = 0;  // marks that Windows-1256 lacks, left out
 };
 
 enum class TUtf8Fault : std::uint8_t {
@@ -44,10 +45,13 @@ struct TUtf8Input {
 };
 
 /// UTF-8 to engine input. Presentation forms are folded into their letters, Arabic-Indic
-/// digits become ASCII digits, LF, CR, CR LF, U+2028 and U+2029 become CR LF. A byte order
-/// mark is dropped at the start of a text; a later piece of a text (atTextStart false)
-/// keeps one as the character it then is. A text cut just after its LFs decodes piece by
-/// piece as it does whole, but for the error offsets, which count from the piece's start.
+/// digits become ASCII digits, the Arabic comma and semicolon the Latin ones, marks that
+/// Windows-1256 lacks (SUPERSCRIPT ALEF, U+0653 to U+065F but for a hamza or madda that
+/// composes with the letter before, U+06D6 to U+06ED) are dropped and counted, LF, CR, CR LF,
+/// U+2028 and U+2029 become CR LF. A byte order mark is dropped at the start of a text; a later
+/// piece of a text (atTextStart false) keeps one as the character it then is. A text cut just after
+/// its LFs decodes piece by piece as it does whole, but for the error offsets, which count from the
+/// piece's start.
 TUtf8Input InputFromUtf8(std::string_view bytes, bool atTextStart = true);
 
 /// The first fault of invalid UTF-8, as InputFromUtf8 reports it; nullopt when the bytes

@@ -1,5 +1,10 @@
 #include "font_size_combo_box.h"
 
+#include <QEvent>
+#include <QLineEdit>
+#include <QTimer>
+#include <cfenv>
+#include <cmath>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -39,8 +44,86 @@ long long StrikePoints(std::int32_t EmPixels, std::int32_t PixelsPerInch) {
 
 }  // namespace
 
+std::optional<int> SizeFromText(const QString& Text) {
+  if (Text.isEmpty() || Text.size() > 4) return std::nullopt;
+  int points = 0;
+  for (const QChar c : Text) {
+    const char16_t u = c.unicode();
+    int digit = -1;
+    if (u >= u'0' && u <= u'9') digit = u - u'0';
+    if (u >= 0x0660 && u <= 0x0669) digit = u - 0x0660;  // Arabic-Indic
+    if (u >= 0x06F0 && u <= 0x06F9) digit = u - 0x06F0;  // Persian
+    if (digit < 0) return std::nullopt;
+    points = points * 10 + digit;
+  }
+  if (points < 1 || points > kMaxSizePoints) return std::nullopt;
+  return points;
+}
+
 TFontSizeComboBox::TFontSizeComboBox(QWidget* Parent, const TFontSizeSource* Source)
-    : TComboBox(Parent), source_(Source ? *Source : SystemFontSizes()) {}
+    : TComboBox(Parent), source_(Source ? *Source : SystemFontSizes()) {
+  // Every keystroke would otherwise reach the change handler, whose failure for an
+  // unfinished text ("" on the way to "14") puts the first entry in the middle of the edit.
+  disconnect(lineEdit(), &QLineEdit::textEdited, this, nullptr);
+  connect(lineEdit(), &QLineEdit::textEdited, this, [this] { TextEdited(); });
+  connect(lineEdit(), &QLineEdit::editingFinished, this, [this] { EditFinished(); });
+  connect(this, &QComboBox::activated, this, [this] { MarkValid(true); });
+}
+
+void TFontSizeComboBox::TextEdited() {
+  // The digits of an Arabic keyboard are the same numbers; the box shows them as the list
+  // does, in ASCII digits, so that the size reads alike everywhere.
+  QString text = Text();
+  bool folded = false;
+  for (QChar& c : text) {
+    const char16_t u = c.unicode();
+    if ((u >= 0x0660 && u <= 0x0669) || (u >= 0x06F0 && u <= 0x06F9)) {
+      c = QChar(u'0' + (u >= 0x06F0 ? u - 0x06F0 : u - 0x0660));
+      folded = true;
+    }
+  }
+  if (folded) {
+    const int cursor = lineEdit()->cursorPosition();
+    lineEdit()->setText(text);
+    lineEdit()->setCursorPosition(cursor);
+  }
+  const bool valid = SizeFromText(text).has_value();
+  MarkValid(valid);
+  if (valid && OnChange) OnChange(this);
+}
+
+void TFontSizeComboBox::EditFinished() {
+  if (SizeFromText(Text())) return;  // applied while it was typed
+  // The change handler fails on the text and returns the box to its first entry.
+  if (OnChange) OnChange(this);
+  if (!SizeFromText(Text())) SetItemIndex(0);
+  MarkValid(SizeFromText(Text()).has_value());
+}
+
+void TFontSizeComboBox::MarkValid(bool Valid) {
+  if (Valid == valid_) return;
+  valid_ = Valid;
+  // A red tint of the palette's own field colour, which reads in light and dark themes.
+  QPalette palette = this->palette();
+  if (!Valid) {
+    const QColor base = palette.color(QPalette::Base);
+    const QColor red(0xE0, 0x20, 0x20);
+    palette.setColor(QPalette::Base, QColor((base.red() * 3 + red.red() * 2) / 5,
+                                            (base.green() * 3 + red.green() * 2) / 5,
+                                            (base.blue() * 3 + red.blue() * 2) / 5));
+  }
+  lineEdit()->setPalette(palette);
+  const QString why = QStringLiteral("الحجم عدد صحيح من 1 إلى %1").arg(kMaxSizePoints);
+  lineEdit()->setToolTip(Valid ? QString() : why);
+  lineEdit()->setAccessibleDescription(Valid ? QString() : why);
+}
+
+void TFontSizeComboBox::focusInEvent(QFocusEvent* Event) {
+  TComboBox::focusInEvent(Event);
+  // Focus selects the whole size, so that typing replaces it. A click places the caret
+  // after the focus arrives, so the selection waits for the click to be handled.
+  QTimer::singleShot(0, lineEdit(), [edit = lineEdit()] { edit->selectAll(); });
+}
 
 void TFontSizeComboBox::SetFontName(const QString& Name) {
   FontName = Name;

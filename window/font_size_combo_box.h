@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstdint>
 #include <vector>
+#include <optional>
 
 #include "combo_box.h"
 
@@ -31,10 +32,24 @@ class TFontSizeSource {
 /// The installed fonts, as fontconfig reports them.
 const TFontSizeSource& SystemFontSizes();
 
+/// The largest size in points that the box accepts; larger sizes would stall the window
+/// on giant glyphs.
+inline constexpr int kMaxSizePoints = 1638;
+
+/// A whole number of points from 1 to kMaxSizePoints, in ASCII, Arabic-Indic or Persian
+/// digits; nullopt for any other text.
+std::optional<int> SizeFromText(const QString& Text);
+
 class TFontSizeComboBox : public TComboBox {
  public:
   /// Source defaults to the installed fonts; it must outlive the box.
   explicit TFontSizeComboBox(QWidget* Parent = nullptr, const TFontSizeSource* Source = nullptr);
+
+  /// Whether the text is a size the view can take. While the user types, a text that is
+  /// not (empty, a fraction, too large) is marked in the box and raises no change; the
+  /// edit finished (Enter, focus leaving) raises the change that returns the box to its
+  /// first entry.
+  bool SizeTextValid() const { return valid_; }
 
   std::int32_t PixelsPerInch = 0;
   QString FontName;
@@ -43,10 +58,17 @@ class TFontSizeComboBox : public TComboBox {
   void SetFontName(const QString& Name);
   void RebuildSizes();
 
+ protected:
+  void focusInEvent(QFocusEvent* Event) override;
+
  private:
   void AddStrike(std::int32_t EmPixels);
+  void TextEdited();
+  void EditFinished();
+  void MarkValid(bool Valid);
 
   const TFontSizeSource& source_;
+  bool valid_ = true;
 };
 
 }  // namespace zelvar

@@ -19,6 +19,8 @@
 #include "handler_guard.h"
 #include "input_text.h"
 #include "line_width.h"
+#include "live_conversion.h"
+#include "memo.h"
 #include "panel.h"
 #include "qv_families.h"
 #include "qv_font.h"
@@ -168,12 +170,12 @@ void TfrmMain::CreateControls() {
                          static_cast<QWidget*>(sbWinPaste), static_cast<QWidget*>(sbWinClear)}) {
     Panel4->AnchorRight(child);
   }
-  mmWin = new QPlainTextEdit(Panel3);
+  mmWin = new TMemo(Panel3);
   mmWin->setObjectName(QStringLiteral("mmWin"));
   mmWin->setFont(PixelFont(QStringLiteral("MS Sans Serif"), 16));
   mmWin->setGeometry(1, 105, 579, 103);
   mmWin->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  mmWin->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  mmWin->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   mmWin->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   QTextOption memoOption = mmWin->document()->defaultTextOption();
   memoOption.setTextDirection(Qt::RightToLeft);
@@ -355,14 +357,10 @@ void TfrmMain::sbExitClick() { QCoreApplication::quit(); }
 void TfrmMain::UpdateResult() {
   const bool justify = sbDoJustify->isChecked();
   const QString memo = mmWin->toPlainText();
-  const std::string text =
-      InputFromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(memo.utf16()),
-                                         static_cast<std::size_t>(memo.size())))
-          .Text;
   const std::int32_t width = GetLineWidth();
-  std::string result;
-  ConvertText(text, lbResult->MeasureFont(), width, justify, result);
-  lbResult->SetCaption(std::move(result));
+  // Converts again only the paragraphs that changed since the last update.
+  lbResult->SetCaption(
+      TLiveConversion::Of(mmWin).Convert(memo, lbResult->MeasureFont(), width, justify));
 }
 
 std::int32_t TfrmMain::GetLineWidth() const {

@@ -1,16 +1,19 @@
-// The result view: shows glyph codes of a QV font exactly as the engine measured them.
+// The result view: shows glyph codes of a QV font exactly as the engine measured them,
+// scrolled to any line of a long result.
 #pragma once
 
+#include <QAbstractScrollArea>
 #include <QFont>
-#include <QWidget>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "qv_font.h"
 
 namespace zelvar {
 
-class TResultView : public QWidget {
+class TResultView : public QAbstractScrollArea {
  public:
   explicit TResultView(QWidget* Parent = nullptr);
 
@@ -24,13 +27,25 @@ class TResultView : public QWidget {
   /// The same font as a measurable QV font.
   const QvFont& MeasureFont() const { return *qvFont_; }
 
+  /// The height of one line in pixels.
+  int LineHeight() const;
+  int LineCount() const { return static_cast<int>(lineStarts_.size()); }
+
  protected:
   void paintEvent(QPaintEvent* Event) override;
+  void resizeEvent(QResizeEvent* Event) override;
 
  private:
+  // The line starts, the widest line and the scroll ranges, after a new caption or font.
+  void Relayout();
+  void UpdateScrollRanges();
+  std::string_view Line(std::size_t Index) const;
+
   std::string caption_;
   QFont font_;
   std::optional<QvFont> qvFont_;
+  std::vector<std::size_t> lineStarts_;  // offsets into caption_, one per line
+  std::int64_t widest_ = 0;
 };
 
 }  // namespace zelvar

@@ -184,6 +184,7 @@ int RunConvertCommand(const TCliOptions& options, std::FILE* in, std::FILE* out,
   // that decides it has come: what it writes is exactly the whole text's conversion.
   TConvertStream stream(*font, options.Width, options.Justify, write);
   std::size_t unknown = 0;
+  std::size_t dropped = 0;
   std::string whole;  // for the trace, which shows the conversion of the whole text
   bool changed = false;
   bool traceTooLong = false;
@@ -215,6 +216,7 @@ int RunConvertCommand(const TCliOptions& options, std::FILE* in, std::FILE* out,
     if (decoded.Error) return !(changed = true);
     const TInputText& text = decoded.Input;
     unknown += text.UnknownCount;
+    dropped += text.DroppedCount;
     if (options.Trace) {
       whole += text.Text;
       if (whole.size() > kTraceLimit) return !(traceTooLong = true);
@@ -258,6 +260,10 @@ int RunConvertCommand(const TCliOptions& options, std::FILE* in, std::FILE* out,
   if (unknown > 0) {
     Report(err, std::to_string(unknown) + (unknown == 1 ? " character" : " characters") +
                     " not in Windows-1256 became spaces");
+  }
+  if (dropped > 0) {
+    Report(err, std::to_string(dropped) + (dropped == 1 ? " mark" : " marks") +
+                    " not in Windows-1256 left out");
   }
   if (auto failed = output.Finish()) {
     Report(err, failed->Message);

@@ -349,6 +349,14 @@ TEST_F(ConvertCli, CountsCharactersOutsideWindows1256Once) {
   EXPECT_EQ(run.Err, "zelvar-convert: 3 characters not in Windows-1256 became spaces\n");
 }
 
+TEST_F(ConvertCli, CountsLeftOutMarksApartFromSpaces) {
+  const ProcessRun run = Exec({"--font-file", kAnsi, Data("dropped_marks.txt")});
+  EXPECT_EQ(run.Exit, 0);
+  EXPECT_EQ(run.Err,
+            "zelvar-convert: 1 character not in Windows-1256 became spaces\n"
+            "zelvar-convert: 2 marks not in Windows-1256 left out\n");
+}
+
 struct ErrorCase {
   const char* What;
   std::vector<std::string> Args;

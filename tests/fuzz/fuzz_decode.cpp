@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     (actual.Error ? actual.Error->Offset == expected.Error->Offset &&
                                         actual.Error->Fault == expected.Error->Fault
                                   : actual.Input.Text == expected.Input.Text &&
-                                        actual.Input.UnknownCount == expected.Input.UnknownCount);
+                                        actual.Input.UnknownCount == expected.Input.UnknownCount &&
+                                        actual.Input.DroppedCount == expected.Input.DroppedCount);
   if (!same) {
     std::fprintf(stderr, "InputFromUtf8 differs from the reference decoder\n");
     std::abort();

@@ -32,6 +32,7 @@ struct Utf8Case {
   std::string Input;  // UTF-8
   const char* Expected;
   std::size_t Unknown;
+  std::size_t Dropped = 0;
 };
 
 TEST(InputFromUtf8, GivesWindows1256AndCountsWhatItLacks) {
@@ -46,7 +47,9 @@ TEST(InputFromUtf8, GivesWindows1256AndCountsWhatItLacks) {
       {"PEH TCHEH JEH GAF KEHEH and the Urdu letters of the code page", "پچژگکٹڈڑںھہے",
        "81 8D 8E 90 98 8A 8F 9A 9F AA C0 FF", 0},
       {"the eight marks", "ًٌٍَُِّْ", "F0 F1 F2 F3 F5 F6 F8 FA", 0},
-      {"Arabic comma, semicolon, question mark", "،؛؟", "A1 BA BF", 0},
+      // The fonts put the Arabic comma and semicolon at the Latin codes.
+      {"Arabic comma, semicolon, question mark", "،؛؟", "2C 3B BF", 0},
+      {"Arabic comma and semicolon between words", "ب، ب؛ب", "C8 2C 20 C8 3B C8", 0},
       {"ZWNJ, ZWJ, LRM, RLM, NBSP", "\u200C\u200D\u200E\u200F\u00A0", "9D 9E FD FE A0", 0},
 
       // Presentation forms fold into the letters they show.
@@ -72,7 +75,7 @@ TEST(InputFromUtf8, GivesWindows1256AndCountsWhatItLacks) {
       {"a mark form between letters of a word", "\uFE91\uFE76\uFE98\uFE8E", "C8 F3 CA C7", 0},
 
       // Characters the code page lacks: one unknown byte each, whatever their UTF-8 length.
-      {"BEEH, FARSI YEH, SUPERSCRIPT ALEF", "ٻیٰ", "1A 1A 1A", 3},
+      {"BEEH, FARSI YEH", "ٻی", "1A 1A", 2},
       {"emoji between letters", "ب😀ب", "C8 1A C8", 1},
       {"CJK", "中文", "1A 1A", 2},
       {"a presentation form of a letter the code page lacks", "\uFB52", "1A", 1},
@@ -88,8 +91,16 @@ TEST(InputFromUtf8, GivesWindows1256AndCountsWhatItLacks) {
        "33 2E 31 34 20 31 2C 30 20 35 25", 0},
       {"ALEF, WAW, YEH with a separate hamza or madda", "ا\u0653ا\u0654ا\u0655و\u0654ي\u0654",
        "C2 C3 C5 C4 C6", 0},
-      {"a separate hamza on a letter with no such composite", "ب\u0654", "C8 1A", 1},
-      {"a separate hamza at the very start", "\u0654ب", "1A C8", 1},
+      {"a separate hamza on a letter with no such composite", "ب\u0654", "C8", 0, 1},
+      {"a separate hamza at the very start", "\u0654ب", "C8", 0, 1},
+
+      // Marks the code page lacks are left out, so that the word stays one word.
+      {"SUPERSCRIPT ALEF inside a word", "ه\u0670ذا", "E5 D0 C7", 0, 1},
+      {"the marks after SUKUN", "ب\u0656\u0657\u0658\u0659\u065A\u065B\u065C\u065D\u065E\u065Fب",
+       "C8 C8", 0, 10},
+      {"Quranic annotation marks, first and last", "ب\u06D6ب\u06EDب\u06DF", "C8 C8 C8", 0, 3},
+      {"the neighbours of the dropped ranges stay", "\u0652\u06D5\u06EE", "FA 1A 1A", 2},
+      {"a vowel mark and a dropped mark on one letter", "بَ\u0670", "C8 F3", 0, 1},
 
       // Byte order mark and line breaks.
       {"byte order mark dropped",
@@ -107,6 +118,7 @@ TEST(InputFromUtf8, GivesWindows1256AndCountsWhatItLacks) {
     ASSERT_FALSE(result.Error.has_value()) << "offset " << result.Error->Offset;
     EXPECT_EQ(Hex(result.Input.Text), c.Expected);
     EXPECT_EQ(result.Input.UnknownCount, c.Unknown);
+    EXPECT_EQ(result.Input.DroppedCount, c.Dropped);
   }
 }
 
@@ -192,7 +204,8 @@ std::string Utf8(char32_t c) {
       return "fault " + std::string(DescribeUtf8Fault(r.Error->Fault)) + " at " +
              std::to_string(r.Error->Offset);
     }
-    return Hex(r.Input.Text) + " with " + std::to_string(r.Input.UnknownCount) + " unknown";
+    return Hex(r.Input.Text) + " with " + std::to_string(r.Input.UnknownCount) + " unknown, " +
+           std::to_string(r.Input.DroppedCount) + " dropped";
   };
   // The checker finds the decoder's fault; the text cut after each LF decodes piece by
   // piece as it does whole (the command line reads large files so).
@@ -209,6 +222,7 @@ std::string Utf8(char32_t c) {
     } else {
       pieces.Input.Text += piece.Input.Text;
       pieces.Input.UnknownCount += piece.Input.UnknownCount;
+      pieces.Input.DroppedCount += piece.Input.DroppedCount;
     }
     start = end;
   }
@@ -246,6 +260,7 @@ TEST(InputFromUtf8, RandomTextsDecodeAsThePlainDecoder) {
       "a",          " ",          "7",          "\r",          "\n",         "\r\n", Bytes({0}),
       Utf8(0x0627), Utf8(0x0628), Utf8(0x0648), Utf8(0x064A),  Utf8(0x064E),  // letters, FATHA
       Utf8(0x0653), Utf8(0x0654), Utf8(0x0655),                               // composing marks
+      Utf8(0x0670), Utf8(0x065F), Utf8(0x06D6), Utf8(0x060C),  Utf8(0x061B),  // dropped, folded
       Utf8(0x0663), Utf8(0x06F5), Utf8(0x066B),                               // digits that fold
       Utf8(0x06CC), Utf8(0x00A0), Utf8(0x0085), Utf8(0x07FF),                 // unknown or kept
       Utf8(0xFE8F), Utf8(0xFEFB), Utf8(0xFDFA), Utf8(0xFE76),                 // presentation forms

@@ -201,17 +201,15 @@ void TFileCommandsTest::decode() {
 
 void TFileCommandsTest::openAndSave_data() {
   QTest::addColumn<QByteArray>("bytes");
-  QTest::addColumn<bool>("windows1256");
-  QTest::newRow("UTF-8") << kText.toUtf8() << false;
+  QTest::newRow("UTF-8") << kText.toUtf8();
   QTest::newRow("UTF-8 with a byte order mark, CR LF")
-      << QByteArray("\xEF\xBB\xBF") + Crlf(kText.toUtf8()) << false;
-  QTest::newRow("Windows-1256") << Windows1256(kText) << true;
-  QTest::newRow("Windows-1256, CR LF") << Crlf(Windows1256(kText)) << true;
+      << QByteArray("\xEF\xBB\xBF") + Crlf(kText.toUtf8());
+  QTest::newRow("Windows-1256") << Windows1256(kText);
+  QTest::newRow("Windows-1256, CR LF") << Crlf(Windows1256(kText));
 }
 
 void TFileCommandsTest::openAndSave() {
   QFETCH(QByteArray, bytes);
-  QFETCH(bool, windows1256);
   const QString input = dir_.filePath(QStringLiteral("input.txt"));
   const QString saved = dir_.filePath(QStringLiteral("saved.bin"));
   const QString expected = dir_.filePath(QStringLiteral("expected.bin"));
@@ -224,7 +222,12 @@ void TFileCommandsTest::openAndSave() {
   QCOMPARE(Control<QPlainTextEdit>(*window, "mmWin")->toPlainText(), kText);
   QVERIFY(window->Files().SaveResult(saved));
 
-  // The command line, told the encoding, with the window's font, size, width and toggle.
+  // The command line on the text the window now holds (Unicode, whatever the file's
+  // encoding), with the window's font, size, width and toggle. Its Windows-1256 route is
+  // not the reference: it keeps that code page's own table, where the Arabic comma has no
+  // glyph, while Unicode input folds it to the font's comma.
+  const QString unicodeInput = dir_.filePath(QStringLiteral("input-utf8.txt"));
+  QVERIFY(Write(unicodeInput, kText.toUtf8()));
   QCOMPARE(Control<TResultView>(*window, "lbResult")->MeasureFont().pixelSize(),
            PointsToPixels(12, 96));
   TCliOptions options;
@@ -233,8 +236,7 @@ void TFileCommandsTest::openAndSave() {
   options.Width = LineWidthFor(Control<QSlider>(*window, "TrackBar1")->width(),
                                Control<QSlider>(*window, "TrackBar1")->value());
   options.Justify = true;
-  options.Encoding = windows1256 ? TInputEncoding::Windows1256 : TInputEncoding::Utf8;
-  options.InputFile = input.toStdString();
+  options.InputFile = unicodeInput.toStdString();
   options.OutputFile = expected.toStdString();
   QCOMPARE(RunConvertCommand(options, stdin, stdout, stderr), 0);
   const QByteArray codes = Read(expected);

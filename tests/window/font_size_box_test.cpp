@@ -1,5 +1,6 @@
 // The size box with enumerations given by the test: which sizes a family lists, in which
 // order, and what the box keeps of its text and when it calls its click handler.
+#include <QLineEdit>
 #include <QtTest>
 
 #include "fake_font_sizes.h"
@@ -19,6 +20,8 @@ class TFontSizeBoxTest : public QObject {
   void clickHandlerOncePerRebuild();
   void emptyNameEmptiesOnly();
   void resolutionReadAtEachRebuild();
+  void typing_data();
+  void typing();
 };
 
 void TFontSizeBoxTest::sizes_data() {
@@ -132,6 +135,65 @@ void TFontSizeBoxTest::resolutionReadAtEachRebuild() {
   box.SetFontName(QStringLiteral("Fixture"));
   QCOMPARE(Entries(box), QStringList{"13"});
   QCOMPARE(box.PixelsPerInch, 72);
+}
+
+void TFontSizeBoxTest::typing_data() {
+  QTest::addColumn<QString>("keys");         // typed after the box took the focus; \b is Backspace
+  QTest::addColumn<QStringList>("changes");  // the texts the change handler saw
+  QTest::addColumn<bool>("valid");           // when the typing ends
+  QTest::addColumn<QString>("finished");     // the text once Enter was pressed
+
+  // Enter on a listed size is also a pick from the list: one more change, same size.
+  QTest::newRow("emptied, then 14") << "\b14" << QStringList{"1", "14", "14"} << true << "14";
+  QTest::newRow("typing replaces the whole size")
+      << "14" << QStringList{"1", "14", "14"} << true << "14";
+  // The change the handler sees at Enter is its failure, which returns the box to "8".
+  QTest::newRow("a fraction") << "12.5" << QStringList{"1", "12", "12.5"} << false << "8";
+  QTest::newRow("too large") << "99999" << QStringList{"9", "99", "999", "99999"} << false << "8";
+  QTest::newRow("emptied, then Enter") << "\b" << QStringList{""} << false << "8";
+  QTest::newRow("Arabic-Indic digits")
+      << "\u0661\u0664" << QStringList{"1", "14", "14"} << true << "14";
+  QTest::newRow("Persian digits") << "\u06F2\u06F4" << QStringList{"2", "24", "24"} << true << "24";
+}
+
+void TFontSizeBoxTest::typing() {
+  QFETCH(QString, keys);
+  QFETCH(QStringList, changes);
+  QFETCH(bool, valid);
+  QFETCH(QString, finished);
+  const TFakeFontSizes source(QStringLiteral("Fixture"), QStringLiteral("outline"));
+  TFontSizeComboBox box(nullptr, &source);
+  box.SetFontName(QStringLiteral("Fixture"));
+  box.SetItemIndex(4);  // "12"
+  QStringList seen;
+  box.OnChange = [&](QObject*) {
+    seen << box.Text();
+    // As the window's handler does when the text is no size.
+    if (!SizeFromText(box.Text())) box.SetItemIndex(0);
+  };
+  box.show();
+  QVERIFY(QTest::qWaitForWindowActive(&box));
+  box.setFocus(Qt::MouseFocusReason);
+  QTRY_COMPARE(box.lineEdit()->selectedText(), QStringLiteral("12"));
+
+  QStringList edits;
+  for (const QChar c : keys) {
+    if (c == QLatin1Char('\b')) {
+      QTest::keyClick(box.lineEdit(), Qt::Key_Backspace);
+    } else {
+      QTest::sendKeyEvent(QTest::Click, box.lineEdit(), Qt::Key_unknown, QString(c),
+                          Qt::NoModifier);
+    }
+    // Each unfinished text stays as typed, and the view's size is left alone meanwhile.
+    QVERIFY2(!box.Text().isEmpty() || c == QLatin1Char('\b'), qPrintable(box.Text()));
+  }
+  QCOMPARE(box.SizeTextValid(), valid);
+  QCOMPARE(box.lineEdit()->palette().color(QPalette::Base) == box.palette().color(QPalette::Base),
+           valid);
+  QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+  QCOMPARE(box.Text(), finished);
+  QVERIFY(box.SizeTextValid());
+  QCOMPARE(seen, changes);
 }
 
 QTEST_MAIN(TFontSizeBoxTest)

@@ -324,6 +324,8 @@ void TMainWindowTest::fontAndSize() {
   Control<QPlainTextEdit>(*window, "mmWin")->setPlainText(kParagraph);
   Control<TComboBox>(*window, "cbQVFonts")->SetText(fontText);
   UserEdits(Control<TFontSizeComboBox>(*window, "FontSizeComboBox1"), sizeText);
+  // Enter, or focus leaving
+  emit Control<TFontSizeComboBox>(*window, "FontSizeComboBox1")->lineEdit()->editingFinished();
 
   QCOMPARE(Control<TResultView>(*window, "lbResult")->Font().family(), family);
   QCOMPARE(Control<TResultView>(*window, "lbResult")->Font().pixelSize(), pixels);

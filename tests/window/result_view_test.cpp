@@ -2,6 +2,7 @@
 // right edge and starts where the measured width says, glyphs in the order of their codes.
 #include <QFontDatabase>
 #include <QImage>
+#include <QScrollBar>
 #include <QtTest>
 
 #include "result_view.h"
@@ -78,6 +79,8 @@ class TResultViewTest : public QObject {
   void linesEndAtTheRightEdge_data();
   void linesEndAtTheRightEdge();
   void codesDrawnInTheirOrder();
+  void scrollsToEveryLine();
+  void scrollsToTheLeftEndOfAWideLine();
 };
 
 void TResultViewTest::initTestCase() {
@@ -124,6 +127,53 @@ void TResultViewTest::codesDrawnInTheirOrder() {
   const int left = 100 - 7 - 12;
   QCOMPARE(InkHeight(image, left), 4);
   QCOMPARE(InkHeight(image, left + 7), 5);
+}
+
+void TResultViewTest::scrollsToEveryLine() {
+  // 40 lines, each its number of boxes of byte 48, in a view of a few lines.
+  std::string caption;
+  for (int i = 1; i <= 40; ++i)
+    caption += std::string(static_cast<std::size_t>(i % 9 + 1), '\x48') + "\r\n";
+  caption += "\x48";
+  const auto view = NewView(200, 100);
+  view->show();
+  view->SetCaption(caption);
+  QCOMPARE(view->LineCount(), 41);
+  QScrollBar* bar = view->verticalScrollBar();
+  QTRY_VERIFY(bar->isVisible());
+  QCOMPARE(bar->maximum(), 41 * view->LineHeight() - view->viewport()->height());
+  bar->setValue(bar->maximum());
+  QImage image(view->viewport()->size(), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  view->viewport()->render(&image);
+  // The last line, one box, sits at the bottom of the area; the 40th before it has five.
+  const int width = view->viewport()->width();
+  const int advance = view->MeasureFont().Advances()->at(0x48);
+  const int bottom = image.height();
+  QCOMPARE(InkBetween(image, bottom - view->LineHeight(), bottom).Left, width - advance);
+  QCOMPARE(InkBetween(image, bottom - 2 * view->LineHeight(), bottom - view->LineHeight()).Left,
+           width - 5 * advance);
+  // A new result keeps the place the user scrolled to, as far as it still reaches.
+  view->SetCaption(caption + "\r\n\x48");
+  QCOMPARE(bar->value(), 41 * view->LineHeight() - view->viewport()->height());
+}
+
+void TResultViewTest::scrollsToTheLeftEndOfAWideLine() {
+  const QByteArray line("\x48\x85\x20\x86\x83\x48\x48\x85\x20\x86\x83\x48\x48\x85\x20\x86\x83\x47");
+  const auto view = NewView(60, 100);
+  view->show();
+  view->SetCaption(line.toStdString());
+  QScrollBar* bar = view->horizontalScrollBar();
+  QTRY_VERIFY(bar->isVisible());  // the mark that the line goes on beyond the view
+  const auto measured = static_cast<int>(view->MeasureFont().TextWidth(line.toStdString()));
+  QCOMPARE(bar->maximum(), measured - 60);
+  QCOMPARE(bar->value(), bar->maximum());  // at the right end, where the line ends
+  bar->setValue(0);
+  QImage image(view->viewport()->size(), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  view->viewport()->render(&image);
+  QCOMPARE(InkBetween(image, 0, view->LineHeight()).Left,
+           FirstInkColumn(view->MeasureFont(), line, 0));
 }
 
 QTEST_MAIN(TResultViewTest)

@@ -1,0 +1,133 @@
+// One keystroke in the window with a megabyte of text in the text box, through everything
+// the window does for it: the text box takes the key and lays out its paragraph, the
+// result is converted again and laid out, and the visible parts of both are painted.
+// The goal is one frame, 16 ms, for ordinary paragraphs and for one long paragraph.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFont>
+#include <QImage>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <string>
+
+#include "arabic_text.h"
+#include "live_conversion.h"
+#include "main_window.h"
+#include "qv_font.h"
+#include "result_view.h"
+#include "windows1256.h"
+
+namespace zelvar::bench {
+namespace {
+
+constexpr std::size_t kTextSize = 1 << 20;
+
+QString UnicodeText(bool Paragraph) {
+  const std::string bytes = ArabicText(kTextSize, Paragraph);
+  QString text;
+  text.reserve(static_cast<qsizetype>(bytes.size()));
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+    text += QChar(kWindows1256Chars[static_cast<std::uint8_t>(bytes[i])]);
+  }
+  return text;
+}
+
+void Keystroke(benchmark::State& State, bool Paragraph) {
+  TfrmMain window;
+  window.resize(608, 534);
+  window.show();
+  auto* memo = window.findChild<QPlainTextEdit*>(QStringLiteral("mmWin"));
+  auto* view = window.findChild<TResultView*>(QStringLiteral("lbResult"));
+  QFont font(QStringLiteral("QVZelvarNaskh"));
+  font.setPixelSize(16);  // 12 points at 96 pixels per inch
+  view->SetFont(font);
+  memo->setPlainText(UnicodeText(Paragraph));
+  QApplication::processEvents();
+
+  // The caret in the middle of the text, inside a word; each keystroke types a letter
+  // there or takes the one typed before back, so that the text keeps its size.
+  QTextCursor cursor(memo->document());
+  cursor.setPosition(memo->document()->characterCount() / 2);
+  memo->setTextCursor(cursor);
+  memo->centerCursor();
+  QImage screen(window.size(), QImage::Format_RGB32);
+  bool typed = false;
+  for (auto _ : State) {
+    QTextCursor at = memo->textCursor();
+    if (typed) {
+      at.deletePreviousChar();
+    } else {
+      at.insertText(QStringLiteral("\u0628"));
+    }
+    typed = !typed;
+    memo->setTextCursor(at);
+    // The frame: the text box and the result view painted as the screen shows them.
+    memo->viewport()->render(&screen);
+    view->viewport()->render(&screen);
+    benchmark::DoNotOptimize(screen.bits());
+  }
+  State.counters["paragraphs"] = memo->document()->blockCount();
+  State.counters["result_lines"] = view->LineCount();
+}
+
+// The same keystroke without the text box: what the window itself does for it, the
+// text decoded and converted again where it changed, and the result laid out and its
+// visible lines painted. The text box's own layout of a paragraph is Qt's.
+void ResultUpdate(benchmark::State& State, bool Paragraph) {
+  TResultView view;
+  view.resize(535, 200);
+  view.show();
+  QFont font(QStringLiteral("QVZelvarNaskh"));
+  font.setPixelSize(16);
+  view.SetFont(font);
+  QObject owner;
+  TLiveConversion& live = TLiveConversion::Of(&owner);
+  QString text = UnicodeText(Paragraph);
+  const qsizetype middle = text.size() / 2;
+  constexpr std::int32_t kWidth = 399;  // the window's line width at its start
+  view.SetCaption(live.Convert(text, view.MeasureFont(), kWidth, true));
+  QImage screen(view.size(), QImage::Format_RGB32);
+  bool typed = false;
+  for (auto _ : State) {
+    if (typed) {
+      text.remove(middle, 1);
+    } else {
+      text.insert(middle, QChar(0x0628));
+    }
+    typed = !typed;
+    view.SetCaption(live.Convert(text, view.MeasureFont(), kWidth, true));
+    view.viewport()->render(&screen);
+    benchmark::DoNotOptimize(screen.bits());
+  }
+  State.counters["result_lines"] = view.LineCount();
+}
+
+void ResultUpdateInParagraphs(benchmark::State& State) { ResultUpdate(State, false); }
+void ResultUpdateInOneParagraph(benchmark::State& State) { ResultUpdate(State, true); }
+
+BENCHMARK(ResultUpdateInParagraphs)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(ResultUpdateInOneParagraph)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void KeystrokeInParagraphs(benchmark::State& State) { Keystroke(State, false); }
+void KeystrokeInOneParagraph(benchmark::State& State) { Keystroke(State, true); }
+
+BENCHMARK(KeystrokeInParagraphs)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(KeystrokeInOneParagraph)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+}  // namespace zelvar::bench
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  zelvar::RegisterBundledFonts();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
