@@ -4,8 +4,8 @@
 
 #include <QString>
 #include <cstdint>
-#include <vector>
 #include <optional>
+#include <vector>
 
 #include "combo_box.h"
 

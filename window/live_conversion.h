@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "zelvar/incremental_conversion.h"
 #include "input_text.h"
+#include "zelvar/incremental_conversion.h"
 
 namespace zelvar {
 

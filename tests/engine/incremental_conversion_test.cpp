@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "zelvar/advance_font.h"
 #include "byte_text.h"
+#include "zelvar/advance_font.h"
 #include "zelvar/convert.h"
 
 namespace zelvar {
