@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "byte_text.h"
+#include "test_files.h"
 
 extern char** environ;
 
@@ -39,17 +40,8 @@ const fs::path kSmallInput = kSource / "tests/cli/data/arabic_lf.txt";
 constexpr const char* kSmallOutput = "86 83 48 0D 0A BF 65";
 constexpr uid_t kNobody = 65534;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteFile(const fs::path& path, std::string_view data) {
-  std::ofstream(path, std::ios::binary)
-      .write(data.data(), static_cast<std::streamsize>(data.size()));
-}
+using zelvar::testing::ReadFile;
+using zelvar::testing::WriteFile;
 
 // Lines of Arabic words, about 6 MB: far more output than a pipe holds, and more than one
 // block is written before the end.

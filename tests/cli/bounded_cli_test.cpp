@@ -20,6 +20,7 @@
 #include "byte_text.h"
 #include "ft_font.h"
 #include "input_text.h"
+#include "test_files.h"
 #include "zelvar/convert.h"
 
 extern char** environ;
@@ -46,17 +47,8 @@ const std::string kProgram = ZELVAR_CONVERT_PATH;
 const fs::path kFonts = fs::path(ZELVAR_SOURCE_DIR) / "tests/fonts";
 const std::string kAnsi = (kFonts / "QVtFixtureAnsi.ttf").string();
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteFile(const fs::path& path, std::string_view data) {
-  std::ofstream(path, std::ios::binary)
-      .write(data.data(), static_cast<std::streamsize>(data.size()));
-}
+using zelvar::testing::ReadFile;
+using zelvar::testing::WriteFile;
 
 struct TRun {
   int Exit = -1;

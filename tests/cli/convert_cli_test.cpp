@@ -17,6 +17,7 @@
 #include "byte_text.h"
 #include "ft_font.h"
 #include "input_text.h"
+#include "test_files.h"
 #include "zelvar/convert.h"
 
 extern char** environ;
@@ -34,17 +35,8 @@ const std::string kSymbol = (kSource / "tests/fonts/QVtFixtureSymbol.ttf").strin
 
 std::string Data(const std::string& name) { return (kSource / "tests/cli/data" / name).string(); }
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteFile(const fs::path& path, std::string_view data) {
-  std::ofstream(path, std::ios::binary)
-      .write(data.data(), static_cast<std::streamsize>(data.size()));
-}
+using zelvar::testing::ReadFile;
+using zelvar::testing::WriteFile;
 
 struct ProcessRun {
   int Exit = -1;
