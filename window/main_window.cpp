@@ -78,9 +78,7 @@ QFont PixelFont(const QString& Family, int Pixels) {
 // The window's own font, and the fonts of the step numbers and the instructions.
 // They follow the desktop's font: its family, and its size where that is larger than the
 // designed one, the other sizes in the design's proportions to it.
-int WindowPixels() {
-  return std::max(11, QFontInfo(QApplication::font()).pixelSize());
-}
+int WindowPixels() { return std::max(11, QFontInfo(QApplication::font()).pixelSize()); }
 QFont DesktopFont(int DesignedPixels) {
   return PixelFont(QApplication::font().family(), DesignedPixels * WindowPixels() / 11);
 }
@@ -120,8 +118,6 @@ QPushButton* NewButton(QWidget* Parent, const char* Name, const QRect& Bounds,
   button->setGeometry(Bounds);
   return button;
 }
-
-
 
 }  // namespace
 

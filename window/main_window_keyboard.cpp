@@ -38,8 +38,7 @@ void Describe(QWidget* Control, const QString& Name, const QString& Tip) {
 
 // "Name (Ctrl+L)": the shortcut as the desktop writes it, after the name.
 QString WithKeys(const QString& Name, const QAction* Action) {
-  return QStringLiteral("%1 (%2)").arg(
-      Name, Action->shortcut().toString(QKeySequence::NativeText));
+  return QStringLiteral("%1 (%2)").arg(Name, Action->shortcut().toString(QKeySequence::NativeText));
 }
 
 }  // namespace

@@ -114,6 +114,8 @@ class TWindowDailyUseTest : public QObject {
   void colours();
   void coloursFollowThemeChange();
   void minimumSize();
+  void desktopFont_data();
+  void desktopFont();
   void outerSize_data();
   void outerSize();
 
@@ -148,9 +150,9 @@ void TWindowDailyUseTest::tabMovesFocus() {
   auto* memo = Control<QPlainTextEdit>(*window, "mmWin");
   QVERIFY(HasFocus(memo));
   Type(memo, QStringLiteral("بب"));
-  const QStringList order = {"cbQVFonts",    "FontSizeComboBox1", "sbDoJustify", "TrackBar1",
-                             "lbResult",     "sbResultSave",      "sbResultCopy", "sbMinimize",
-                             "sbExit",       "sbFileOpen",        "sbWinPaste",  "sbWinClear",
+  const QStringList order = {"cbQVFonts", "FontSizeComboBox1", "sbDoJustify",  "TrackBar1",
+                             "lbResult",  "sbResultSave",      "sbResultCopy", "sbMinimize",
+                             "sbExit",    "sbFileOpen",        "sbWinPaste",   "sbWinClear",
                              "mmWin"};
   for (const QString& name : order) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -168,8 +170,7 @@ void TWindowDailyUseTest::shortcuts_data() {
   QTest::newRow("Ctrl+L clears") << int(Qt::Key_L) << int(Qt::ControlModifier) << "sbWinClear";
   QTest::newRow("Ctrl+Shift+Delete clears")
       << int(Qt::Key_Delete) << int(Qt::ControlModifier | Qt::ShiftModifier) << "sbWinClear";
-  QTest::newRow("Ctrl+J justifies") << int(Qt::Key_J) << int(Qt::ControlModifier)
-                                    << "sbDoJustify";
+  QTest::newRow("Ctrl+J justifies") << int(Qt::Key_J) << int(Qt::ControlModifier) << "sbDoJustify";
   QTest::newRow("Ctrl+Q quits") << int(Qt::Key_Q) << int(Qt::ControlModifier) << "sbExit";
 }
 
@@ -222,14 +223,17 @@ void TWindowDailyUseTest::everyControlDescribed() {
     QVERIFY2(control->focusPolicy() & Qt::TabFocus, name);
   }
   // The justify button has no text: its name and tooltip say what it does and its key.
-  QVERIFY(Control<QToolButton>(*window, "sbDoJustify")->toolTip().contains(QLatin1String("Ctrl+J")));
+  QVERIFY(
+      Control<QToolButton>(*window, "sbDoJustify")->toolTip().contains(QLatin1String("Ctrl+J")));
 }
 
 void TWindowDailyUseTest::clearAndPasteUndo_data() {
   QTest::addColumn<QString>("button");
   QTest::addColumn<QString>("after");
-  QTest::newRow("clear") << "sbWinClear" << "";
-  QTest::newRow("paste") << "sbWinPaste" << "باب";
+  QTest::newRow("clear") << "sbWinClear"
+                         << "";
+  QTest::newRow("paste") << "sbWinPaste"
+                         << "باب";
 }
 
 void TWindowDailyUseTest::clearAndPasteUndo() {
@@ -254,15 +258,14 @@ void TWindowDailyUseTest::clearAndPasteUndo() {
 void TWindowDailyUseTest::firstStart_data() {
   QTest::addColumn<QStringList>("installed");
   QTest::addColumn<QString>("font");
-  QTest::newRow("default installed") << QStringList{"Arial", kBundledFamily, "QVtFixtureAnsi",
-                                                    kDefaultFamily}
-                                     << kDefaultFamily;
+  QTest::newRow("default installed")
+      << QStringList{"Arial", kBundledFamily, "QVtFixtureAnsi", kDefaultFamily} << kDefaultFamily;
   QTest::newRow("no default: the user's QV font before the bundled one")
       << QStringList{"Arial", "QVtFixtureAnsi", kBundledFamily} << "QVtFixtureAnsi";
-  QTest::newRow("a designed name installed") << QStringList{"QVtKemra", kBundledFamily}
-                                             << "QVtKemra";
-  QTest::newRow("no QV font: the bundled one") << QStringList{"Arial", kBundledFamily}
-                                               << kBundledFamily;
+  QTest::newRow("a designed name installed")
+      << QStringList{"QVtKemra", kBundledFamily} << "QVtKemra";
+  QTest::newRow("no QV font: the bundled one")
+      << QStringList{"Arial", kBundledFamily} << kBundledFamily;
 }
 
 void TWindowDailyUseTest::firstStart() {
@@ -297,9 +300,11 @@ void TWindowDailyUseTest::missingFontsGreyedAfterInstalled() {
 void TWindowDailyUseTest::sizeListFollowsFont() {
   // Two families with sizes of their own: the list is rebuilt as the font changes.
   const TFakeFontSizes sizes(QStringLiteral("QVtFixtureAnsi"), QStringLiteral("10 14"));
-  TfrmMain window(nullptr, TFontServices{[] { return QStringList{"QVtFixtureNoKashida",
-                                                                 "QVtFixtureAnsi"}; },
-                                         &sizes});
+  TfrmMain window(nullptr,
+                  TFontServices{[] {
+                                  return QStringList{"QVtFixtureNoKashida", "QVtFixtureAnsi"};
+                                },
+                                &sizes});
   window.show();
   auto* fonts = Control<TComboBox>(window, "cbQVFonts");
   auto* size = Control<TFontSizeComboBox>(window, "FontSizeComboBox1");
@@ -320,8 +325,8 @@ void TWindowDailyUseTest::statusLine() {
   const int width = LineWidthFor(slider->width(), 30);
   QVERIFY2(facts.contains(QString::number(width)), qPrintable(facts));
   QVERIFY2(facts.contains(QStringLiteral("16 بكسل")), qPrintable(facts));
-  QCOMPARE(command, QStringLiteral("zelvar-convert --font QVtFixtureAnsi --size 12 --width %1")
-                        .arg(width));
+  QCOMPARE(command,
+           QStringLiteral("zelvar-convert --font QVtFixtureAnsi --size 12 --width %1").arg(width));
   QTest::mouseClick(Control<QToolButton>(*window, "sbDoJustify"), Qt::LeftButton);
   QVERIFY(Control<QLabel>(*window, "lbCommand")->text().endsWith(QLatin1String(" --no-justify")));
 }
@@ -332,7 +337,8 @@ void TWindowDailyUseTest::statusLineCounts() {
   QVERIFY(!facts->text().contains(QStringLiteral("مسافات")));
   // Two CJK characters become spaces; a superscript alef and a Quranic mark are left out.
   Control<QPlainTextEdit>(*window, "mmWin")->setPlainText(QStringLiteral("ب中ب文 ب\u0670ب\u06D6"));
-  QVERIFY2(facts->text().contains(QStringLiteral("حروف صارت مسافات: 2")), qPrintable(facts->text()));
+  QVERIFY2(facts->text().contains(QStringLiteral("حروف صارت مسافات: 2")),
+           qPrintable(facts->text()));
   QVERIFY2(facts->text().contains(QStringLiteral("علامات حُذفت: 2")), qPrintable(facts->text()));
 }
 
@@ -362,8 +368,8 @@ void TWindowDailyUseTest::equivalentCommand_data() {
   QTest::addColumn<int>("dpi");
   QTest::addColumn<bool>("justify");
   QTest::addColumn<QString>("command");
-  QTest::newRow("96 dpi, justified")
-      << "QVZelvarNaskh" << 96 << true << "zelvar-convert --font QVZelvarNaskh --size 14 --width 300";
+  QTest::newRow("96 dpi, justified") << "QVZelvarNaskh" << 96 << true
+                                     << "zelvar-convert --font QVZelvarNaskh --size 14 --width 300";
   QTest::newRow("other dpi, not justified")
       << "QVtKemra" << 120 << false
       << "zelvar-convert --font QVtKemra --size 14 --width 300 --dpi 120 --no-justify";
@@ -434,10 +440,9 @@ void TWindowDailyUseTest::minimumSize() {
   window->resize(window->minimumSize());
   QCoreApplication::processEvents();
   const QRect inside = window->rect();
-  for (const char* name : {"sbWinPaste", "sbWinClear", "sbFileOpen", "sbResultCopy",
-                           "sbResultSave", "sbMinimize", "sbExit", "cbQVFonts",
-                           "FontSizeComboBox1", "sbDoJustify", "Label3", "Label5", "Label7",
-                           "lbCommand"}) {
+  for (const char* name : {"sbWinPaste", "sbWinClear", "sbFileOpen", "sbResultCopy", "sbResultSave",
+                           "sbMinimize", "sbExit", "cbQVFonts", "FontSizeComboBox1", "sbDoJustify",
+                           "Label3", "Label5", "Label7", "lbCommand"}) {
     auto* control = Control<QWidget>(*window, name);
     const QRect bounds(control->mapTo(window.get(), QPoint(0, 0)), control->size());
     QVERIFY2(inside.contains(bounds), name);
@@ -446,6 +451,30 @@ void TWindowDailyUseTest::minimumSize() {
   QVERIFY(Control<QPlainTextEdit>(*window, "mmWin")->height() >= 40);
   QVERIFY(Control<TResultView>(*window, "lbResult")->height() >=
           Control<TResultView>(*window, "lbResult")->LineHeight());
+}
+
+void TWindowDailyUseTest::desktopFont_data() {
+  QTest::addColumn<int>("desktopPixels");
+  QTest::addColumn<int>("windowPixels");
+  QTest::addColumn<int>("instructionPixels");
+  QTest::newRow("smaller than designed: the designed sizes") << 8 << 11 << 13;
+  QTest::newRow("as designed") << 11 << 11 << 13;
+  QTest::newRow("larger: the desktop's, in proportion") << 22 << 22 << 26;
+}
+
+void TWindowDailyUseTest::desktopFont() {
+  QFETCH(int, desktopPixels);
+  QFETCH(int, windowPixels);
+  QFETCH(int, instructionPixels);
+  const QFont saved = QApplication::font();
+  QFont desktop = saved;
+  desktop.setPixelSize(desktopPixels);
+  QApplication::setFont(desktop);
+  const auto window = NewWindow({"QVtFixtureAnsi"});
+  QApplication::setFont(saved);
+  QCOMPARE(window->font().family(), desktop.family());
+  QCOMPARE(window->font().pixelSize(), windowPixels);
+  QCOMPARE(Control<QLabel>(*window, "Label5")->font().pixelSize(), instructionPixels);
 }
 
 void TWindowDailyUseTest::outerSize_data() {
