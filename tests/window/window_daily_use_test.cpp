@@ -97,6 +97,7 @@ class TWindowDailyUseTest : public QObject {
   void shortcuts_data();
   void shortcuts();
   void escapeLeavesWindowAsItIs();
+  void resultRepaintedOnFocus();
   void everyControlDescribed();
   void clearAndPasteUndo_data();
   void clearAndPasteUndo();
@@ -210,6 +211,34 @@ void TWindowDailyUseTest::escapeLeavesWindowAsItIs() {
   QVERIFY(window->isVisible());
   QVERIFY(!window->isMinimized());
   QCOMPARE(memo->toPlainText(), QStringLiteral("بب"));
+}
+
+// Counts the paint events of one widget.
+class TPaintCounter : public QObject {
+ public:
+  int Paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* Event) override {
+    if (Event->type() == QEvent::Paint) ++Paints;
+    return false;
+  }
+};
+
+void TWindowDailyUseTest::resultRepaintedOnFocus() {
+  // The focus frame, which says where Ctrl+C copies the result, comes and goes with the
+  // focus: the view's area is drawn again each time.
+  const auto window = NewWindow({"QVtFixtureAnsi"}, true);
+  auto* result = Control<TResultView>(*window, "lbResult");
+  TPaintCounter counter;
+  result->viewport()->installEventFilter(&counter);
+  QCoreApplication::processEvents();
+  counter.Paints = 0;
+  result->setFocus(Qt::TabFocusReason);
+  QTRY_VERIFY(counter.Paints > 0);
+  counter.Paints = 0;
+  Control<QPlainTextEdit>(*window, "mmWin")->setFocus(Qt::TabFocusReason);
+  QTRY_VERIFY(counter.Paints > 0);
 }
 
 void TWindowDailyUseTest::everyControlDescribed() {
