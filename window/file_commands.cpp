@@ -46,7 +46,7 @@ QPushButton* NewButton(TPanel* Panel, const char* Name, int RightGap, int Top, i
                        const QString& Caption) {
   auto* button = new QPushButton(Caption, Panel);
   button->setObjectName(QLatin1String(Name));
-  button->setFocusPolicy(Qt::NoFocus);
+  button->setFocusPolicy(Qt::StrongFocus);
   button->setGeometry(Panel->width() - RightGap - Width, Top, Width, 32);
   Panel->AnchorRight(button);
   button->show();

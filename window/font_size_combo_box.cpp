@@ -56,7 +56,7 @@ std::optional<int> SizeFromText(const QString& Text) {
     if (digit < 0) return std::nullopt;
     points = points * 10 + digit;
   }
-  if (points < 1 || points > kMaxSizePoints) return std::nullopt;
+  if (points < 1 || points > kMaxPoints) return std::nullopt;
   return points;
 }
 
@@ -113,7 +113,7 @@ void TFontSizeComboBox::MarkValid(bool Valid) {
                                             (base.blue() * 3 + red.blue() * 2) / 5));
   }
   lineEdit()->setPalette(palette);
-  const QString why = QStringLiteral("الحجم عدد صحيح من 1 إلى %1").arg(kMaxSizePoints);
+  const QString why = QStringLiteral("الحجم عدد صحيح من 1 إلى %1").arg(kMaxPoints);
   lineEdit()->setToolTip(Valid ? QString() : why);
   lineEdit()->setAccessibleDescription(Valid ? QString() : why);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "combo_box.h"
+#include "qv_families.h"
 
 namespace zelvar {
 
@@ -32,11 +33,7 @@ class TFontSizeSource {
 /// The installed fonts, as fontconfig reports them.
 const TFontSizeSource& SystemFontSizes();
 
-/// The largest size in points that the box accepts; larger sizes would stall the window
-/// on giant glyphs.
-inline constexpr int kMaxSizePoints = 1638;
-
-/// A whole number of points from 1 to kMaxSizePoints, in ASCII, Arabic-Indic or Persian
+/// A whole number of points from 1 to kMaxPoints, in ASCII, Arabic-Indic or Persian
 /// digits; nullopt for any other text.
 std::optional<int> SizeFromText(const QString& Text);
 

@@ -2,17 +2,21 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QTextCursor>
 #include <QTextOption>
 #include <QToolButton>
+#include <algorithm>
 #include <optional>
 #include <string>
 
+#include "colours.h"
 #include "combo_box.h"
 #include "file_commands.h"
 #include "font_size_combo_box.h"
@@ -21,12 +25,14 @@
 #include "line_width.h"
 #include "live_conversion.h"
 #include "memo.h"
+#include "outer_size.h"
 #include "panel.h"
 #include "qv_families.h"
 #include "qv_font.h"
 #include "result_clipboard.h"
 #include "result_view.h"
 #include "screen_fonts.h"
+#include "status_line.h"
 #include "zelvar/convert.h"
 
 namespace zelvar {
@@ -39,6 +45,7 @@ const QString kFontPrefix = QStringLiteral("QV");
 const QString kDefaultFont = QString::fromLatin1(kDefaultFamily);
 // Sizes above kMaxPoints fail like a size that is not a number.
 constexpr int kLineWidthLimit = 55;
+constexpr QSize kDesignedSize(608, 534);
 
 // Rows of the font list before the installed QV fonts, in this order. The first row is
 // the fallback when QVtTarvelLight is not installed.
@@ -69,18 +76,16 @@ QFont PixelFont(const QString& Family, int Pixels) {
 }
 
 // The window's own font, and the fonts of the step numbers and the instructions.
-QFont WindowFont() { return PixelFont(QStringLiteral("MS Sans Serif"), 11); }
-QFont StepFont() { return PixelFont(QStringLiteral("MS Sans Serif"), 24); }
-QFont InstructionFont() { return PixelFont(QStringLiteral("MS Sans Serif"), 13); }
-const QColor kMaroon(0x80, 0x00, 0x00);
-
-// A size text that is a whole number of points in range; nullopt for anything else.
-std::optional<int> PointsFromText(const QString& Text) {
-  bool ok = false;
-  const int points = Text.toInt(&ok, 10);
-  if (!ok || points <= 0 || points > kMaxPoints) return std::nullopt;
-  return points;
+// They follow the desktop's font: its family, and its size where that is larger than the
+// designed one, the other sizes in the design's proportions to it.
+int WindowPixels() { return std::max(11, QFontInfo(QApplication::font()).pixelSize()); }
+QFont DesktopFont(int DesignedPixels) {
+  return PixelFont(QApplication::font().family(), DesignedPixels * WindowPixels() / 11);
 }
+QFont WindowFont() { return DesktopFont(11); }
+QFont StepFont() { return DesktopFont(24); }
+QFont InstructionFont() { return DesktopFont(13); }
+const QColor kMaroon(0x80, 0x00, 0x00);
 
 // A label that sizes itself to its text and keeps its right edge where it was designed.
 QLabel* NewLabel(QWidget* Parent, const char* Name, const QRect& Bounds, const QString& Caption,
@@ -109,19 +114,9 @@ QPushButton* NewButton(QWidget* Parent, const char* Name, const QRect& Bounds,
                        const QString& Caption) {
   auto* button = new QPushButton(Caption, Parent);
   button->setObjectName(QLatin1String(Name));
-  button->setFocusPolicy(Qt::NoFocus);
+  button->setFocusPolicy(Qt::StrongFocus);
   button->setGeometry(Bounds);
   return button;
-}
-
-// The justify symbol: six equal bars, dark grey on a transparent ground.
-QPixmap JustifyPicture() {
-  QPixmap picture(20, 15);
-  picture.fill(Qt::transparent);
-  QPainter painter(&picture);
-  for (int bar = 0; bar < 6; ++bar)
-    painter.fillRect(3, 2 + 2 * bar, 14, 1, QColor(0x40, 0x40, 0x40));
-  return picture;
 }
 
 }  // namespace
@@ -132,16 +127,20 @@ TfrmMain::TfrmMain(QWidget* Parent, TFontServices Services)
   setWindowTitle(QStringLiteral("Zelvar"));
   setLayoutDirection(Qt::RightToLeft);
   setFont(WindowFont());
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, palette.color(QPalette::Button));
-  setPalette(palette);
   setAutoFillBackground(true);
   move(364, 255);
-  resize(608, 534);
+  resize(kDesignedSize);
 
   CreateControls();
   ConnectHandlers();
+  StatusLine = new TStatusLine(this, [this] { return mmWin->toPlainText(); });
   FileCommands = new TFileCommands(this);
+  // Below this the buttons anchored to the right would leave the panels, and the text box
+  // and the result would have no line left.
+  setMinimumSize(537, 385 + StatusLine->LineHeight());
+  SetUpKeyboard();
+  ApplyColours();
+  qApp->installEventFilter(this);
   RunGuarded([this] { FormCreate(); });
 }
 
@@ -172,9 +171,10 @@ void TfrmMain::CreateControls() {
   }
   mmWin = new TMemo(Panel3);
   mmWin->setObjectName(QStringLiteral("mmWin"));
-  mmWin->setFont(PixelFont(QStringLiteral("MS Sans Serif"), 16));
+  mmWin->setFont(DesktopFont(16));
   mmWin->setGeometry(1, 105, 579, 103);
   mmWin->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  mmWin->setTabChangesFocus(true);  // a TAB in the text would become a space anyway
   mmWin->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   mmWin->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   QTextOption memoOption = mmWin->document()->defaultTextOption();
@@ -189,8 +189,7 @@ void TfrmMain::CreateControls() {
   sbDoJustify = new QToolButton(Panel1);
   sbDoJustify->setObjectName(QStringLiteral("sbDoJustify"));
   sbDoJustify->setGeometry(317, 35, 26, 25);
-  sbDoJustify->setFocusPolicy(Qt::NoFocus);
-  sbDoJustify->setIcon(JustifyPicture());
+  sbDoJustify->setFocusPolicy(Qt::StrongFocus);
   sbDoJustify->setIconSize(QSize(20, 15));
   sbDoJustify->setCheckable(true);
   sbDoJustify->setChecked(true);
@@ -275,22 +274,67 @@ void TfrmMain::ConnectHandlers() {
 }
 
 void TfrmMain::FormCreate() {
-  bool defaultInstalled = false;
   const QStringList fonts = services_.Fonts ? services_.Fonts() : ScreenFonts();
+  QStringList installed;
   for (const QString& name : fonts) {
-    if (name.left(2) != kFontPrefix) continue;  // case matters: "qv" and "Qv" are others'
-    cbQVFonts->Add(name);
-    if (name == kDefaultFont) defaultInstalled = true;
+    if (name.left(2) == kFontPrefix) installed << name;  // case matters: "qv" and "Qv" are others'
   }
-  const QString font = defaultInstalled ? kDefaultFont : cbQVFonts->Item(0);
+  // The fonts that work first, the bundled one at their head, then the designed names that
+  // are not installed, greyed: a user of another computer's documents may still pick one.
+  const QString bundled = QString::fromLatin1(kBundledFamily);
+  QStringList working;
+  if (installed.contains(bundled)) working << bundled;
+  QStringList missing;
+  for (const char* design : kDesignFonts) {
+    const QString name = QString::fromLatin1(design);
+    (installed.contains(name) ? working : missing) << name;
+  }
+  for (const QString& name : installed) {
+    if (!working.contains(name)) working << name;
+  }
+  cbQVFonts->Clear();
+  for (const QString& name : working) cbQVFonts->Add(name);
+  const QColor grey = palette().color(QPalette::Disabled, QPalette::Text);
+  for (const QString& name : missing) {
+    cbQVFonts->Add(name);
+    cbQVFonts->setItemData(cbQVFonts->Count() - 1, false, kInstalledRole);
+    cbQVFonts->setItemData(cbQVFonts->Count() - 1, grey, Qt::ForegroundRole);
+    cbQVFonts->setItemData(cbQVFonts->Count() - 1, QStringLiteral("غير مثبت"), Qt::ToolTipRole);
+  }
+  for (int i = 0; i < working.size(); ++i) cbQVFonts->setItemData(i, true, kInstalledRole);
+
+  // The default where it is installed; else an installed QV font of the user's; else the
+  // bundled one.
+  QString font = bundled;
+  if (installed.contains(kDefaultFont)) {
+    font = kDefaultFont;
+  } else {
+    for (const QString& name : working) {
+      if (name != bundled) {
+        font = name;
+        break;
+      }
+    }
+  }
   cbQVFonts->SetText(font);
   FontSizeComboBox1->SetFontName(font);
-  FontSizeComboBox1->SetItemIndex(0);
+  // 12 points, as the command line's default, where the font has it; else its first size.
+  const int twelve = FontSizeComboBox1->IndexOf(QStringLiteral("12"));
+  if (twelve >= 0 || FontSizeComboBox1->Count() == 0) {
+    FontSizeComboBox1->SetItemIndex(twelve);
+    FontSizeComboBox1->SetText(QStringLiteral("12"));
+  } else {
+    FontSizeComboBox1->SetItemIndex(0);
+  }
+  // The view takes the font and size the boxes show from the start.
+  cbQVFontsChange();
 }
 
 void TfrmMain::FormResize() {
   const int CW = width();
-  const int CH = height();
+  const int status = StatusLine->LineHeight();
+  const int CH = height() - status;
+  StatusLine->setGeometry(0, CH, CW, status);
   const int H1 = Panel1->height();
   Panel1->SetBounds(0, CH / 2 - H1 / 2, CW, H1);
   Panel3->SetBounds(0, 0, CW, (CH - H1) / 2);
@@ -306,8 +350,11 @@ void TfrmMain::cbQVFontsChange() {
   try {
     const QString name = cbQVFonts->Text();
     if (!name.isEmpty()) font.setFamily(name.left(31));  // the longest face name kept
-    const std::optional<int> points = PointsFromText(FontSizeComboBox1->Text());
+    // Another font has other sizes: the list follows the name.
+    if (name != FontSizeComboBox1->FontName) FontSizeComboBox1->SetFontName(name);
+    const std::optional<int> points = SizeFromText(FontSizeComboBox1->Text());
     if (points) {
+      viewPoints_ = *points;
       QFont sized = font;
       sized.setPixelSize(PointsToPixels(*points, lbResult->logicalDpiY()));
       lbResult->SetFont(sized);
@@ -336,13 +383,25 @@ void TfrmMain::TrackBar1Change() {
   UpdateResult();
 }
 
-void TfrmMain::sbWinClearClick() { mmWin->clear(); }
+// Clear and Paste edit through a cursor, so that Ctrl+Z takes either back as one step;
+// clear() and setPlainText() would empty the undo stack.
+void TfrmMain::sbWinClearClick() {
+  QTextCursor cursor(mmWin->document());
+  cursor.select(QTextCursor::Document);
+  cursor.removeSelectedText();
+  mmWin->setTextCursor(cursor);
+}
 
 void TfrmMain::sbWinPasteClick() {
-  mmWin->clear();
   // Asked first: Qt's own paste crashes when no program owns the clipboard.
   const QString text = QGuiApplication::clipboard()->text();
-  if (!text.isEmpty()) mmWin->insertPlainText(text);
+  QTextCursor cursor(mmWin->document());
+  cursor.beginEditBlock();
+  cursor.select(QTextCursor::Document);
+  cursor.removeSelectedText();
+  if (!text.isEmpty()) cursor.insertText(text);
+  cursor.endEditBlock();
+  mmWin->setTextCursor(cursor);
 }
 
 void TfrmMain::sbResultCopyClick() {
@@ -359,27 +418,74 @@ void TfrmMain::UpdateResult() {
   const QString memo = mmWin->toPlainText();
   const std::int32_t width = GetLineWidth();
   // Converts again only the paragraphs that changed since the last update.
-  lbResult->SetCaption(
-      TLiveConversion::Of(mmWin).Convert(memo, lbResult->MeasureFont(), width, justify));
+  TLiveConversion& conversion = TLiveConversion::Of(mmWin);
+  lbResult->SetCaption(conversion.Convert(memo, lbResult->MeasureFont(), width, justify));
+  TStatusFacts facts;
+  facts.LineWidth = width;
+  facts.Family = lbResult->MeasureFont().familyName();
+  facts.Points = viewPoints_;
+  facts.Dpi = lbResult->logicalDpiY();
+  facts.Justify = justify;
+  facts.UnknownCount = conversion.Input().UnknownCount;
+  facts.DroppedCount = conversion.Input().DroppedCount;
+  StatusLine->Show(facts, lbResult->MeasureFont());
 }
 
 std::int32_t TfrmMain::GetLineWidth() const {
   return LineWidthFor(TrackBar1->width(), TrackBar1->value());
 }
 
+void TfrmMain::ApplyColours() {
+  // The window's ground is the buttons' colour, of whatever theme is in force.
+  QPalette palette = QApplication::palette(this);
+  palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+  setPalette(palette);
+  const QColor instruction =
+      InstructionColour(palette.color(QPalette::Window), palette.color(QPalette::WindowText));
+  for (QLabel* label : {Label3, Label5, Label7}) {
+    QPalette own = label->palette();
+    own.setColor(QPalette::WindowText, instruction);
+    label->setPalette(own);
+  }
+  sbDoJustify->setIcon(JustifyPicture(palette.color(QPalette::ButtonText)));
+}
+
+bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event) {
+  // A theme changed while the window is open: the application hears of it, not a window
+  // whose palette is its own.
+  if (Watched == qApp && Event->type() == QEvent::ApplicationPaletteChange) {
+    RunGuarded([this] { ApplyColours(); });
+  }
+  return QWidget::eventFilter(Watched, Event);
+}
+
 void TfrmMain::resizeEvent(QResizeEvent* Event) {
   QWidget::resizeEvent(Event);
   RunGuarded([this] { FormResize(); });
+  CorrectOuterSize();
 }
 
 void TfrmMain::showEvent(QShowEvent* Event) {
   QWidget::showEvent(Event);
-  if (outerSizeSet_ || !isWindow()) return;
-  outerSizeSet_ = true;
-  // The designed size is the outer one; the frame is known once a window manager framed
-  // the window.
+  CorrectOuterSize();
+}
+
+void TfrmMain::moveEvent(QMoveEvent* Event) {
+  QWidget::moveEvent(Event);
+  CorrectOuterSize();
+}
+
+void TfrmMain::CorrectOuterSize() {
+  // The designed size is the outer one. A window manager frames the window after the
+  // first show, and moves it when it does: the first event that knows the frame applies
+  // the correction, unless the user has resized the window by then.
+  if (outerSizeSet_ || !isWindow() || !isVisible()) return;
   const QSize frame = frameGeometry().size() - size();
-  if (!frame.isNull()) resize(QSize(608, 534) - frame);
+  if (frame.isNull()) return;
+  outerSizeSet_ = true;
+  if (const std::optional<QSize> inner = InnerSizeForOuter(kDesignedSize, size(), frame)) {
+    resize(*inner);
+  }
 }
 
 }  // namespace zelvar

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 
+class QAction;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -20,6 +21,7 @@ class TFontSizeComboBox;
 class TFontSizeSource;
 class TPanel;
 class TResultView;
+class TStatusLine;
 
 /// Where the window learns about the installed fonts; tests give their own.
 struct TFontServices {
@@ -28,6 +30,9 @@ struct TFontServices {
   /// The sizes of a family; nullptr for the installed fonts.
   const TFontSizeSource* Sizes = nullptr;
 };
+
+/// In the font list, whether a row's family is installed (bool).
+inline constexpr int kInstalledRole = Qt::UserRole + 1;
 
 /// The window's controls are found by their object names (the names below), as tests and
 /// tools look them up; the members themselves are the window's own.
@@ -39,7 +44,9 @@ class TfrmMain : public QWidget {
   TFileCommands& Files() const { return *FileCommands; }
 
  protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
   void resizeEvent(QResizeEvent* Event) override;
+  void moveEvent(QMoveEvent* Event) override;
   void showEvent(QShowEvent* Event) override;
 
  private:
@@ -49,7 +56,12 @@ class TfrmMain : public QWidget {
 
   void CreateControls();
   void ConnectHandlers();
+  // Tab order, shortcuts, tooltips and accessible names, once every control exists.
+  void SetUpKeyboard();
+  // The instructions' and the justify symbol's colours, from the palette in force.
+  void ApplyColours();
   void UpdateResult();
+  void CorrectOuterSize();
   std::int32_t GetLineWidth() const;
 
   void FormCreate();
@@ -88,9 +100,14 @@ class TfrmMain : public QWidget {
   QPushButton* sbExit;
   QLabel* Image1;
   TFileCommands* FileCommands;  // Open, Save result, drops, Ctrl+C on the result
+  QAction* actClear;            // Ctrl+L and Ctrl+Shift+Delete
+  QAction* actJustify;          // Ctrl+J
+  QAction* actQuit;             // Ctrl+Q
+  TStatusLine* StatusLine;      // widths, the equivalent command, what the input lost
 
   TFontServices services_;
   bool outerSizeSet_ = false;
+  int viewPoints_ = 12;  // the size the view shows, in points
 };
 
 /// The one main window of the program.

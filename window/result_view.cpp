@@ -94,6 +94,16 @@ void TResultView::resizeEvent(QResizeEvent* Event) {
   UpdateScrollRanges();
 }
 
+void TResultView::focusInEvent(QFocusEvent* Event) {
+  QAbstractScrollArea::focusInEvent(Event);
+  viewport()->update();
+}
+
+void TResultView::focusOutEvent(QFocusEvent* Event) {
+  QAbstractScrollArea::focusOutEvent(Event);
+  viewport()->update();
+}
+
 void TResultView::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
   if (hasFocus()) {  // where Ctrl+C copies the result

@@ -34,6 +34,9 @@ class TResultView : public QAbstractScrollArea {
  protected:
   void paintEvent(QPaintEvent* Event) override;
   void resizeEvent(QResizeEvent* Event) override;
+  // The focus frame is drawn on the viewport, which the base class does not repaint.
+  void focusInEvent(QFocusEvent* Event) override;
+  void focusOutEvent(QFocusEvent* Event) override;
 
  private:
   // The line starts, the widest line and the scroll ranges, after a new caption or font.

@@ -1,5 +1,5 @@
-// A font list of the tests' own: one family whose fonts are given as text, e.g. "10 14"
-// (bitmap strikes by em height in pixels) or "outline".
+// A font list of the tests' own: one family ("*": every family) whose fonts are given as
+// text, e.g. "10 14" (bitmap strikes by em height in pixels) or "outline".
 #pragma once
 
 #include <QString>
@@ -27,7 +27,9 @@ class TFakeFontSizes final : public TFontSizeSource {
 
   std::vector<TFamilyFont> FamilyFonts(const QString& Family) const override {
     ++Lists;
-    if (Family.compare(family_, Qt::CaseInsensitive) != 0) return {};
+    if (family_ != QLatin1String("*") && Family.compare(family_, Qt::CaseInsensitive) != 0) {
+      return {};
+    }
     return fonts_;
   }
 

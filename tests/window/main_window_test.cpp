@@ -119,9 +119,9 @@ class TMainWindowTest : public QObject {
  private:
   std::unique_ptr<TfrmMain> NewWindow(const QStringList& Fonts);
 
-  // The size list of every test window: QVtTArvelBold as an outline family, so that the
-  // size box holds the 16 fixed sizes when QVtTarvelLight is not installed.
-  TFakeFontSizes sizes_{QStringLiteral("QVtTArvelBold"), QStringLiteral("outline")};
+  // The size list of every test window: every family an outline one, so that the size box
+  // holds the 16 fixed sizes whatever the font.
+  TFakeFontSizes sizes_{QStringLiteral("*"), QStringLiteral("outline")};
 };
 
 void TMainWindowTest::initTestCase() {
@@ -149,15 +149,15 @@ void TMainWindowTest::startState_data() {
   QTest::newRow("default font installed, outline")
       << QStringList{"Arial", "QVtTarvelLight"} << "QVtTarvelLight"
       << "QVtTarvelLight"
-      << "8" << 16;
-  QTest::newRow("default font missing: first row, its sizes")
-      << QStringList{"Arial", "QVtKemra"} << "QVtTArvelBold"
-      << "QVtTArvelBold"
-      << "8" << 16;
-  QTest::newRow("default font missing, first row not installed either")
+      << "12" << 16;
+  QTest::newRow("default font missing: an installed QV font, its sizes")
+      << QStringList{"Arial", "QVtKemra"} << "QVtKemra"
+      << "QVtKemra"
+      << "12" << 16;
+  QTest::newRow("no QV font installed, no sizes known: the bundled name at 12")
       << QStringList{"Arial"} << "Other"
-      << "QVtTArvelBold"
-      << "" << 0;
+      << "QVZelvarNaskh"
+      << "12" << 0;
 }
 
 void TMainWindowTest::startState() {
@@ -180,15 +180,15 @@ void TMainWindowTest::startState() {
   QVERIFY(Control<QToolButton>(window, "sbDoJustify")->isChecked());
   QCOMPARE(Control<QSlider>(window, "TrackBar1")->value(), 20);
   // FormResize placed the areas when the window was first shown.
+  const int above = window.height() - Control<QWidget>(window, "StatusLine")->height();
   QCOMPARE(Control<TPanel>(window, "Panel1")->geometry(),
-           QRect(0, window.height() / 2 - 73 / 2, window.width(), 73));
+           QRect(0, above / 2 - 73 / 2, window.width(), 73));
   QCOMPARE(Control<TComboBox>(window, "cbQVFonts")->Text(), fontText);
   QCOMPARE(Control<TFontSizeComboBox>(window, "FontSizeComboBox1")->Text(), sizeText);
   QCOMPARE(Control<TFontSizeComboBox>(window, "FontSizeComboBox1")->Count(), sizes);
-  QCOMPARE(Control<TFontSizeComboBox>(window, "FontSizeComboBox1")->ItemIndex(), sizes ? 0 : -1);
-  // The view keeps its own font until the user first changes a box.
-  QCOMPARE(Control<TResultView>(window, "lbResult")->Font().family(),
-           QStringLiteral("QVtTarvelLight"));
+  QCOMPARE(Control<TFontSizeComboBox>(window, "FontSizeComboBox1")->ItemIndex(), sizes ? 4 : -1);
+  // The view shows what the boxes say from the start.
+  QCOMPARE(Control<TResultView>(window, "lbResult")->Font().family(), fontText);
   QCOMPARE(Control<TResultView>(window, "lbResult")->Font().pixelSize(), 16);
   for (const char* name : {"Panel1",     "sbDoJustify", "cbQVFonts",  "FontSizeComboBox1",
                            "Panel2",     "lbResult",    "TrackBar1",  "Panel3",
@@ -207,10 +207,13 @@ void TMainWindowTest::startState() {
 
 void TMainWindowTest::fontList_data() {
   QTest::addColumn<QStringList>("installed");
-  QTest::addColumn<QStringList>("appended");
-  QTest::newRow("two QV fonts, in the platform's order")
+  QTest::addColumn<QStringList>("working");  // the rows before the missing designed names
+  QTest::newRow("designed names installed: in the designed order")
       << QStringList{"Arial", "QVtKemra", "QVtTarvelLight", "Tahoma"}
-      << QStringList{"QVtKemra", "QVtTarvelLight"};
+      << QStringList{"QVtTarvelLight", "QVtKemra"};
+  QTest::newRow("the bundled font first, others in the platform's order")
+      << QStringList{"QVb", "QVa", "QVZelvarNaskh", "QVtKemra"}
+      << QStringList{"QVZelvarNaskh", "QVtKemra", "QVb", "QVa"};
   QTest::newRow("prefix in another case is not listed")
       << QStringList{"qvSomething", "Qvt", "qV", "QV", "QVx"} << QStringList{"QV", "QVx"};
   QTest::newRow("shorter than the prefix") << QStringList{"Q", "V"} << QStringList{};
@@ -219,9 +222,13 @@ void TMainWindowTest::fontList_data() {
 
 void TMainWindowTest::fontList() {
   QFETCH(QStringList, installed);
-  QFETCH(QStringList, appended);
+  QFETCH(QStringList, working);
   const auto window = NewWindow(installed);
-  QCOMPARE(Rows(*Control<TComboBox>(*window, "cbQVFonts")), kDesignRows + appended);
+  QStringList missing;
+  for (const QString& name : kDesignRows) {
+    if (!working.contains(name)) missing << name;
+  }
+  QCOMPARE(Rows(*Control<TComboBox>(*window, "cbQVFonts")), working + missing);
 }
 
 void TMainWindowTest::installedFontsListed() {
@@ -232,12 +239,11 @@ void TMainWindowTest::installedFontsListed() {
   }
   TfrmMain window(nullptr, TFontServices{{}, &sizes_});
   const QStringList rows = Rows(*Control<TComboBox>(window, "cbQVFonts"));
-  QCOMPARE(rows.mid(0, 15), kDesignRows);
-  const QStringList appended = rows.mid(15);
-  for (const QString& name : appended) QVERIFY(name.startsWith(QLatin1String("QV")));
+  for (const QString& name : kDesignRows) QVERIFY(rows.contains(name));
+  for (const QString& name : rows) QVERIFY(name.startsWith(QLatin1String("QV")));
   const QStringList fixtures = {"QVtFixtureAnsi", "QVtFixtureNoKashida", "QVtFixtureSymbol"};
   QStringList seen;
-  for (const QString& name : appended) {
+  for (const QString& name : rows) {
     if (fixtures.contains(name)) seen << name;
   }
   QCOMPARE(seen, fixtures);
@@ -282,7 +288,7 @@ void TMainWindowTest::fontAndSize_data() {
                                 << "QVtFixtureAnsi" << 2184 << "1638";
   QTest::newRow("empty name keeps the face") << ""
                                              << "18"
-                                             << "QVtTarvelLight" << 24 << "18";
+                                             << "QVtFixtureAnsi" << 24 << "18";
   QTest::newRow("name cut to 31 characters") << "QVtFixtureAnsiWithAVeryLongNameIndeed"
                                              << "12"
                                              << "QVtFixtureAnsiWithAVeryLongName" << 16 << "12";
@@ -349,7 +355,7 @@ void TMainWindowTest::pickFromLists() {
   QCOMPARE(Control<TResultView>(*window, "lbResult")->MeasureFont().familyName(),
            QStringLiteral("QVtFixtureSymbol"));
   QCOMPARE(Control<TResultView>(*window, "lbResult")->Font().pixelSize(),
-           11);  // the size box's first entry, 8
+           16);  // the size box's 12 stays
 
   const int size =
       Control<TFontSizeComboBox>(*window, "FontSizeComboBox1")->IndexOf(QStringLiteral("36"));
@@ -456,6 +462,8 @@ void TMainWindowTest::resultBytes() {
   QFETCH(QByteArray, expected);
   const auto window = NewWindow({"QVtFixtureAnsi"});
   UserEdits(Control<TComboBox>(*window, "cbQVFonts"), QStringLiteral("QVtFixtureAnsi"));
+  // The bytes above are those of 8 points (11 px).
+  UserEdits(Control<TFontSizeComboBox>(*window, "FontSizeComboBox1"), QStringLiteral("8"));
   Control<QSlider>(*window, "TrackBar1")->setValue(position);
   if (!justify) QTest::mouseClick(Control<QToolButton>(*window, "sbDoJustify"), Qt::LeftButton);
   Control<QPlainTextEdit>(*window, "mmWin")->setPlainText(text);
@@ -574,8 +582,10 @@ void TMainWindowTest::formResize() {
   const auto window = NewWindow({"QVtFixtureAnsi"});
   UserEdits(Control<TComboBox>(*window, "cbQVFonts"), QStringLiteral("QVtFixtureAnsi"));
   Control<QPlainTextEdit>(*window, "mmWin")->setPlainText(kParagraph);
-  window->resize(client);
-  QTRY_COMPARE(window->size(), client);
+  // The rows give the area above the status line.
+  const QSize below(0, Control<QWidget>(*window, "StatusLine")->height());
+  window->resize(client + below);
+  QTRY_COMPARE(window->size(), client + below);
   const int CW = client.width();
 
   QCOMPARE(Control<TPanel>(*window, "Panel3")->geometry(), QRect(0, 0, CW, panel3Height));

@@ -1,0 +1,52 @@
+#include "colours.h"
+
+#include <QPainter>
+#include <cmath>
+
+namespace zelvar {
+
+namespace {
+
+constexpr double kReadable = 4.5;
+
+double Linear(double Channel) {
+  return Channel <= 0.04045 ? Channel / 12.92 : std::pow((Channel + 0.055) / 1.055, 2.4);
+}
+
+double Luminance(const QColor& Color) {
+  return 0.2126 * Linear(Color.redF()) + 0.7152 * Linear(Color.greenF()) +
+         0.0722 * Linear(Color.blueF());
+}
+
+}  // namespace
+
+double ContrastRatio(const QColor& A, const QColor& B) {
+  const double a = Luminance(A);
+  const double b = Luminance(B);
+  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+QColor InstructionColour(const QColor& Ground, const QColor& Text) {
+  const QColor maroon(0x80, 0x00, 0x00);
+  if (ContrastRatio(maroon, Ground) >= kReadable) return maroon;
+  // Towards white on a dark ground, towards black on a light one, in steps of lightness.
+  const bool darkGround = Luminance(Ground) < 0.18;
+  const int hue = maroon.hslHue();
+  const int saturation = maroon.hslSaturation();
+  for (int lightness = maroon.lightness(); lightness >= 0 && lightness <= 255;
+       lightness += darkGround ? 4 : -4) {
+    const QColor candidate = QColor::fromHsl(hue, saturation, lightness);
+    if (ContrastRatio(candidate, Ground) >= kReadable) return candidate;
+  }
+  return Text;
+}
+
+QPixmap JustifyPicture(const QColor& Color) {
+  QPixmap picture(20, 15);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  for (int bar = 0; bar < 6; ++bar) painter.fillRect(3, 2 + 2 * bar, 14, 1, Color);
+  return picture;
+}
+
+}  // namespace zelvar
