@@ -22,6 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include "child_peak_memory.h"
+
 extern char** environ;
 
 namespace {
@@ -87,12 +89,7 @@ TRun Run(const std::vector<std::string>& args, const std::string* block, std::si
   std::vector<char*> argv{const_cast<char*>(kProgram.c_str())};
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  // The child starts in this process's memory, whose peak it then reports as its own:
-  // the peak is reset to what this process holds now (a megabyte of text).
-  if (std::FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
-    std::fputs("5", refs);
-    std::fclose(refs);
-  }
+  zelvar::testing::ResetPeakMemory();
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
   TRun run;
@@ -118,7 +115,7 @@ TRun Run(const std::vector<std::string>& args, const std::string* block, std::si
   ::wait4(pid, &status, 0, &usage);
   run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  run.PeakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+  run.PeakMb = zelvar::testing::PeakMegabytes(usage);
   return run;
 }
 

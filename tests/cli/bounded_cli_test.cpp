@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "byte_text.h"
+#include "child_peak_memory.h"
 #include "ft_font.h"
 #include "input_text.h"
 #include "test_files.h"
@@ -93,12 +94,7 @@ class BoundedCli : public ::testing::Test {
     std::vector<char*> argv{const_cast<char*>(kProgram.c_str())};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    // The child starts in this process's memory, whose peak it then reports as its own:
-    // the peak is reset to what this process holds now.
-    if (std::FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
-      std::fputs("5", refs);
-      std::fclose(refs);
-    }
+    zelvar::testing::ResetPeakMemory();
     pid_t pid = 0;
     const int spawned =
         posix_spawn(&pid, kProgram.c_str(), &actions, nullptr, argv.data(), environ);
@@ -128,7 +124,7 @@ class BoundedCli : public ::testing::Test {
     rusage usage{};
     ::wait4(pid, &status, 0, &usage);
     run.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.PeakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    run.PeakMb = zelvar::testing::PeakMegabytes(usage);
     if (keepOutput) run.Out = ReadFile(out);
     run.Err = ReadFile(err);
     return run;
