@@ -38,6 +38,13 @@ class Table {
   QByteArray bytes_;
 };
 
+// Outlines scale to any size; a bitmap font's strikes do not, so its sizes are not
+// comparable.
+bool IsScalable(const QRawFont& font) {
+  return !font.fontTable("glyf").isEmpty() || !font.fontTable("CFF ").isEmpty() ||
+         !font.fontTable("CFF2").isEmpty();
+}
+
 }  // namespace
 
 QvFont::QvFont(const Loader& load, int pixelSize) : pixelSize_(pixelSize) {
@@ -61,12 +68,24 @@ QvFont::QvFont(const Loader& load, int pixelSize) : pixelSize_(pixelSize) {
   if (glyphs.size() != 256) return;
   const QList<QPointF> advances = raw_.advancesForGlyphIndexes(
       glyphs, hinted_ ? QRawFont::SeparateAdvances : QRawFont::UseDesignMetrics);
+  // Qt's glyph cache keeps a design advance in 16 bits of 1/64 px and guards only the
+  // positive side: an advance below -512 px comes back wrapped, often as a wide positive
+  // one. A design advance has the same sign at every size, and at 1 px it fits unless the
+  // glyph is narrower than -512 em; there it tells which readings wrapped.
+  QList<QPointF> perEm;
+  if (!hinted_ && IsScalable(raw_)) {
+    QRawFont unit = raw_;
+    unit.setPixelSize(1);
+    perEm = unit.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+  }
   for (int b = 0; b < 256; ++b) {
     const auto byte = static_cast<std::uint8_t>(b);
     glyphs_[byte] = glyphs[b];
+    double x = advances.value(b).x();
+    const double atOnePixel = perEm.value(b).x();
+    if (atOnePixel < 0 && x >= 0) x = atOnePixel * pixelSize_;
     // A hostile font's advance may not fit an int; it is clamped below in any case.
-    const double x = std::clamp(advances.value(b).x(), -1e9, 1e9);
-    advances_[byte] = static_cast<std::int32_t>(qRound(x));
+    advances_[byte] = static_cast<std::int32_t>(qRound(std::clamp(x, -1e9, 1e9)));
   }
   clamp_ = ClampAdvances(advances_, pixelSize_);
 }

@@ -23,9 +23,10 @@ namespace fs = std::filesystem;
 // programs whose hinted advances differ from the rounded design ones at small sizes.
 std::vector<std::string> FontsToCompare() {
   std::vector<std::string> fonts;
-  for (const char* name : {"QVtFixtureAnsi", "QVtFixtureSymbol", "QVtFixtureNoKashida",
-                           "QVtFixtureUnhinted", "QVtFixtureTwoCmaps"}) {
-    fonts.push_back(std::string(ZELVAR_FIXTURE_FONTS "/") + name + ".ttf");
+  for (const char* name : {"QVtFixtureAnsi.ttf", "QVtFixtureSymbol.ttf", "QVtFixtureNoKashida.ttf",
+                           "QVtFixtureUnhinted.ttf", "QVtFixtureTwoCmaps.ttf",
+                           "QVtFixtureMissingKashida.ttf", "QVtFixtureNegative.otf"}) {
+    fonts.push_back(std::string(ZELVAR_FIXTURE_FONTS "/") + name);
   }
   fonts.push_back(ZELVAR_SOURCE_DIR "/fonts/QVZelvarNaskh.ttf");
   for (const char* name : {"DejaVuSans.ttf", "DejaVuSerif.ttf", "DejaVuSansMono.ttf"}) {
@@ -38,13 +39,16 @@ std::vector<std::string> FontsToCompare() {
 std::vector<int> SizesToCompare() {
   std::vector<int> sizes;
   for (int px = 1; px <= 100; ++px) sizes.push_back(px);
-  for (int px : {127, 128, 200, 499}) sizes.push_back(px);
+  // Beyond 512 px a glyph's advance no longer fits Qt's cache of design advances; 27300 px
+  // is the largest size (1638 pt at 1200 dpi).
+  for (int px : {127, 128, 200, 499, 600, 2184, 27300}) sizes.push_back(px);
   return sizes;
 }
 
 // One font at one pixel size through both layers: the same encoding, family, hinting
-// decision, and for every byte the same glyph, character and whole-pixel advance.
-void ExpectSameMeasures(const std::string& path, int px) {
+// decision, and for every byte the same glyph, character and whole-pixel advance. Returns
+// in *inked how many bytes have a visible width.
+void ExpectSameMeasures(const std::string& path, int px, int* inked) {
   std::string ftError;
   QString qtError;
   const std::optional<FtFont> ft = FtFont::FromFile(path, 0, px, &ftError);
@@ -55,26 +59,32 @@ void ExpectSameMeasures(const std::string& path, int px) {
   ASSERT_EQ(ft->encoding(), qt->encoding());
   ASSERT_EQ(ft->hinted(), qt->hinted());
   ASSERT_EQ(ft->familyName(), qt->familyName().toStdString());
-  int inked = 0;
   for (int b = 0; b < 256; ++b) {
     const auto byte = static_cast<std::uint8_t>(b);
     ASSERT_EQ(ft->glyphIndex(byte), qt->glyphIndex(byte)) << "byte " << b;
     ASSERT_EQ(ft->charOf(byte), qt->charOf(byte)) << "byte " << b;
     ASSERT_EQ((*ft->Advances())[byte], (*qt->Advances())[byte]) << "byte " << b;
-    inked += (*ft->Advances())[byte] > 0;
+    *inked += (*ft->Advances())[byte] > 0;
   }
-  EXPECT_GT(inked, 0);
+  // The same glyphs clamped alike, so that both say the same about the font.
+  EXPECT_EQ(ft->advanceClamp().Negative, qt->advanceClamp().Negative);
+  EXPECT_EQ(ft->advanceClamp().TooWide, qt->advanceClamp().TooWide);
 }
 
 TEST(FtFont, MeasuresEveryByteAsQtDoes) {
   for (const std::string& path : FontsToCompare()) {
-    for (const int px : SizesToCompare()) ExpectSameMeasures(path, px);
+    // At 1 px a font may round every glyph to nothing; over all sizes it may not.
+    int inked = 0;
+    for (const int px : SizesToCompare()) ExpectSameMeasures(path, px, &inked);
+    EXPECT_GT(inked, 0) << path;
   }
   // A bitmap font has sizes of its own: the strike nearest the size asked for stands in,
   // and its advances are whole pixels already.
   for (const char* name : {"ZelvarBitmapFixture-10.bdf", "ZelvarBitmapFixture-20.bdf"}) {
     const std::string path = std::string(ZELVAR_SOURCE_DIR "/tests/window/fonts/") + name;
-    for (const int px : {8, 10, 13, 16, 20, 24}) ExpectSameMeasures(path, px);
+    int inked = 0;
+    for (const int px : {8, 10, 13, 16, 20, 24}) ExpectSameMeasures(path, px, &inked);
+    EXPECT_GT(inked, 0) << path;
   }
 }
 
