@@ -108,7 +108,10 @@ std::uint32_t ReadFourBytes(const std::uint8_t* at) {
 // free of the capacity checks of push_back.
 class TEncoder {
  public:
-  explicit TEncoder(std::size_t sizeHint) { text_.resize(sizeHint + sizeHint / 8 + 8); }
+  // Lost, when given, receives the characters counted as unknown or dropped.
+  explicit TEncoder(std::size_t sizeHint, TLostChars* lost = nullptr) : lost_(lost) {
+    text_.resize(sizeHint + sizeHint / 8 + 8);
+  }
 
   void Put(char32_t c) {
     if (c == U'\n') {
@@ -125,16 +128,18 @@ class TEncoder {
     } else if (c == 0x2028 || c == 0x2029) {  // LINE SEPARATOR, PARAGRAPH SEPARATOR
       LineBreak();
     } else if (const std::u16string_view letters = FoldPresentationForm(c); !letters.empty()) {
-      for (char16_t letter : letters) PutLetter(letter);
+      for (char16_t letter : letters) PutLetter(letter, c);
     } else {
-      PutLetter(c);
+      PutLetter(c, c);
     }
   }
 
-  void PutUnknown() {
+  // Source is the character as it stood in the text, which the lost list names.
+  void PutUnknown(char32_t source) {
     afterCr_ = false;
     Emit(static_cast<char>(kUnknownByte));
     ++unknownCount_;
+    if (lost_) lost_->Unknown.push_back(source);
   }
 
   // Puts the UTF-8 characters from offset i on that kPlainPairTable has, one byte each.
@@ -177,6 +182,12 @@ class TEncoder {
 
   TInputText Take() {
     text_.resize(used_);
+    if (lost_) {
+      for (std::vector<char32_t>* chars : {&lost_->Unknown, &lost_->Dropped}) {
+        std::sort(chars->begin(), chars->end());
+        chars->erase(std::unique(chars->begin(), chars->end()), chars->end());
+      }
+    }
     return {std::move(text_), unknownCount_, droppedCount_};
   }
 
@@ -195,17 +206,18 @@ class TEncoder {
     Emit('\n');
   }
 
-  void PutLetter(char32_t c) {
+  void PutLetter(char32_t c, char32_t source) {
     if (ComposeWithPrevious(c)) return;
     if (IsDroppedMark(c)) {
       ++droppedCount_;
+      if (lost_) lost_->Dropped.push_back(source);
       return;
     }
     int byte = PunctuationFormByte(c);
     if (byte < 0) byte = UnicodeToWindows1256(c);
     if (byte < 0) byte = NumberFormByte(c);
     if (byte < 0) {
-      PutUnknown();
+      PutUnknown(source);
       return;
     }
     Emit(static_cast<char>(byte));
@@ -235,6 +247,7 @@ class TEncoder {
   std::size_t unknownCount_ = 0;
   std::size_t droppedCount_ = 0;
   bool afterCr_ = false;
+  TLostChars* lost_ = nullptr;
 };
 
 }  // namespace
@@ -390,8 +403,9 @@ std::optional<TUtf8Error> FindUtf8Error(std::string_view bytes) {
   return std::nullopt;
 }
 
-TInputText InputFromUtf16(std::u16string_view text) {
-  TEncoder encoder(text.size());
+TInputText InputFromUtf16(std::u16string_view text, TLostChars* lost) {
+  if (lost) *lost = {};
+  TEncoder encoder(text.size(), lost);
   const std::size_t n = text.size();
   for (std::size_t i = 0; i < n; ++i) {
     const char16_t unit = text[i];
@@ -402,7 +416,7 @@ TInputText InputFromUtf16(std::u16string_view text) {
       encoder.Put(0x10000 + ((char32_t{unit} - 0xD800) << 10) + (char32_t{text[i + 1]} - 0xDC00));
       ++i;
     } else {
-      encoder.PutUnknown();
+      encoder.PutUnknown(unit);
     }
   }
   return encoder.Take();

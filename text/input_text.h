@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zelvar {
 
@@ -20,6 +21,14 @@ struct TInputText {
   std::string Text;              // Windows-1256, lines separated by CR LF
   std::size_t UnknownCount = 0;  // characters that Windows-1256 lacks, now kUnknownByte
   std::size_t DroppedCount = 0;  // marks that Windows-1256 lacks, left out
+};
+
+/// The characters an input lost, each once and in code point order: those that became
+/// kUnknownByte (an unpaired surrogate as its code unit), and the marks left out. A hamza or
+/// madda composed into the letter before it is not lost.
+struct TLostChars {
+  std::vector<char32_t> Unknown;
+  std::vector<char32_t> Dropped;
 };
 
 enum class TUtf8Fault : std::uint8_t {
@@ -59,8 +68,9 @@ TUtf8Input InputFromUtf8(std::string_view bytes, bool atTextStart = true);
 std::optional<TUtf8Error> FindUtf8Error(std::string_view bytes);
 
 /// UTF-16 text, as a Qt widget holds it, to engine input, as InputFromUtf8 does. An
-/// unpaired surrogate counts as an unknown character.
-TInputText InputFromUtf16(std::u16string_view text);
+/// unpaired surrogate counts as an unknown character. When lost is given, it receives
+/// which characters the counts count.
+TInputText InputFromUtf16(std::u16string_view text, TLostChars* lost = nullptr);
 
 /// Windows-1256 bytes to engine input: only the line breaks change, to CR LF.
 TInputText InputFromWindows1256(std::string_view bytes);

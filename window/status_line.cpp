@@ -3,7 +3,6 @@
 #include <QEvent>
 #include <QHelpEvent>
 #include <QLabel>
-#include <QSet>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -59,24 +58,19 @@ QString EquivalentCommand(const TStatusFacts& Facts) {
 }
 
 QString LostCharacters(const QString& Text) {
-  QSet<char32_t> seen;
-  std::vector<char32_t> unknown;
-  std::vector<char32_t> dropped;
-  for (const char32_t c : Text.toUcs4()) {
-    if (c < 0x80 || seen.contains(c)) continue;
-    seen.insert(c);
-    const QString one = QString::fromUcs4(&c, 1);
-    const TInputText input = InputFromUtf16(
-        std::u16string_view(reinterpret_cast<const char16_t*>(one.utf16()), one.size()));
-    if (input.UnknownCount > 0) unknown.push_back(c);
-    if (input.DroppedCount > 0) dropped.push_back(c);
-  }
-  const auto list = [](std::vector<char32_t>& Chars) {
-    std::sort(Chars.begin(), Chars.end());
+  // The decoder says what it lost: a hamza it composed into the letter before is not among
+  // them, though the same hamza after another letter is.
+  TLostChars lost;
+  InputFromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(Text.utf16()),
+                                     static_cast<std::size_t>(Text.size())),
+                 &lost);
+  const auto list = [](const std::vector<char32_t>& Chars) {
     QStringList items;
     for (const char32_t c : Chars) {
-      // A mark is shown on a dotted circle, as character maps show it.
-      const QString glyph = QString::fromUcs4(&c, 1);
+      // A mark is shown on a dotted circle, as character maps show it; an unpaired
+      // surrogate, which no font draws, as the replacement character.
+      const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
+      const QString glyph = surrogate ? QStringLiteral("\uFFFD") : QString::fromUcs4(&c, 1);
       items << QStringLiteral("U+%1 %2%3")
                    .arg(static_cast<uint>(c), 4, 16, QLatin1Char('0'))
                    .arg(QChar::isMark(c) ? QStringLiteral("\u25CC") : QString(), glyph)
@@ -84,6 +78,8 @@ QString LostCharacters(const QString& Text) {
     }
     return items.join(QStringLiteral("، "));
   };
+  const std::vector<char32_t>& unknown = lost.Unknown;
+  const std::vector<char32_t>& dropped = lost.Dropped;
   QStringList parts;
   if (!unknown.empty()) parts << QStringLiteral("صارت مسافات: ") + list(unknown);
   if (!dropped.empty()) parts << QStringLiteral("حُذفت: ") + list(dropped);

@@ -309,6 +309,42 @@ TEST(InputFromUtf16, ConvertsAsUtf8DoesAndCountsUnpairedSurrogates) {
   }
 }
 
+// What the counts count, named: exactly the characters lost, each once, as they stood in
+// the text. A hamza or madda that composed with the letter before is not lost.
+TEST(InputFromUtf16, NamesExactlyTheCharactersLost) {
+  const struct {
+    const char* What;
+    std::u16string Input;
+    std::vector<char32_t> Unknown;
+    std::vector<char32_t> Dropped;
+    std::size_t DroppedCount;
+  } cases[] = {
+      {"hamza composed into alef", u"\u0627\u0654", {}, {}, 0},
+      {"madda and hamza below composed", u"\u0627\u0653 \u0627\u0655", {}, {}, 0},
+      {"hamza after beh is lost", u"\u0628\u0654", {}, {0x0654}, 1},
+      {"the same hamza composed once, lost once", u"\u0627\u0654\u0628\u0654", {}, {0x0654}, 1},
+      {"a second hamza on a composed alef", u"\u0627\u0654\u0654", {}, {0x0654}, 1},
+      {"hamza at the start of the text", u"\u0654\u0627", {}, {0x0654}, 1},
+      {"hamza after a line break", u"\u0627\n\u0654", {}, {0x0654}, 1},
+      {"each once, in code point order", u"\u06ED\u0670\u0628\u0670", {}, {0x0670, 0x06ED}, 3},
+      {"unknown characters", u"\u6587\u0628\u4E2D\u6587", {0x4E2D, 0x6587}, {}, 0},
+      {"a presentation form by itself, not its letter", u"\uFB50", {0xFB50}, {}, 0},
+      {"an unpaired surrogate by its code unit", {0x0628, 0xD83D, 0x0628}, {0xD83D}, {}, 0},
+      {"a pair by its character", u"\U0001F600", {0x1F600}, {}, 0},
+      {"folded, not lost", u"\u060C\u0661\uFEFB", {}, {}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TLostChars lost{{0x41}, {0x41}};  // whatever it held before is replaced
+    const TInputText result = InputFromUtf16(c.Input, &lost);
+    EXPECT_EQ(lost.Unknown, c.Unknown);
+    EXPECT_EQ(lost.Dropped, c.Dropped);
+    EXPECT_EQ(result.DroppedCount, c.DroppedCount);
+    // Listing what was lost changes nothing in the conversion.
+    EXPECT_EQ(Hex(result.Text), Hex(InputFromUtf16(c.Input).Text));
+  }
+}
+
 TEST(InputFromWindows1256, OnlyTheLineBreaksChange) {
   const struct {
     std::string Input;

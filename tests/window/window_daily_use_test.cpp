@@ -390,6 +390,10 @@ void TWindowDailyUseTest::lostCharacters() {
   QCOMPARE(LostCharacters(QStringLiteral("بب")), QString());
   const QString lost = LostCharacters(QStringLiteral("中ب中\u0670文\u0670"));
   QCOMPARE(lost, QStringLiteral("صارت مسافات: U+4E2D 中، U+6587 文\nحُذفت: U+0670 \u25CC\u0670"));
+  // A hamza composed into the alef before it is not lost; after a beh it is.
+  QCOMPARE(LostCharacters(QStringLiteral("\u0627\u0654")), QString());
+  QCOMPARE(LostCharacters(QStringLiteral("\u0627\u0654\u0628\u0654")),
+           QStringLiteral("حُذفت: U+0654 \u25CC\u0654"));
 }
 
 void TWindowDailyUseTest::equivalentCommand_data() {
