@@ -1,5 +1,7 @@
 #include "colours.h"
 
+#include <QComboBox>
+#include <QEvent>
 #include <QPainter>
 #include <cmath>
 
@@ -12,6 +14,36 @@ constexpr double kReadable = 4.5;
 double Linear(double Channel) {
   return Channel <= 0.04045 ? Channel / 12.92 : std::pow((Channel + 0.055) / 1.055, 2.4);
 }
+
+// Keeps the grey of a box's missing rows that of the box's palette: a colour stored in
+// the rows once would stay the old theme's.
+class TMissingRowsGrey final : public QObject {
+ public:
+  TMissingRowsGrey(QComboBox* Box, int InstalledRole)
+      : QObject(Box), box_(Box), role_(InstalledRole) {
+    setObjectName(QStringLiteral("MissingRowsGrey"));
+    Box->installEventFilter(this);
+  }
+
+  void Apply() const {
+    const QColor grey = box_->palette().color(QPalette::Disabled, QPalette::Text);
+    for (int i = 0; i < box_->count(); ++i) {
+      const QVariant installed = box_->itemData(i, role_);
+      const bool missing = installed.isValid() && !installed.toBool();
+      box_->setItemData(i, missing ? QVariant(grey) : QVariant(), Qt::ForegroundRole);
+    }
+  }
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Watched == box_ && Event->type() == QEvent::PaletteChange) Apply();
+    return false;
+  }
+
+ private:
+  QComboBox* box_;
+  int role_;
+};
 
 double Luminance(const QColor& Color) {
   return 0.2126 * Linear(Color.redF()) + 0.7152 * Linear(Color.greenF()) +
@@ -47,6 +79,14 @@ QPixmap JustifyPicture(const QColor& Color) {
   QPainter painter(&picture);
   for (int bar = 0; bar < 6; ++bar) painter.fillRect(3, 2 + 2 * bar, 14, 1, Color);
   return picture;
+}
+
+void GreyMissingRows(QComboBox* Box, int InstalledRole) {
+  // Only this file makes a child of that name.
+  auto* grey = static_cast<TMissingRowsGrey*>(
+      Box->findChild<QObject*>(QStringLiteral("MissingRowsGrey"), Qt::FindDirectChildrenOnly));
+  if (!grey) grey = new TMissingRowsGrey(Box, InstalledRole);
+  grey->Apply();
 }
 
 }  // namespace zelvar

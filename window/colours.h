@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QPixmap>
 
+class QComboBox;
+
 namespace zelvar {
 
 /// The contrast ratio of two colours as the WCAG defines it, from 1 to 21.
@@ -15,5 +17,10 @@ QColor InstructionColour(const QColor& Ground, const QColor& Text);
 
 /// The justify symbol: six equal bars in Color on a transparent ground.
 QPixmap JustifyPicture(const QColor& Color);
+
+/// Greys the rows of Box whose InstalledRole is false, in the disabled text colour of Box's
+/// palette, now and again whenever that palette changes (a theme switched from light to
+/// dark). Call it again after adding rows.
+void GreyMissingRows(QComboBox* Box, int InstalledRole);
 
 }  // namespace zelvar

@@ -294,14 +294,13 @@ void TfrmMain::FormCreate() {
   }
   cbQVFonts->Clear();
   for (const QString& name : working) cbQVFonts->Add(name);
-  const QColor grey = palette().color(QPalette::Disabled, QPalette::Text);
   for (const QString& name : missing) {
     cbQVFonts->Add(name);
     cbQVFonts->setItemData(cbQVFonts->Count() - 1, false, kInstalledRole);
-    cbQVFonts->setItemData(cbQVFonts->Count() - 1, grey, Qt::ForegroundRole);
     cbQVFonts->setItemData(cbQVFonts->Count() - 1, QStringLiteral("غير مثبت"), Qt::ToolTipRole);
   }
   for (int i = 0; i < working.size(); ++i) cbQVFonts->setItemData(i, true, kInstalledRole);
+  GreyMissingRows(cbQVFonts, kInstalledRole);
 
   // The default where it is installed; else an installed QV font of the user's; else the
   // bundled one.

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QToolButton>
@@ -104,6 +105,7 @@ class TWindowDailyUseTest : public QObject {
   void firstStart_data();
   void firstStart();
   void missingFontsGreyedAfterInstalled();
+  void missingFontsGreyFollowsTheme();
   void sizeListFollowsFont();
   void statusLine();
   void statusLineCounts();
@@ -324,6 +326,38 @@ void TWindowDailyUseTest::missingFontsGreyedAfterInstalled() {
     QCOMPARE(fonts->itemData(i, Qt::ForegroundRole).isValid(), !installed);
   }
   QVERIFY(rows.contains(QStringLiteral("QVtTArvelBold")));
+}
+
+void TWindowDailyUseTest::missingFontsGreyFollowsTheme() {
+  const QPalette saved = QApplication::palette();
+  QPalette light = LightPalette();
+  light.setColor(QPalette::Disabled, QPalette::Text, QColor(0xa0, 0xa0, 0xa0));
+  QPalette dark = DarkPalette();
+  dark.setColor(QPalette::Disabled, QPalette::Text, QColor(0x70, 0x70, 0x70));
+  QApplication::setPalette(light);
+  const auto window = NewWindow({"QVtFixtureAnsi"});
+  auto* fonts = Control<TComboBox>(*window, "cbQVFonts");
+  const auto greys = [&] {
+    QSet<QRgb> colours;
+    for (int i = 1; i < fonts->Count(); ++i) {  // row 0 is the installed font
+      colours << fonts->itemData(i, Qt::ForegroundRole).value<QColor>().rgb();
+    }
+    return colours;
+  };
+  QCOMPARE(fonts->itemData(0, kInstalledRole).toBool(), true);
+  QCOMPARE(greys(), QSet<QRgb>{QColor(0xa0, 0xa0, 0xa0).rgb()});
+  // Light to dark, as a desktop switches themes; the light grey would be all but as bright
+  // as the dark theme's text.
+  QApplication::setPalette(dark);
+  QCoreApplication::processEvents();
+  QCOMPARE(greys(), QSet<QRgb>{QColor(0x70, 0x70, 0x70).rgb()});
+  // A palette given to the window alone, as a style may.
+  QPalette own = window->palette();
+  own.setColor(QPalette::Disabled, QPalette::Text, QColor(0x60, 0x50, 0x40));
+  window->setPalette(own);
+  QCOMPARE(greys(), QSet<QRgb>{QColor(0x60, 0x50, 0x40).rgb()});
+  QCOMPARE(fonts->itemData(0, Qt::ForegroundRole).isValid(), false);
+  QApplication::setPalette(saved);
 }
 
 void TWindowDailyUseTest::sizeListFollowsFont() {
