@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "caption_room.h"
 #include "colours.h"
 #include "combo_box.h"
 #include "file_commands.h"
@@ -105,7 +106,12 @@ QLabel* NewLabel(QWidget* Parent, const char* Name, const QRect& Bounds, const Q
     font.setStretch(stretch);
     label->setFont(font);
   }
-  const QSize size = label->sizeHint();
+  // Still too wide (a large desktop font): it wraps in its designed width instead, and the
+  // window makes room for its lines (MakeRoomForCaptions).
+  label->setWordWrap(label->sizeHint().width() > Bounds.width() && Caption.contains(u' '));
+  const QSize size = label->wordWrap()
+                         ? QSize(Bounds.width(), label->heightForWidth(Bounds.width()))
+                         : label->sizeHint();
   label->setGeometry(Bounds.right() + 1 - size.width(), Bounds.top(), size.width(), size.height());
   return label;
 }
@@ -137,7 +143,7 @@ TfrmMain::TfrmMain(QWidget* Parent, TFontServices Services)
   FileCommands = new TFileCommands(this);
   // Below this the buttons anchored to the right would leave the panels, and the text box
   // and the result would have no line left.
-  setMinimumSize(537, 385 + StatusLine->LineHeight());
+  setMinimumSize(537, 385 + StatusLine->LineHeight() + MakeRoomForCaptions(this, 537));
   SetUpKeyboard();
   ApplyColours();
   qApp->installEventFilter(this);

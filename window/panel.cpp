@@ -26,7 +26,14 @@ void TPanel::AlignClient(QWidget* Child) {
 }
 
 void TPanel::AnchorRight(QWidget* Child) {
-  anchored_.push_back({Child, width() - Child->geometry().right() - 1});
+  const int gap = width() - Child->geometry().right() - 1;
+  for (TAnchored& a : anchored_) {
+    if (a.Child == Child) {
+      a.RightGap = gap;
+      return;
+    }
+  }
+  anchored_.push_back({Child, gap});
 }
 
 void TPanel::SetBounds(int Left, int Top, int Width, int Height) {

@@ -19,7 +19,7 @@ class TPanel : public QFrame {
   /// Child fills what the top and bottom children leave.
   void AlignClient(QWidget* Child);
   /// Child keeps its current right gap and width when the panel changes width. Its top
-  /// never moves.
+  /// never moves. Anchoring a child again takes its gap as it now is.
   void AnchorRight(QWidget* Child);
 
   /// Sets all four bounds at once; the children follow at once, also while the panel is

@@ -119,6 +119,8 @@ class TWindowDailyUseTest : public QObject {
   void minimumSize();
   void desktopFont_data();
   void desktopFont();
+  void captionsFitDesktopFont_data();
+  void captionsFitDesktopFont();
   void outerSize_data();
   void outerSize();
 
@@ -542,6 +544,62 @@ void TWindowDailyUseTest::desktopFont() {
   QCOMPARE(window->font().family(), desktop.family());
   QCOMPARE(window->font().pixelSize(), windowPixels);
   QCOMPARE(Control<QLabel>(*window, "Label5")->font().pixelSize(), instructionPixels);
+}
+
+void TWindowDailyUseTest::captionsFitDesktopFont_data() {
+  QTest::addColumn<QFont>("desktop");
+  QFont font = QApplication::font();
+  font.setPixelSize(11);
+  QTest::newRow("11 px, as designed") << font;
+  font.setPixelSize(16);
+  QTest::newRow("16 px") << font;
+  font.setPixelSize(22);
+  QTest::newRow("22 px") << font;
+  // As QT_FONT_DPI=192 makes a 12 pt desktop font.
+  font.setPointSize(24);
+  QTest::newRow("24 pt") << font;
+}
+
+// Whatever the desktop's font size, each caption has the room its text needs, inside its
+// panel and clear of every other control there, at the smallest window and at the default
+// one; and the text box and the result keep a line each.
+void TWindowDailyUseTest::captionsFitDesktopFont() {
+  QFETCH(QFont, desktop);
+  const QFont saved = QApplication::font();
+  QApplication::setFont(desktop);
+  const auto window = NewWindow({"QVtFixtureAnsi"});
+  QApplication::setFont(saved);
+  const QSize defaultSize = window->size();
+  for (const QSize size : {window->minimumSize(), defaultSize}) {
+    window->resize(size);
+    QCoreApplication::processEvents();
+    QCOMPARE(window->size(), size);
+    const QString where = QStringLiteral("at %1x%2: ").arg(size.width()).arg(size.height());
+    for (const char* name : {"Label2", "Label3", "Label4", "Label5", "Label6", "Label7"}) {
+      auto* label = Control<QLabel>(*window, name);
+      const QRect bounds = label->geometry();
+      const QString what = where + QLatin1String(name);
+      if (label->wordWrap()) {
+        QVERIFY2(label->heightForWidth(bounds.width()) <= bounds.height(), qPrintable(what));
+      } else {
+        QVERIFY2(label->sizeHint().width() <= bounds.width(), qPrintable(what));
+        QVERIFY2(label->sizeHint().height() <= bounds.height(), qPrintable(what));
+      }
+      auto* panel = label->parentWidget();
+      QVERIFY2(panel->contentsRect().contains(bounds), qPrintable(what));
+      for (QWidget* other : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        // The design sets the instruction's top row on the banner's last one.
+        if (other == label || !other->isVisible() || other->objectName() == "Image1") continue;
+        QVERIFY2(!other->geometry().intersects(bounds),
+                 qPrintable(what + QStringLiteral(" runs into ") + other->objectName()));
+      }
+      QVERIFY2(window->rect().contains(QRect(panel->mapTo(window.get(), QPoint()), panel->size())),
+               qPrintable(what));
+    }
+    QVERIFY(Control<QPlainTextEdit>(*window, "mmWin")->height() >= 40);
+    QVERIFY(Control<TResultView>(*window, "lbResult")->height() >=
+            Control<TResultView>(*window, "lbResult")->LineHeight());
+  }
 }
 
 void TWindowDailyUseTest::outerSize_data() {

@@ -1,0 +1,115 @@
+#include "caption_room.h"
+
+#include <QLabel>
+#include <algorithm>
+#include <vector>
+
+#include "panel.h"
+
+namespace zelvar {
+
+namespace {
+
+// Between a caption and what it must stay clear of, as the design leaves it.
+constexpr int kGap = 3;
+
+template <class T>
+T* Child(QWidget* Parent, const char* Name) {
+  return Parent->findChild<T*>(QString::fromLatin1(Name));
+}
+
+// The panel's width when the window is MinimumWidth wide: the window's width less the
+// frames of the panels around it.
+int WidthAtMinimum(const TPanel* Panel, const QWidget* Window, int MinimumWidth) {
+  int width = MinimumWidth;
+  for (const QWidget* w = Panel->parentWidget(); w && w != Window; w = w->parentWidget()) {
+    if (const auto* panel = dynamic_cast<const TPanel*>(w)) width -= 2 * panel->frameWidth();
+  }
+  return width;
+}
+
+// Instruction keeps left of Step, which grows to the left from its designed right edge,
+// and right of Left. Where that leaves too little width for one line, or where it already
+// wraps, it takes one line as wide as it needs or wraps in all of the room.
+void FitInstruction(TPanel* Panel, QLabel* Instruction, const QLabel* Step, int Left) {
+  const QRect bounds = Instruction->geometry();
+  const int right = std::min(bounds.right(), Step->geometry().left() - kGap - 1);
+  if (right == bounds.right() && !Instruction->wordWrap()) return;  // fits as designed
+  const int room = std::max(right + 1 - Left, 1);
+  Instruction->setWordWrap(false);
+  const bool wrap = Instruction->sizeHint().width() > room;
+  const int width = wrap ? room : Instruction->sizeHint().width();
+  Instruction->setWordWrap(wrap);
+  Instruction->setGeometry(
+      right + 1 - width, bounds.top(), width,
+      wrap ? Instruction->heightForWidth(width) : Instruction->sizeHint().height());
+  Panel->AnchorRight(Instruction);
+}
+
+// Grows Panel so that its frame encloses every child; returns by how much.
+int HoldChildren(TPanel* Panel) {
+  int bottom = 0;
+  for (const QWidget* child : Panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    bottom = std::max(bottom, child->geometry().bottom() + 1);
+  }
+  const int growth = std::max(bottom + Panel->frameWidth() - Panel->height(), 0);
+  if (growth > 0) {
+    Panel->resize(Panel->width(), Panel->height() + growth);
+    if (auto* parent = dynamic_cast<TPanel*>(Panel->parentWidget())) parent->ArrangeChildren();
+  }
+  return growth;
+}
+
+// One step's panel: its number, its instruction, and whether its other controls sit under
+// the captions (rather than beside them). Returns how much the panel grew.
+int MakeRoomInStep(QWidget* Window, int MinimumWidth, TPanel* Panel, QLabel* Step,
+                   QLabel* Instruction, bool ControlsBelow) {
+  // Above the controls the instruction may take the panel's whole width, as narrow as the
+  // smallest window makes it (the instruction keeps its gap to the right edge); beside
+  // them it keeps its designed left edge.
+  const int shrink = Panel->width() - WidthAtMinimum(Panel, Window, MinimumWidth);
+  const int left = ControlsBelow ? Panel->frameWidth() + kGap + std::max(shrink, 0)
+                                 : Instruction->geometry().left();
+  FitInstruction(Panel, Instruction, Step, left);
+  if (ControlsBelow) {
+    // The controls move down together, as far as the lowest caption above one of them
+    // needs, so that they stay in one row.
+    std::vector<QWidget*> below;
+    for (QWidget* child : Panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (child != Step && child != Instruction) below.push_back(child);
+    }
+    int shift = 0;
+    for (const QLabel* caption : {Step, Instruction}) {
+      const QRect above = caption->geometry();
+      for (const QWidget* control : below) {
+        const QRect bounds = control->geometry();
+        if (bounds.left() <= above.right() && above.left() <= bounds.right()) {
+          shift = std::max(shift, above.bottom() + 1 + kGap - bounds.top());
+        }
+      }
+    }
+    if (shift > 0) {
+      for (QWidget* control : below) control->move(control->x(), control->y() + shift);
+    }
+  }
+  return HoldChildren(Panel);
+}
+
+}  // namespace
+
+int MakeRoomForCaptions(QWidget* Window, int MinimumWidth) {
+  const auto step = [&](const char* Panel, const char* Number, const char* Instruction,
+                        bool ControlsBelow) {
+    return MakeRoomInStep(Window, MinimumWidth, Child<TPanel>(Window, Panel),
+                          Child<QLabel>(Window, Number), Child<QLabel>(Window, Instruction),
+                          ControlsBelow);
+  };
+  const int top = step("Panel4", "Label2", "Label3", false);
+  const int middle = step("Panel1", "Label4", "Label5", true);
+  const int bottom = step("Panel5", "Label6", "Label7", true);
+  // The settings strip's growth adds to the window's height as it is; the text box and the
+  // result share the rest equally, each under or over a panel that may have grown.
+  return middle + 2 * std::max(top, bottom);
+}
+
+}  // namespace zelvar
