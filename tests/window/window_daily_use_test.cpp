@@ -415,10 +415,13 @@ void TWindowDailyUseTest::statusLineFontTroubles() {
   QTest::mouseClick(Control<QToolButton>(*window, "sbDoJustify"), Qt::LeftButton);
   QVERIFY(!facts->text().contains(QStringLiteral("لا كشيدة")));
 
-  // A font whose advances were clamped says how many, as the command line does.
+  // A font whose advances were clamped says how many, as the command line does: its
+  // letters' advances are negative (not, as Qt's cache of design advances would have them
+  // from 16 px on, wider than eight ems).
   const auto hostile = NewWindow({"QVtFixtureNegative"});
   const QString said = Control<QLabel>(*hostile, "lbStatus")->text();
-  QVERIFY2(said.contains(QStringLiteral("فعُدّ")), qPrintable(said));
+  QVERIFY2(said.contains(QStringLiteral("سالب فعُدّ 0 بكسل")), qPrintable(said));
+  QVERIFY2(!said.contains(QStringLiteral("ثمانية أمثال")), qPrintable(said));
   QVERIFY2(!said.contains(QStringLiteral("لا كشيدة")), qPrintable(said));
 }
 
