@@ -8,14 +8,13 @@
 #include <QApplication>
 #include <QFont>
 #include <QImage>
-#include <QPlainTextEdit>
-#include <QTextBlock>
-#include <QTextCursor>
+#include <QKeyEvent>
 #include <string>
 
 #include "arabic_text.h"
 #include "live_conversion.h"
 #include "main_window.h"
+#include "memo.h"
 #include "qv_font.h"
 #include "result_view.h"
 #include "windows1256.h"
@@ -40,7 +39,7 @@ void Keystroke(benchmark::State& State, bool Paragraph) {
   TfrmMain window;
   window.resize(608, 534);
   window.show();
-  auto* memo = window.findChild<QPlainTextEdit*>(QStringLiteral("mmWin"));
+  auto* memo = window.findChild<TMemo*>(QStringLiteral("mmWin"));
   auto* view = window.findChild<TResultView*>(QStringLiteral("lbResult"));
   QFont font(QStringLiteral("QVZelvarNaskh"));
   font.setPixelSize(16);  // 12 points at 96 pixels per inch
@@ -49,28 +48,24 @@ void Keystroke(benchmark::State& State, bool Paragraph) {
   QApplication::processEvents();
 
   // The caret in the middle of the text, inside a word; each keystroke types a letter
-  // there or takes the one typed before back, so that the text keeps its size.
-  QTextCursor cursor(memo->document());
-  cursor.setPosition(memo->document()->characterCount() / 2);
-  memo->setTextCursor(cursor);
-  memo->centerCursor();
+  // there or takes the one typed before back, so that the text keeps its size. The keys
+  // go through the text box's own handling, as a user's do.
+  memo->setFocus();
+  memo->SetCursorPosition(memo->toPlainText().size() / 2);
+  QKeyEvent letter(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("\u0628"));
+  QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
   QImage screen(window.size(), QImage::Format_RGB32);
   bool typed = false;
   for (auto _ : State) {
-    QTextCursor at = memo->textCursor();
-    if (typed) {
-      at.deletePreviousChar();
-    } else {
-      at.insertText(QStringLiteral("\u0628"));
-    }
+    QApplication::sendEvent(memo, typed ? &backspace : &letter);
     typed = !typed;
-    memo->setTextCursor(at);
     // The frame: the text box and the result view painted as the screen shows them.
     memo->viewport()->render(&screen);
     view->viewport()->render(&screen);
     benchmark::DoNotOptimize(screen.bits());
   }
-  State.counters["paragraphs"] = memo->document()->blockCount();
+  State.counters["paragraphs"] = static_cast<double>(memo->toPlainText().count(u'\n') + 1);
+  State.counters["memo_lines"] = memo->LineCount();
   State.counters["result_lines"] = view->LineCount();
 }
 
