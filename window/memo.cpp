@@ -277,6 +277,10 @@ void TMemo::scrollContentsBy(int, int) { viewport()->update(); }
 // ---------------------------------------------------------------------------------------
 // Drawing
 
+QString TMemo::LineText(int Line) const {
+  return text_.mid(lines_.Start(Line), lines_.End(text_, Line) - lines_.Start(Line));
+}
+
 QTextLayout& TMemo::LayoutOf(qsizetype Line) const {
   const qsizetype start = lines_.Start(Line);
   if (auto found = layouts_.find(start); found != layouts_.end()) return *found->second;

@@ -54,9 +54,13 @@ class TMemo : public QAbstractScrollArea {
   QMenu* createStandardContextMenu();
 
   int LineCount() const { return static_cast<int>(lines_.Count()); }
+  /// The text of one line as drawn, without the paragraph's line break.
+  QString LineText(int Line) const;
   /// How many lines the last change of the text laid out again.
   qsizetype LinesLaidOut() const { return lines_.LaidOut(); }
   int LineHeight() const { return lineHeight_; }
+
+  QVariant inputMethodQuery(Qt::InputMethodQuery Query) const override;
 
  signals:
   void textChanged();
@@ -70,7 +74,6 @@ class TMemo : public QAbstractScrollArea {
   void changeEvent(QEvent* Event) override;
   void keyPressEvent(QKeyEvent* Event) override;
   void inputMethodEvent(QInputMethodEvent* Event) override;
-  QVariant inputMethodQuery(Qt::InputMethodQuery Query) const override;
   void mousePressEvent(QMouseEvent* Event) override;
   void mouseMoveEvent(QMouseEvent* Event) override;
   void mouseReleaseEvent(QMouseEvent* Event) override;
