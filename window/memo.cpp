@@ -1,5 +1,6 @@
 #include "memo.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <functional>
 
+#include "memo_accessible.h"
 #include "run_widths.h"
 
 namespace zelvar {
@@ -66,6 +68,7 @@ TMemo::TMemo(QWidget* Parent)
   viewport()->setAcceptDrops(true);
   viewport()->setAutoFillBackground(true);
   viewport()->setBackgroundRole(QPalette::Base);
+  TMemoAccessible::Install();
   SetUpFont();
 }
 
@@ -121,6 +124,10 @@ void TMemo::ApplyEdit(const TMemoEdit& Edit, bool Backwards) {
   EnsureCursorVisible();
   RestartBlink();
   viewport()->update();
+  if (QAccessible::isActive()) {
+    QAccessibleTextUpdateEvent update(this, static_cast<int>(Edit.Position), removed, added);
+    QAccessible::updateAccessibility(&update);
+  }
   emit contentsChange(Edit.Position, removed.size(), added.size());
   emit textChanged();
 }
@@ -165,6 +172,15 @@ void TMemo::MoveCursor(qsizetype Position, bool KeepAnchor, bool KeepGoalX) {
   if (selectionWas || HasSelection()) layouts_.clear();
   viewport()->update();
   if (HasSelection()) SelectionToPrimary();
+  if (QAccessible::isActive()) {
+    QAccessibleTextCursorEvent moved(this, static_cast<int>(cursor_));
+    QAccessible::updateAccessibility(&moved);
+    if (selectionWas || HasSelection()) {
+      QAccessibleTextSelectionEvent selection(this, static_cast<int>(SelectionStart()),
+                                              static_cast<int>(SelectionEnd()));
+      QAccessible::updateAccessibility(&selection);
+    }
+  }
 }
 
 QString TMemo::selectedText() const {
@@ -361,6 +377,19 @@ qreal TMemo::CursorX() const {
   const qsizetype line = lines_.LineOf(cursor_);
   return LineOrigin(line).x() +
          LayoutOf(line).lineAt(0).cursorToX(static_cast<int>(cursor_ - lines_.Start(line)));
+}
+
+QRect TMemo::CharacterRect(qsizetype Position) const {
+  const qsizetype line = lines_.LineOf(Position);
+  const QTextLine drawn = LayoutOf(line).lineAt(0);
+  const qreal left = LineOrigin(line).x();
+  const auto at = static_cast<int>(Position - lines_.Start(line));
+  const qreal x1 = drawn.cursorToX(at);
+  const qsizetype next = std::min(NextCluster(Position), lines_.End(text_, line));
+  const qreal x2 = drawn.cursorToX(static_cast<int>(next - lines_.Start(line)));
+  const int top = static_cast<int>(static_cast<qint64>(line) * lineHeight_ + kMargin -
+                                   verticalScrollBar()->value());
+  return QRectF(left + std::min(x1, x2), top, std::abs(x2 - x1), lineHeight_).toAlignedRect();
 }
 
 QRect TMemo::CursorRect() const {

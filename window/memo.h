@@ -40,6 +40,9 @@ class TMemo : public QAbstractScrollArea {
   /// Moves the cursor; with KeepAnchor, the selection grows or shrinks to it.
   void SetCursorPosition(qsizetype Position, bool KeepAnchor = false);
   QString selectedText() const;
+  bool HasSelection() const { return anchor_ != cursor_; }
+  qsizetype SelectionStart() const { return std::min(anchor_, cursor_); }
+  qsizetype SelectionEnd() const { return std::max(anchor_, cursor_); }
   void selectAll();
 
   void copy() const;
@@ -59,6 +62,10 @@ class TMemo : public QAbstractScrollArea {
   /// How many lines the last change of the text laid out again.
   qsizetype LinesLaidOut() const { return lines_.LaidOut(); }
   int LineHeight() const { return lineHeight_; }
+
+  /// Where a character is drawn, and the position nearest a point, in the viewport.
+  QRect CharacterRect(qsizetype Position) const;
+  qsizetype PositionAt(const QPoint& Point) const;
 
   QVariant inputMethodQuery(Qt::InputMethodQuery Query) const override;
 
@@ -99,9 +106,6 @@ class TMemo : public QAbstractScrollArea {
   void ApplyEdit(const TMemoEdit& Edit, bool Backwards);
   void ReplaceSelection(const QString& Text, TMemoUndo::TKind Kind);
   void DeleteTo(qsizetype Position, TMemoUndo::TKind Kind);
-  bool HasSelection() const { return anchor_ != cursor_; }
-  qsizetype SelectionStart() const { return std::min(anchor_, cursor_); }
-  qsizetype SelectionEnd() const { return std::max(anchor_, cursor_); }
 
   // Wrapping, scrolling and drawing.
   void SetUpFont();
@@ -111,7 +115,6 @@ class TMemo : public QAbstractScrollArea {
   void EnsureCursorVisible();
   QTextLayout& LayoutOf(qsizetype Line) const;
   QPointF LineOrigin(qsizetype Line) const;
-  qsizetype PositionAt(const QPoint& Point) const;
   QRect CursorRect() const;
   qreal CursorX() const;
 

@@ -1,6 +1,7 @@
 // The text box: its wrapping mended after edits equals a wrapping of the whole text, and
 // it edits right-to-left text from the keyboard, the clipboard, an input method and drops
 // as a plain-text editor does.
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetricsF>
@@ -79,6 +80,7 @@ class TMemoTest : public QObject {
   void inputMethodCommits();
   void droppedTextIsInserted();
   void cursorStaysInView();
+  void screenReaderReadsTheText();
 };
 
 void TMemoTest::mendedLinesEqualAWholeWrapping_data() {
@@ -336,6 +338,31 @@ void TMemoTest::cursorStaysInView() {
   const int line = memo.toPlainText().left(memo.CursorPosition()).count(u'\n');
   QVERIFY2(line < 200 && line > 150, qPrintable(QString::number(line)));
   QVERIFY(memo.verticalScrollBar()->value() < memo.verticalScrollBar()->maximum());
+}
+
+void TMemoTest::screenReaderReadsTheText() {
+  TMemo memo;
+  memo.resize(300, 100);
+  memo.show();
+  memo.setPlainText(QStringLiteral("بسم الله\nالرحمن"));
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&memo);
+  QVERIFY(accessible != nullptr);
+  QCOMPARE(accessible->role(), QAccessible::EditableText);
+  QVERIFY(accessible->state().multiLine);
+  QAccessibleTextInterface* text = accessible->textInterface();
+  QVERIFY(text != nullptr);
+  QCOMPARE(text->characterCount(), 15);
+  QCOMPARE(text->text(4, 8), QStringLiteral("الله"));
+  text->setSelection(0, 9, 15);
+  QCOMPARE(memo.selectedText(), QStringLiteral("الرحمن"));
+  QCOMPARE(text->cursorPosition(), 15);
+  // The first letter is drawn at the right end of the first line; a point at its right
+  // edge, where it starts, is found to be before it.
+  const QRect first = text->characterRect(0);
+  QVERIFY(first.width() > 0);
+  QVERIFY(first.right() >
+          memo.viewport()->mapToGlobal(QPoint(memo.viewport()->width() - 30, 0)).x());
+  QCOMPARE(text->offsetAtPoint(QPoint(first.right() - 1, first.center().y())), 0);
 }
 
 QTEST_MAIN(TMemoTest)
