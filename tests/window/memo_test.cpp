@@ -362,7 +362,7 @@ void TMemoTest::screenReaderReadsTheText() {
   QVERIFY(first.width() > 0);
   QVERIFY(first.right() >
           memo.viewport()->mapToGlobal(QPoint(memo.viewport()->width() - 30, 0)).x());
-  QCOMPARE(text->offsetAtPoint(QPoint(first.right() - 1, first.center().y())), 0);
+  QCOMPARE(text->offsetAtPoint(QPoint(first.right(), first.center().y())), 0);
 }
 
 QTEST_MAIN(TMemoTest)
