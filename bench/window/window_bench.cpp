@@ -1,7 +1,8 @@
 // One keystroke in the window with a megabyte of text in the text box, through everything
-// the window does for it: the text box takes the key and lays out its paragraph, the
+// the window does for it: the text box takes the key and mends its lines around it, the
 // result is converted again and laid out, and the visible parts of both are painted.
-// The goal is one frame, 16 ms, for ordinary paragraphs and for one long paragraph.
+// The goal is one frame, 16 ms, for ordinary paragraphs and for one long paragraph. A
+// paste of the whole megabyte is measured too.
 
 #include <benchmark/benchmark.h>
 
@@ -106,6 +107,37 @@ void ResultUpdateInOneParagraph(benchmark::State& State) { ResultUpdate(State, t
 
 BENCHMARK(ResultUpdateInParagraphs)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(ResultUpdateInOneParagraph)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// A megabyte pasted over the text, as the Paste button does: the text box wraps all of
+// it, and the whole result is converted and laid out.
+void Paste(benchmark::State& State, bool Paragraph) {
+  TfrmMain window;
+  window.resize(608, 534);
+  window.show();
+  auto* memo = window.findChild<TMemo*>(QStringLiteral("mmWin"));
+  auto* view = window.findChild<TResultView*>(QStringLiteral("lbResult"));
+  QFont font(QStringLiteral("QVZelvarNaskh"));
+  font.setPixelSize(16);
+  view->SetFont(font);
+  const QString text = UnicodeText(Paragraph);
+  QImage screen(window.size(), QImage::Format_RGB32);
+  for (auto _ : State) {
+    State.PauseTiming();
+    memo->ReplaceAll(QString());
+    State.ResumeTiming();
+    memo->ReplaceAll(text);
+    memo->viewport()->render(&screen);
+    view->viewport()->render(&screen);
+    benchmark::DoNotOptimize(screen.bits());
+  }
+  State.counters["memo_lines"] = memo->LineCount();
+}
+
+void PasteParagraphs(benchmark::State& State) { Paste(State, false); }
+void PasteOneParagraph(benchmark::State& State) { Paste(State, true); }
+
+BENCHMARK(PasteParagraphs)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(PasteOneParagraph)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void KeystrokeInParagraphs(benchmark::State& State) { Keystroke(State, false); }
 void KeystrokeInOneParagraph(benchmark::State& State) { Keystroke(State, true); }
