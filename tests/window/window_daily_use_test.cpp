@@ -599,7 +599,7 @@ void TWindowDailyUseTest::captionsFitDesktopFont() {
       QVERIFY2(window->rect().contains(QRect(panel->mapTo(window.get(), QPoint()), panel->size())),
                qPrintable(what));
     }
-    QVERIFY(Control<QPlainTextEdit>(*window, "mmWin")->height() >= 40);
+    QVERIFY(Control<TMemo>(*window, "mmWin")->height() >= 40);
     QVERIFY(Control<TResultView>(*window, "lbResult")->height() >=
             Control<TResultView>(*window, "lbResult")->LineHeight());
   }
