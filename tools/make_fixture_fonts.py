@@ -34,6 +34,9 @@ is 20 px wide, wider than any byte's glyph, so a missing glyph is visible in a w
                        units. CFF keeps a glyph's advance in its charstring, where it may be
                        negative; hhea says there are no horizontal metrics, so FreeType takes
                        the charstrings' advances.
+  QVtFixtureNegativeTinyEm  (.otf) as QVtFixtureNegative, but unitsPerEm 16: the bytes
+                       20..3F are 8 units (half an em) wide, every other byte but the kashida
+                       -32767 units, beyond -2000 ems.
 
 Glyphs exist for 0A, 0D and 20..FF. Each font but QVtFixtureUnhinted has a one-instruction
 `prep` so that FreeType runs the font's own (empty) hinting rather than its auto-hinter;
@@ -146,18 +149,17 @@ def build(family, cmap_of, missing, zero_kashida, symbol, path, hinted=True, ext
     fb.save(path)
 
 
-def negative_advance_units(b):
+def negative_advance_units(b, upem):
     if 0x20 <= b <= 0x3F:
-        return 500
+        return upem // 2
     return 1 if b == 0x60 else -32767
 
 
-def build_negative(path):
-    upem = 1000
+def build_negative(family, upem, path):
     names = [".notdef"] + ["b%02X" % b for b in BYTES]
     charstrings = {}
     for name in names:
-        width = 500 if name == ".notdef" else negative_advance_units(int(name[1:], 16))
+        width = upem // 2 if name == ".notdef" else negative_advance_units(int(name[1:], 16), upem)
         pen = T2CharStringPen(width, None)
         pen.moveTo((0, 0))
         pen.lineTo((0, 100))
@@ -167,11 +169,11 @@ def build_negative(path):
     fb = FontBuilder(upem, isTTF=False)
     fb.setupGlyphOrder(names)
     fb.setupCharacterMap({ansi_char(b): "b%02X" % b for b in BYTES})
-    fb.setupCFF("QVtFixtureNegative", {"FullName": "QVtFixtureNegative"}, charstrings, {})
+    fb.setupCFF(family, {"FullName": family}, charstrings, {})
     # hmtx cannot hold a negative advance; it is written, then disowned below.
     fb.setupHorizontalMetrics({name: (1, 0) for name in names})
     fb.setupHorizontalHeader(ascent=800, descent=-200)
-    fb.setupNameTable({"familyName": "QVtFixtureNegative", "styleName": "Regular"})
+    fb.setupNameTable({"familyName": family, "styleName": "Regular"})
     fb.setupOS2(sTypoAscender=800, sTypoDescender=-200, usWinAscent=800, usWinDescent=200)
     fb.setupPost()
     fb.font["cmap"].tables = [t for t in fb.font["cmap"].tables if t.platformID == 3]
@@ -204,7 +206,9 @@ def main():
           os.path.join(out, "QVtFixtureTwoCmaps.ttf"), unicode_below=0xC0)
     build("QVtFixtureMissingKashida", ansi_char, MISSING_IN_ANSI | {0x60}, False, False,
           os.path.join(out, "QVtFixtureMissingKashida.ttf"))
-    build_negative(os.path.join(out, "QVtFixtureNegative.otf"))
+    build_negative("QVtFixtureNegative", 1000, os.path.join(out, "QVtFixtureNegative.otf"))
+    build_negative("QVtFixtureNegativeTinyEm", 16,
+                   os.path.join(out, "QVtFixtureNegativeTinyEm.otf"))
 
 
 if __name__ == "__main__":

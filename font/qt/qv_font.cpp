@@ -38,12 +38,8 @@ class Table {
   QByteArray bytes_;
 };
 
-// Outlines scale to any size; a bitmap font's strikes do not, so its sizes are not
-// comparable.
-bool IsScalable(const QRawFont& font) {
-  return !font.fontTable("glyf").isEmpty() || !font.fontTable("CFF ").isEmpty() ||
-         !font.fontTable("CFF2").isEmpty();
-}
+// PostScript outlines, whose charstrings carry each glyph's advance.
+bool HasCffOutlines(const QRawFont& font) { return !font.fontTable("CFF ").isEmpty(); }
 
 }  // namespace
 
@@ -70,20 +66,28 @@ QvFont::QvFont(const Loader& load, int pixelSize) : pixelSize_(pixelSize) {
       glyphs, hinted_ ? QRawFont::SeparateAdvances : QRawFont::UseDesignMetrics);
   // Qt's glyph cache keeps a design advance in 16 bits of 1/64 px and guards only the
   // positive side: an advance below -512 px comes back wrapped, often as a wide positive
-  // one. A design advance has the same sign at every size, and at 1 px it fits unless the
-  // glyph is narrower than -512 em; there it tells which readings wrapped.
+  // one. Only a CFF charstring can give a glyph a negative design advance, and its sign is
+  // the same at every size. At 1 px the design advance tells it unless the glyph is
+  // narrower than -512 em; the whole-pixel hinted advance, kept in 16 bits of pixels,
+  // holds advances down to -32768 em at 1 px and tells it there.
   QList<QPointF> perEm;
-  if (!hinted_ && IsScalable(raw_)) {
+  QList<QPointF> hintedPerEm;
+  if (!hinted_ && HasCffOutlines(raw_)) {
     QRawFont unit = raw_;
     unit.setPixelSize(1);
     perEm = unit.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+    QRawFont hintedUnit = load(QFont::PreferFullHinting);
+    hintedUnit.setPixelSize(1);
+    hintedPerEm = hintedUnit.advancesForGlyphIndexes(glyphs, QRawFont::SeparateAdvances);
   }
   for (int b = 0; b < 256; ++b) {
     const auto byte = static_cast<std::uint8_t>(b);
     glyphs_[byte] = glyphs[b];
     double x = advances.value(b).x();
-    const double atOnePixel = perEm.value(b).x();
-    if (atOnePixel < 0 && x >= 0) x = atOnePixel * pixelSize_;
+    const double design = perEm.value(b).x();
+    const double hinted = hintedPerEm.value(b).x();
+    // Hinting moves an advance by a pixel or so, not by hundreds.
+    if (x >= 0 && (design < 0 || hinted < -256)) x = std::min(design, hinted) * pixelSize_;
     // A hostile font's advance may not fit an int; it is clamped below in any case.
     advances_[byte] = static_cast<std::int32_t>(qRound(std::clamp(x, -1e9, 1e9)));
   }

@@ -23,9 +23,10 @@ namespace fs = std::filesystem;
 // programs whose hinted advances differ from the rounded design ones at small sizes.
 std::vector<std::string> FontsToCompare() {
   std::vector<std::string> fonts;
-  for (const char* name : {"QVtFixtureAnsi.ttf", "QVtFixtureSymbol.ttf", "QVtFixtureNoKashida.ttf",
-                           "QVtFixtureUnhinted.ttf", "QVtFixtureTwoCmaps.ttf",
-                           "QVtFixtureMissingKashida.ttf", "QVtFixtureNegative.otf"}) {
+  for (const char* name :
+       {"QVtFixtureAnsi.ttf", "QVtFixtureSymbol.ttf", "QVtFixtureNoKashida.ttf",
+        "QVtFixtureUnhinted.ttf", "QVtFixtureTwoCmaps.ttf", "QVtFixtureMissingKashida.ttf",
+        "QVtFixtureNegative.otf", "QVtFixtureNegativeTinyEm.otf"}) {
     fonts.push_back(std::string(ZELVAR_FIXTURE_FONTS "/") + name);
   }
   fonts.push_back(ZELVAR_SOURCE_DIR "/fonts/QVZelvarNaskh.ttf");
