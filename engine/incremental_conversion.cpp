@@ -191,6 +191,10 @@ void TIncrementalConversion::Edit(std::size_t Position, std::size_t Removed,
   }
   converted_ = 0;
   convertedBytes_ = 0;
+  if (Removed == 0 && Added.empty()) {
+    change_ = {};
+    return;
+  }
   // The paragraphs from the one that holds the byte before the edit (the edit may complete
   // or break its CR LF) to the one that holds the byte after it.
   const std::size_t from = Position == 0 ? 0 : Position - 1;
