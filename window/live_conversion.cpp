@@ -26,33 +26,45 @@ TLiveConversion& TLiveConversion::Of(QObject* Owner) {
   return *made;
 }
 
+void TLiveConversion::ConvertChange(const QString& Text, const TFont& Font, std::int32_t Width,
+                                    bool DoJustify) {
+  TIncrementalInput::TByteEdit edit = decoder_.Edit(Units(text_), Units(Text));
+  // The units decoded again reach from one cut point to another, around the change: only
+  // the bytes that differ go to the conversion, which starts again from the lines before
+  // them.
+  const std::string_view old =
+      std::string_view(conversion_.Text()).substr(edit.Position, edit.Removed);
+  const std::string_view added = edit.Added;
+  const std::size_t shorter = std::min(old.size(), added.size());
+  const auto start = static_cast<std::size_t>(
+      std::mismatch(old.begin(), old.begin() + static_cast<std::ptrdiff_t>(shorter), added.begin())
+          .first -
+      old.begin());
+  std::size_t end = 0;
+  while (end < shorter - start && old[old.size() - 1 - end] == added[added.size() - 1 - end]) {
+    ++end;
+  }
+  conversion_.Edit(edit.Position + start, old.size() - start - end,
+                   added.substr(start, added.size() - start - end), Font, Width, DoJustify);
+}
+
 const TIncrementalConversion::TChange& TLiveConversion::Update(const QString& Text,
                                                                const TFont& Font,
                                                                std::int32_t Width, bool DoJustify) {
   if (!started_) {
     TInputText input = decoder_.Reset(Units(Text));
+    conversion_ = TIncrementalConversion();
     conversion_.Convert(input.Text, Font, Width, DoJustify);
     started_ = true;
   } else {
-    TIncrementalInput::TByteEdit edit = decoder_.Edit(Units(text_), Units(Text));
-    // The units decoded again reach from one cut point to another, around the change: only
-    // the bytes that differ go to the conversion, which starts again from the lines before
-    // them.
-    const std::string_view old =
-        std::string_view(conversion_.Text()).substr(edit.Position, edit.Removed);
-    const std::string_view added = edit.Added;
-    const std::size_t shorter = std::min(old.size(), added.size());
-    const auto start = static_cast<std::size_t>(
-        std::mismatch(old.begin(), old.begin() + static_cast<std::ptrdiff_t>(shorter),
-                      added.begin())
-            .first -
-        old.begin());
-    std::size_t end = 0;
-    while (end < shorter - start && old[old.size() - 1 - end] == added[added.size() - 1 - end]) {
-      ++end;
+    try {
+      ConvertChange(Text, Font, Width, DoJustify);
+    } catch (...) {
+      // Out of memory half-way, the kept state may not fit together: the next update
+      // starts from the whole text.
+      started_ = false;
+      throw;
     }
-    conversion_.Edit(edit.Position + start, old.size() - start - end,
-                     added.substr(start, added.size() - start - end), Font, Width, DoJustify);
   }
   text_ = Text;
   input_.UnknownCount = decoder_.UnknownCount();

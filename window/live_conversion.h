@@ -41,6 +41,8 @@ class TLiveConversion : public QObject {
   const TIncrementalConversion& Conversion() const { return conversion_; }
 
  private:
+  void ConvertChange(const QString& Text, const TFont& Font, std::int32_t Width, bool DoJustify);
+
   QString text_;  // the text last converted, shared with the caller's copy
   bool started_ = false;
   TIncrementalInput decoder_;
