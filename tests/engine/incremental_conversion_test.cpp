@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "byte_text.h"
+#include "test_fonts.h"
 #include "zelvar/advance_font.h"
 #include "zelvar/convert.h"
 
@@ -212,13 +213,17 @@ TEST(IncrementalConversion, RandomEditsInsideLongParagraphsGiveTheWholeConversio
   std::mt19937 random(2611);
   const std::int32_t widths[] = {-3, 0, 1, 9, 25, 40, 77, 130, 400, 100000};
   for (int round = 0; round < 60; ++round) {
-    const TAdvanceFont font = Font(round);
+    const TAdvanceFont advances = Font(round);
     const std::int32_t width = widths[static_cast<std::size_t>(round) % std::size(widths)];
     const bool justify = round % 3 != 0;
     std::string text = RandomParagraph(random, 150 + random() % 250);
     if (round % 4 == 3) {  // paragraphs of their own around it
       text = RandomParagraph(random, 20) + "\r\n" + text + "\r\n" + RandomParagraph(random, 30);
     }
+    // Every seventh round measures strings whole, as a font whose widths do not add up:
+    // its paragraphs convert whole.
+    const zelvar::testing::TLiteralFont literal(advances);
+    const TFont& font = round % 7 == 6 ? static_cast<const TFont&>(literal) : advances;
     TIncrementalConversion live;
     live.Convert(text, font, width, justify);
     ASSERT_EQ(Hex(live.Result()), Hex(Whole(text, font, width, justify)));
