@@ -57,7 +57,8 @@ const QStringList kPieces = {
 QString RandomText(std::mt19937& Random, int Pieces, bool LineBreaks) {
   QString text;
   while (Pieces-- > 0) {
-    QString piece = kPieces[static_cast<qsizetype>(Random() % kPieces.size())];
+    QString piece =
+        kPieces[static_cast<qsizetype>(Random() % static_cast<std::size_t>(kPieces.size()))];
     if (!LineBreaks && (piece.contains(u'\n') || piece.contains(u'\r') || piece == u"\u2029")) {
       piece = QStringLiteral(" ");
     }
