@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSlider>
@@ -17,6 +16,7 @@
 
 #include "handler_guard.h"
 #include "main_window.h"
+#include "memo.h"
 #include "panel.h"
 #include "result_view.h"
 #include "text_file.h"

@@ -6,11 +6,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
-#include <QTextCursor>
-#include <QTextOption>
 #include <QToolButton>
 #include <algorithm>
 #include <optional>
@@ -173,14 +170,6 @@ void TfrmMain::CreateControls() {
   mmWin->setObjectName(QStringLiteral("mmWin"));
   mmWin->setFont(DesktopFont(16));
   mmWin->setGeometry(1, 105, 579, 103);
-  mmWin->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  mmWin->setTabChangesFocus(true);  // a TAB in the text would become a space anyway
-  mmWin->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  mmWin->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  QTextOption memoOption = mmWin->document()->defaultTextOption();
-  memoOption.setTextDirection(Qt::RightToLeft);
-  memoOption.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
-  mmWin->document()->setDefaultTextOption(memoOption);
   Panel3->AlignClient(mmWin);
 
   // The settings strip.
@@ -261,7 +250,7 @@ void TfrmMain::ConnectHandlers() {
   const auto guarded = [this](THandler Handler) {
     return [this, Handler] { RunGuarded([&] { (this->*Handler)(); }); };
   };
-  connect(mmWin, &QPlainTextEdit::textChanged, this, guarded(&TfrmMain::mmWinChange));
+  connect(mmWin, &TMemo::textChanged, this, guarded(&TfrmMain::mmWinChange));
   cbQVFonts->OnChange = [this](QObject*) { RunGuarded([&] { cbQVFontsChange(); }); };
   FontSizeComboBox1->OnChange = cbQVFonts->OnChange;
   connect(sbDoJustify, &QToolButton::clicked, this, guarded(&TfrmMain::sbDoJustifyClick));
@@ -383,25 +372,12 @@ void TfrmMain::TrackBar1Change() {
   UpdateResult();
 }
 
-// Clear and Paste edit through a cursor, so that Ctrl+Z takes either back as one step;
-// clear() and setPlainText() would empty the undo stack.
-void TfrmMain::sbWinClearClick() {
-  QTextCursor cursor(mmWin->document());
-  cursor.select(QTextCursor::Document);
-  cursor.removeSelectedText();
-  mmWin->setTextCursor(cursor);
-}
+// Clear and Paste are steps that Ctrl+Z takes back, as typing is.
+void TfrmMain::sbWinClearClick() { mmWin->ReplaceAll(QString()); }
 
 void TfrmMain::sbWinPasteClick() {
-  // Asked first: Qt's own paste crashes when no program owns the clipboard.
-  const QString text = QGuiApplication::clipboard()->text();
-  QTextCursor cursor(mmWin->document());
-  cursor.beginEditBlock();
-  cursor.select(QTextCursor::Document);
-  cursor.removeSelectedText();
-  if (!text.isEmpty()) cursor.insertText(text);
-  cursor.endEditBlock();
-  mmWin->setTextCursor(cursor);
+  // The text alone is asked for: with no program owning the clipboard there is no data.
+  mmWin->ReplaceAll(QGuiApplication::clipboard()->text());
 }
 
 void TfrmMain::sbResultCopyClick() {

@@ -8,7 +8,6 @@
 
 class QAction;
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
 class QSlider;
 class QToolButton;
@@ -19,6 +18,7 @@ class TComboBox;
 class TFileCommands;
 class TFontSizeComboBox;
 class TFontSizeSource;
+class TMemo;
 class TPanel;
 class TResultView;
 class TStatusLine;
@@ -84,7 +84,7 @@ class TfrmMain : public QWidget {
   TResultView* lbResult;
   QSlider* TrackBar1;
   TPanel* Panel3;
-  QPlainTextEdit* mmWin;
+  TMemo* mmWin;
   QLabel* Label4;
   QLabel* Label5;
   TPanel* Panel4;

@@ -7,7 +7,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
@@ -17,6 +16,7 @@
 #include "font_size_combo_box.h"
 #include "handler_guard.h"
 #include "main_window.h"
+#include "memo.h"
 #include "result_view.h"
 
 namespace zelvar {

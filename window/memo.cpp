@@ -1,18 +1,838 @@
 #include "memo.h"
 
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleHints>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "memo_accessible.h"
+#include "run_widths.h"
 
 namespace zelvar {
 
-TMemo::TMemo(QWidget* Parent) : QPlainTextEdit(Parent) {}
+namespace {
+
+constexpr int kMargin = 4;
+// Layouts kept for drawing: a screenful or two; more would only hold memory.
+constexpr std::size_t kMostLayouts = 256;
+// What an input method sees of a paragraph around the cursor: a megabyte would be
+// copied at every keystroke.
+constexpr qsizetype kSurroundingText = 512;
+
+// Line ends as the clipboard and files bring them, and the separators Qt's own editors
+// write, all become the LF that separates paragraphs here.
+QString PlainParagraphs(QString Text) {
+  Text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  Text.replace(u'\r', u'\n');
+  Text.replace(QChar::ParagraphSeparator, u'\n');
+  Text.replace(QChar::LineSeparator, u'\n');
+  return Text;
+}
+
+bool IsWordCharacter(QChar Character) {
+  return Character.isLetterOrNumber() || Character.isMark() || Character == u'_' ||
+         Character.category() == QChar::Other_Format;
+}
+
+QString Translated(const char* Text) {
+  // Qt's own editors' words, which Qt's translations carry.
+  return QCoreApplication::translate("QWidgetTextControl", Text);
+}
+
+}  // namespace
+
+TMemo::TMemo(QWidget* Parent)
+    : QAbstractScrollArea(Parent),
+      lines_([this](QStringView Run) { return widths_->Width(Run); },
+             [this](QStringView Run, qreal Room) { return widths_->Fit(Run, Room); }) {
+  setAttribute(Qt::WA_InputMethodEnabled);
+  setFocusPolicy(Qt::StrongFocus);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  viewport()->setCursor(Qt::IBeamCursor);
+  viewport()->setAcceptDrops(true);
+  viewport()->setAutoFillBackground(true);
+  viewport()->setBackgroundRole(QPalette::Base);
+  TMemoAccessible::Install();
+  SetUpFont();
+}
+
+TMemo::~TMemo() = default;
+
+// ---------------------------------------------------------------------------------------
+// The text
+
+void TMemo::setPlainText(const QString& Text) {
+  const qsizetype removed = text_.size();
+  text_ = PlainParagraphs(Text);
+  undo_.Clear();
+  cursor_ = anchor_ = 0;
+  goalX_ = -1;
+  Relayout();
+  verticalScrollBar()->setValue(0);
+  emit contentsChange(0, removed, text_.size());
+  emit textChanged();
+}
+
+void TMemo::insertPlainText(const QString& Text) {
+  ReplaceSelection(PlainParagraphs(Text), TMemoUndo::TKind::Other);
+}
+
+void TMemo::ReplaceAll(const QString& Text) {
+  anchor_ = 0;
+  cursor_ = text_.size();
+  ReplaceSelection(PlainParagraphs(Text), TMemoUndo::TKind::Other);
+}
+
+void TMemo::Replace(qsizetype Position, qsizetype Removed, const QString& Added,
+                    TMemoUndo::TKind Kind) {
+  if (Removed == 0 && Added.isEmpty()) return;
+  TMemoEdit edit{Position, text_.mid(Position, Removed), Added, cursor_, anchor_};
+  undo_.Record(edit, Kind);
+  ApplyEdit(edit, false);
+}
+
+void TMemo::ApplyEdit(const TMemoEdit& Edit, bool Backwards) {
+  const QString& removed = Backwards ? Edit.Added : Edit.Removed;
+  const QString& added = Backwards ? Edit.Removed : Edit.Added;
+  text_.replace(Edit.Position, removed.size(), added);
+  lines_.Edit(text_, Edit.Position, removed.size(), added.size());
+  layouts_.clear();
+  if (Backwards) {
+    cursor_ = Edit.Cursor;
+    anchor_ = Edit.Anchor;
+  } else {
+    cursor_ = anchor_ = Edit.Position + added.size();
+  }
+  goalX_ = -1;
+  UpdateScrollRange();
+  EnsureCursorVisible();
+  RestartBlink();
+  viewport()->update();
+  if (QAccessible::isActive()) {
+    QAccessibleTextUpdateEvent update(this, static_cast<int>(Edit.Position), removed, added);
+    QAccessible::updateAccessibility(&update);
+  }
+  emit contentsChange(Edit.Position, removed.size(), added.size());
+  emit textChanged();
+}
+
+void TMemo::ReplaceSelection(const QString& Text, TMemoUndo::TKind Kind) {
+  const qsizetype start = SelectionStart();
+  Replace(start, SelectionEnd() - start, Text, HasSelection() ? TMemoUndo::TKind::Other : Kind);
+}
+
+void TMemo::DeleteTo(qsizetype Position, TMemoUndo::TKind Kind) {
+  if (HasSelection()) {
+    ReplaceSelection(QString(), TMemoUndo::TKind::Other);
+    return;
+  }
+  const qsizetype from = std::min(cursor_, Position);
+  Replace(from, std::abs(Position - cursor_), QString(), Kind);
+}
+
+void TMemo::undo() {
+  if (undo_.CanUndo()) ApplyEdit(undo_.Undo(), true);
+}
+
+void TMemo::redo() {
+  if (undo_.CanRedo()) ApplyEdit(undo_.Redo(), false);
+}
+
+// ---------------------------------------------------------------------------------------
+// The cursor and the selection
+
+void TMemo::SetCursorPosition(qsizetype Position, bool KeepAnchor) {
+  MoveCursor(std::clamp<qsizetype>(Position, 0, text_.size()), KeepAnchor);
+}
+
+void TMemo::MoveCursor(qsizetype Position, bool KeepAnchor, bool KeepGoalX) {
+  const bool selectionWas = HasSelection();
+  cursor_ = Position;
+  if (!KeepAnchor) anchor_ = Position;
+  if (!KeepGoalX) goalX_ = -1;
+  undo_.Seal();
+  EnsureCursorVisible();
+  RestartBlink();
+  if (selectionWas || HasSelection()) layouts_.clear();
+  viewport()->update();
+  if (HasSelection()) SelectionToPrimary();
+  if (QAccessible::isActive()) {
+    QAccessibleTextCursorEvent moved(this, static_cast<int>(cursor_));
+    QAccessible::updateAccessibility(&moved);
+    if (selectionWas || HasSelection()) {
+      QAccessibleTextSelectionEvent selection(this, static_cast<int>(SelectionStart()),
+                                              static_cast<int>(SelectionEnd()));
+      QAccessible::updateAccessibility(&selection);
+    }
+  }
+}
+
+QString TMemo::selectedText() const {
+  return text_.mid(SelectionStart(), SelectionEnd() - SelectionStart());
+}
+
+void TMemo::selectAll() {
+  anchor_ = 0;
+  MoveCursor(text_.size(), true);
+}
+
+void TMemo::SelectionToPrimary() const {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (clipboard->supportsSelection() && HasSelection()) {
+    clipboard->setText(selectedText(), QClipboard::Selection);
+  }
+}
+
+void TMemo::copy() const {
+  if (HasSelection()) QGuiApplication::clipboard()->setText(selectedText());
+}
+
+void TMemo::cut() {
+  if (!HasSelection()) return;
+  copy();
+  ReplaceSelection(QString(), TMemoUndo::TKind::Other);
+}
+
+void TMemo::paste() { insertFromMimeData(QGuiApplication::clipboard()->mimeData()); }
 
 bool TMemo::canInsertFromMimeData(const QMimeData* Source) const {
   return Source != nullptr && Source->hasText();
 }
 
 void TMemo::insertFromMimeData(const QMimeData* Source) {
-  if (Source == nullptr || !Source->hasText()) return;
-  QPlainTextEdit::insertFromMimeData(Source);
+  if (!canInsertFromMimeData(Source)) return;
+  insertPlainText(Source->text());
+}
+
+// ---------------------------------------------------------------------------------------
+// Wrapping and scrolling
+
+void TMemo::SetUpFont() {
+  widths_ = std::make_unique<TRunWidths>(font());
+  // The height of a line that holds Arabic as well as the box's own font: the Arabic may
+  // come from another font, with a taller line.
+  QTextLayout sample(QStringLiteral("Ag \u0628\u0650\u0633\u0652\u0645\u0650 \u0623\u0644"),
+                     font());
+  sample.beginLayout();
+  const QTextLine line = sample.createLine();
+  sample.endLayout();
+  const QFontMetricsF metrics(font());
+  ascent_ = std::ceil(std::max(line.ascent(), metrics.ascent()));
+  const qreal descent = std::ceil(std::max(line.descent(), metrics.descent()));
+  lineHeight_ = std::max(1, static_cast<int>(ascent_ + descent + std::max(0.0, metrics.leading())));
+  Relayout();
+}
+
+qreal TMemo::WrapWidth() const { return std::max(1, viewport()->width() - 2 * kMargin); }
+
+void TMemo::Relayout() {
+  lines_.Layout(text_, WrapWidth());
+  layouts_.clear();
+  UpdateScrollRange();
+  viewport()->update();
+}
+
+void TMemo::UpdateScrollRange() {
+  QScrollBar* bar = verticalScrollBar();
+  const qint64 height = static_cast<qint64>(lines_.Count()) * lineHeight_ + 2 * kMargin;
+  bar->setRange(0, static_cast<int>(std::clamp<qint64>(height - viewport()->height(), 0,
+                                                       std::numeric_limits<int>::max())));
+  bar->setPageStep(viewport()->height());
+  bar->setSingleStep(lineHeight_);
+}
+
+void TMemo::EnsureCursorVisible() {
+  QScrollBar* bar = verticalScrollBar();
+  const qint64 top = static_cast<qint64>(lines_.LineOf(cursor_)) * lineHeight_ + kMargin;
+  if (top < bar->value()) {
+    bar->setValue(static_cast<int>(top - kMargin));
+  } else if (top + lineHeight_ > bar->value() + viewport()->height()) {
+    bar->setValue(static_cast<int>(top + lineHeight_ + kMargin - viewport()->height()));
+  }
+}
+
+void TMemo::resizeEvent(QResizeEvent* Event) {
+  QAbstractScrollArea::resizeEvent(Event);
+  // Keep the cursor's line in view across the new wrapping.
+  const bool cursorShown = [&] {
+    const qint64 top = static_cast<qint64>(lines_.LineOf(cursor_)) * lineHeight_;
+    return top >= verticalScrollBar()->value() &&
+           top < verticalScrollBar()->value() + viewport()->height();
+  }();
+  Relayout();
+  if (cursorShown) EnsureCursorVisible();
+}
+
+void TMemo::changeEvent(QEvent* Event) {
+  QAbstractScrollArea::changeEvent(Event);
+  if (Event->type() == QEvent::FontChange) SetUpFont();
+  if (Event->type() == QEvent::PaletteChange || Event->type() == QEvent::StyleChange) {
+    layouts_.clear();
+    viewport()->update();
+  }
+}
+
+void TMemo::scrollContentsBy(int, int) { viewport()->update(); }
+
+// ---------------------------------------------------------------------------------------
+// Drawing
+
+QString TMemo::LineText(int Line) const {
+  return text_.mid(lines_.Start(Line), lines_.End(text_, Line) - lines_.Start(Line));
+}
+
+QTextLayout& TMemo::LayoutOf(qsizetype Line) const {
+  const qsizetype start = lines_.Start(Line);
+  if (auto found = layouts_.find(start); found != layouts_.end()) return *found->second;
+  if (layouts_.size() >= kMostLayouts) layouts_.clear();
+  const qsizetype end = lines_.End(text_, Line);
+  QString text = text_.mid(start, end - start);
+  auto layout = std::make_unique<QTextLayout>(QString(), font());
+  const bool preeditHere =
+      !preedit_.isEmpty() && cursor_ >= start && cursor_ <= end && lines_.LineOf(cursor_) == Line;
+  if (preeditHere) {
+    text.insert(cursor_ - start, preedit_);
+    QTextLayout::FormatRange underline;
+    underline.start = static_cast<int>(cursor_ - start);
+    underline.length = static_cast<int>(preedit_.size());
+    underline.format.setFontUnderline(true);
+    layout->setFormats({underline});
+  }
+  layout->setText(text);
+  QTextOption option;
+  option.setTextDirection(Qt::RightToLeft);
+  option.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+  option.setWrapMode(QTextOption::NoWrap);
+  layout->setTextOption(option);
+  layout->setCacheEnabled(true);
+  layout->beginLayout();
+  QTextLine line = layout->createLine();
+  line.setLineWidth(WrapWidth());
+  line.setPosition(QPointF(0, 0));
+  layout->endLayout();
+  return *layouts_.emplace(start, std::move(layout)).first->second;
+}
+
+QPointF TMemo::LineOrigin(qsizetype Line) const {
+  const QTextLine line = LayoutOf(Line).lineAt(0);
+  const qreal top = static_cast<qreal>(Line) * lineHeight_ + kMargin - verticalScrollBar()->value();
+  // Every line on the same baseline grid, whatever font its glyphs came from.
+  return QPointF(kMargin, top + ascent_ - line.ascent());
+}
+
+void TMemo::paintEvent(QPaintEvent* Event) {
+  QPainter painter(viewport());
+  const QRect area = Event->rect();
+  const qint64 scrolled = verticalScrollBar()->value();
+  const qsizetype first = std::max<qint64>(0, (scrolled + area.top() - kMargin) / lineHeight_);
+  const qsizetype last =
+      std::min<qint64>(lines_.Count() - 1, (scrolled + area.bottom() - kMargin) / lineHeight_);
+  painter.setPen(palette().color(QPalette::Text));
+  QTextCharFormat selected;
+  selected.setBackground(palette().brush(QPalette::Highlight));
+  selected.setForeground(palette().brush(QPalette::HighlightedText));
+  const qsizetype cursorLine = lines_.LineOf(cursor_);
+  for (qsizetype i = first; i <= last; ++i) {
+    QTextLayout& layout = LayoutOf(i);
+    const QPointF origin = LineOrigin(i);
+    QList<QTextLayout::FormatRange> selections;
+    const qsizetype start = lines_.Start(i);
+    const qsizetype end = lines_.End(text_, i);
+    if (HasSelection() && SelectionStart() <= end && SelectionEnd() >= start) {
+      QTextLayout::FormatRange range;
+      range.start = static_cast<int>(std::max(SelectionStart(), start) - start);
+      range.length = static_cast<int>(std::min(SelectionEnd(), end) - start) - range.start;
+      range.format = selected;
+      if (range.length > 0) selections << range;
+    }
+    layout.draw(&painter, origin, selections);
+    if (i == cursorLine && hasFocus() && caretShown_) {
+      layout.drawCursor(&painter, origin, static_cast<int>(cursor_ - start + preedit_.size()), 1);
+    }
+  }
+  if (dropAt_ >= 0) {
+    const qsizetype line = lines_.LineOf(dropAt_);
+    LayoutOf(line).drawCursor(&painter, LineOrigin(line),
+                              static_cast<int>(dropAt_ - lines_.Start(line)), 2);
+  }
+}
+
+qreal TMemo::CursorX() const {
+  const qsizetype line = lines_.LineOf(cursor_);
+  return LineOrigin(line).x() +
+         LayoutOf(line).lineAt(0).cursorToX(static_cast<int>(cursor_ - lines_.Start(line)));
+}
+
+QRect TMemo::CharacterRect(qsizetype Position) const {
+  const qsizetype line = lines_.LineOf(Position);
+  const QTextLine drawn = LayoutOf(line).lineAt(0);
+  const qreal left = LineOrigin(line).x();
+  const auto at = static_cast<int>(Position - lines_.Start(line));
+  const qreal x1 = drawn.cursorToX(at);
+  const qsizetype next = std::min(NextCluster(Position), lines_.End(text_, line));
+  const qreal x2 = drawn.cursorToX(static_cast<int>(next - lines_.Start(line)));
+  const int top = static_cast<int>(static_cast<qint64>(line) * lineHeight_ + kMargin -
+                                   verticalScrollBar()->value());
+  return QRectF(left + std::min(x1, x2), top, std::abs(x2 - x1), lineHeight_).toAlignedRect();
+}
+
+QRect TMemo::CursorRect() const {
+  const qsizetype line = lines_.LineOf(cursor_);
+  const int top = static_cast<int>(static_cast<qint64>(line) * lineHeight_ + kMargin -
+                                   verticalScrollBar()->value());
+  return QRect(static_cast<int>(CursorX()) - 1, top, 3, lineHeight_);
+}
+
+qsizetype TMemo::PositionAt(const QPoint& Point) const {
+  if (lines_.Count() == 0) return 0;
+  const qint64 y = static_cast<qint64>(Point.y()) + verticalScrollBar()->value() - kMargin;
+  const qsizetype line = std::clamp<qint64>(y < 0 ? -1 : y / lineHeight_, 0, lines_.Count() - 1);
+  if (y < 0) return 0;
+  if (y >= static_cast<qint64>(lines_.Count()) * lineHeight_) return text_.size();
+  const int offset = LayoutOf(line).lineAt(0).xToCursor(Point.x() - LineOrigin(line).x());
+  return std::min(lines_.Start(line) + offset, lines_.End(text_, line));
+}
+
+void TMemo::RestartBlink() {
+  caretShown_ = true;
+  const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+  if (flash > 0 && hasFocus()) {
+    blink_.start(flash / 2, this);
+  } else {
+    blink_.stop();
+  }
+}
+
+void TMemo::timerEvent(QTimerEvent* Event) {
+  if (Event->timerId() != blink_.timerId()) {
+    QAbstractScrollArea::timerEvent(Event);
+    return;
+  }
+  caretShown_ = !caretShown_;
+  viewport()->update(CursorRect().adjusted(-2, 0, 2, 0));
+}
+
+void TMemo::focusInEvent(QFocusEvent* Event) {
+  QAbstractScrollArea::focusInEvent(Event);
+  RestartBlink();
+  viewport()->update();
+}
+
+void TMemo::focusOutEvent(QFocusEvent* Event) {
+  QAbstractScrollArea::focusOutEvent(Event);
+  blink_.stop();
+  viewport()->update();
+}
+
+// ---------------------------------------------------------------------------------------
+// Where the keys move the cursor
+
+qsizetype TMemo::NextCluster(qsizetype Position) const {
+  if (Position >= text_.size()) return text_.size();
+  // A letter with its vowel marks is one step; a short look ahead is enough for any
+  // cluster, and a megabyte paragraph is not scanned.
+  const qsizetype from = Position;
+  const qsizetype to = std::min(text_.size(), Position + 64);
+  QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme,
+                               QStringView(text_).mid(from, to - from).toString());
+  const qsizetype next = clusters.toNextBoundary();
+  return next > 0 ? from + next : to;
+}
+
+qsizetype TMemo::PreviousCluster(qsizetype Position) const {
+  if (Position <= 0) return 0;
+  const qsizetype from = std::max<qsizetype>(0, Position - 64);
+  QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme,
+                               QStringView(text_).mid(from, Position - from).toString());
+  clusters.toEnd();
+  const qsizetype previous = clusters.toPreviousBoundary();
+  return previous >= 0 ? from + previous : from;
+}
+
+qsizetype TMemo::NextWord(qsizetype Position) const {
+  qsizetype at = Position;
+  while (at < text_.size() && IsWordCharacter(text_[at])) ++at;
+  while (at < text_.size() && !IsWordCharacter(text_[at])) ++at;
+  return at == Position ? std::min(text_.size(), at + 1) : at;
+}
+
+qsizetype TMemo::PreviousWord(qsizetype Position) const {
+  qsizetype at = Position;
+  while (at > 0 && !IsWordCharacter(text_[at - 1])) --at;
+  while (at > 0 && IsWordCharacter(text_[at - 1])) --at;
+  return at;
+}
+
+qsizetype TMemo::LineMove(qsizetype Lines) const {
+  const qsizetype line = lines_.LineOf(cursor_) + Lines;
+  if (line < 0) return 0;
+  if (line >= lines_.Count()) return text_.size();
+  const qreal x = goalX_ >= 0 ? goalX_ : CursorX();
+  const int offset = LayoutOf(line).lineAt(0).xToCursor(x - LineOrigin(line).x());
+  return std::min(lines_.Start(line) + offset, lines_.End(text_, line));
+}
+
+bool TMemo::MoveKey(QKeyEvent* Event) {
+  // The paragraphs run right to left: the Right arrow goes back in the text, the Left
+  // arrow on, as the letters are read.
+  using K = QKeySequence;
+  struct TMove {
+    K::StandardKey Move;
+    K::StandardKey Select;
+  };
+  enum {
+    kBack,
+    kOn,
+    kWordBack,
+    kWordOn,
+    kUp,
+    kDown,
+    kLineStart,
+    kLineEnd,
+    kTop,
+    kBottom,
+    kPageUp,
+    kPageDown
+  };
+  static const TMove kMoves[] = {
+      {K::MoveToNextChar, K::SelectNextChar},
+      {K::MoveToPreviousChar, K::SelectPreviousChar},
+      {K::MoveToNextWord, K::SelectNextWord},
+      {K::MoveToPreviousWord, K::SelectPreviousWord},
+      {K::MoveToPreviousLine, K::SelectPreviousLine},
+      {K::MoveToNextLine, K::SelectNextLine},
+      {K::MoveToStartOfLine, K::SelectStartOfLine},
+      {K::MoveToEndOfLine, K::SelectEndOfLine},
+      {K::MoveToStartOfDocument, K::SelectStartOfDocument},
+      {K::MoveToEndOfDocument, K::SelectEndOfDocument},
+      {K::MoveToPreviousPage, K::SelectPreviousPage},
+      {K::MoveToNextPage, K::SelectNextPage},
+  };
+  for (int which = 0; which < static_cast<int>(std::size(kMoves)); ++which) {
+    const bool select = Event->matches(kMoves[which].Select);
+    if (!select && !Event->matches(kMoves[which].Move)) continue;
+    const qsizetype line = lines_.LineOf(cursor_);
+    const qsizetype page = std::max(1, viewport()->height() / lineHeight_ - 1);
+    qsizetype to = cursor_;
+    bool keepGoal = false;
+    switch (which) {
+      case kBack:
+        to = PreviousCluster(cursor_);
+        break;
+      case kOn:
+        to = NextCluster(cursor_);
+        break;
+      case kWordBack:
+        to = PreviousWord(cursor_);
+        break;
+      case kWordOn:
+        to = NextWord(cursor_);
+        break;
+      case kLineStart:
+        to = lines_.Start(line);
+        break;
+      case kLineEnd:
+        to = lines_.End(text_, line);
+        break;
+      case kTop:
+        to = 0;
+        break;
+      case kBottom:
+        to = text_.size();
+        break;
+      case kUp:
+      case kDown:
+      case kPageUp:
+      case kPageDown: {
+        if (goalX_ < 0) goalX_ = CursorX();
+        const qsizetype by = which == kUp       ? -1
+                             : which == kDown   ? 1
+                             : which == kPageUp ? -page
+                                                : page;
+        to = LineMove(by);
+        keepGoal = true;
+        break;
+      }
+    }
+    // A selection that is not extended collapses to its side in the direction of travel.
+    if (!select && HasSelection() && (which == kBack || which == kOn)) {
+      to = which == kBack ? SelectionStart() : SelectionEnd();
+    }
+    MoveCursor(to, select, keepGoal);
+    return true;
+  }
+  return false;
+}
+
+bool TMemo::EditKey(QKeyEvent* Event) {
+  using K = QKeySequence;
+  if (Event->matches(K::Undo)) return undo(), true;
+  if (Event->matches(K::Redo)) return redo(), true;
+  if (Event->matches(K::Copy)) return copy(), true;
+  if (Event->matches(K::Cut)) return cut(), true;
+  if (Event->matches(K::Paste)) return paste(), true;
+  if (Event->matches(K::SelectAll)) return selectAll(), true;
+  if (Event->matches(K::DeleteStartOfWord)) {
+    DeleteTo(PreviousWord(cursor_), TMemoUndo::TKind::Other);
+    return true;
+  }
+  if (Event->matches(K::DeleteEndOfWord)) {
+    DeleteTo(NextWord(cursor_), TMemoUndo::TKind::Other);
+    return true;
+  }
+  if (Event->matches(K::Delete)) {
+    DeleteTo(NextCluster(cursor_), TMemoUndo::TKind::Deleting);
+    return true;
+  }
+  if (Event->key() == Qt::Key_Backspace && !(Event->modifiers() & ~Qt::ShiftModifier)) {
+    // One character back, not a cluster: a mistyped vowel mark goes alone.
+    qsizetype back = cursor_ - 1;
+    if (back > 0 && text_[back].isLowSurrogate() && text_[back - 1].isHighSurrogate()) --back;
+    DeleteTo(std::max<qsizetype>(0, back), TMemoUndo::TKind::Deleting);
+    return true;
+  }
+  if (Event->matches(K::InsertParagraphSeparator) || Event->matches(K::InsertLineSeparator)) {
+    ReplaceSelection(QStringLiteral("\n"), TMemoUndo::TKind::Other);
+    return true;
+  }
+  const QString typed = Event->text();
+  const bool printable =
+      !typed.isEmpty() && !(Event->modifiers() & Qt::ControlModifier) &&
+      std::all_of(typed.begin(), typed.end(), [](QChar c) {
+        return c.isPrint() || c.category() == QChar::Other_Format || c.isSurrogate();
+      });
+  if (printable) {
+    ReplaceSelection(typed, TMemoUndo::TKind::Typing);
+    return true;
+  }
+  return false;
+}
+
+void TMemo::keyPressEvent(QKeyEvent* Event) {
+  if (MoveKey(Event) || EditKey(Event)) {
+    Event->accept();
+    return;
+  }
+  QAbstractScrollArea::keyPressEvent(Event);
+}
+
+bool TMemo::event(QEvent* Event) {
+  // The window's shortcuts must not take the keys that edit here (Ctrl+C copies the
+  // selection while the text box has the focus).
+  if (Event->type() == QEvent::ShortcutOverride) {
+    auto* key = static_cast<QKeyEvent*>(Event);
+    using K = QKeySequence;
+    static const K::StandardKey kOwn[] = {K::Undo,
+                                          K::Redo,
+                                          K::Copy,
+                                          K::Cut,
+                                          K::Paste,
+                                          K::SelectAll,
+                                          K::Delete,
+                                          K::DeleteStartOfWord,
+                                          K::DeleteEndOfWord,
+                                          K::MoveToNextChar,
+                                          K::MoveToPreviousChar,
+                                          K::MoveToNextWord,
+                                          K::MoveToPreviousWord,
+                                          K::MoveToStartOfLine,
+                                          K::MoveToEndOfLine,
+                                          K::MoveToStartOfDocument,
+                                          K::MoveToEndOfDocument,
+                                          K::SelectNextChar,
+                                          K::SelectPreviousChar,
+                                          K::SelectNextWord,
+                                          K::SelectPreviousWord,
+                                          K::SelectStartOfLine,
+                                          K::SelectEndOfLine,
+                                          K::SelectStartOfDocument,
+                                          K::SelectEndOfDocument};
+    const bool own = std::any_of(std::begin(kOwn), std::end(kOwn),
+                                 [key](K::StandardKey k) { return key->matches(k); });
+    const bool text = !key->text().isEmpty() && key->text().at(0).isPrint() &&
+                      !(key->modifiers() & Qt::ControlModifier);
+    if (own || text) {
+      Event->accept();
+      return true;
+    }
+  }
+  return QAbstractScrollArea::event(Event);
+}
+
+// ---------------------------------------------------------------------------------------
+// Input methods
+
+void TMemo::inputMethodEvent(QInputMethodEvent* Event) {
+  if (!Event->commitString().isEmpty() || Event->replacementLength() > 0) {
+    if (Event->replacementLength() > 0 && !HasSelection()) {
+      const qsizetype from =
+          std::clamp<qsizetype>(cursor_ + Event->replacementStart(), 0, text_.size());
+      anchor_ = from;
+      cursor_ = std::min(text_.size(), from + Event->replacementLength());
+    }
+    ReplaceSelection(PlainParagraphs(Event->commitString()), TMemoUndo::TKind::Other);
+  }
+  if (preedit_ != Event->preeditString()) {
+    preedit_ = Event->preeditString();
+    layouts_.clear();
+    viewport()->update();
+  }
+  Event->accept();
+}
+
+QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery Query) const {
+  const qsizetype line = lines_.LineOf(cursor_);
+  const qsizetype from = std::max(lines_.Start(line), cursor_ - kSurroundingText);
+  switch (Query) {
+    case Qt::ImEnabled:
+      return true;
+    case Qt::ImHints:
+      return static_cast<int>(Qt::ImhMultiLine);
+    case Qt::ImCursorRectangle:
+      return CursorRect().translated(viewport()->pos());
+    case Qt::ImFont:
+      return font();
+    case Qt::ImSurroundingText:
+      return text_.mid(from, std::min(lines_.End(text_, line), cursor_ + kSurroundingText) - from);
+    case Qt::ImCursorPosition:
+      return static_cast<int>(cursor_ - from);
+    case Qt::ImAnchorPosition:
+      return static_cast<int>(std::clamp(anchor_, from, cursor_ + kSurroundingText) - from);
+    case Qt::ImCurrentSelection:
+      return selectedText();
+    default:
+      return QAbstractScrollArea::inputMethodQuery(Query);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// The mouse
+
+void TMemo::mousePressEvent(QMouseEvent* Event) {
+  const qsizetype at = PositionAt(Event->position().toPoint());
+  if (Event->button() == Qt::LeftButton) {
+    MoveCursor(at, Event->modifiers() & Qt::ShiftModifier);
+    selecting_ = true;
+    Event->accept();
+    return;
+  }
+  if (Event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+    MoveCursor(at, false);
+    insertFromMimeData(QGuiApplication::clipboard()->mimeData(QClipboard::Selection));
+    Event->accept();
+    return;
+  }
+  QAbstractScrollArea::mousePressEvent(Event);
+}
+
+void TMemo::mouseMoveEvent(QMouseEvent* Event) {
+  if (!selecting_ || !(Event->buttons() & Qt::LeftButton)) return;
+  const QPoint at = Event->position().toPoint();
+  // Dragged above or below the box: the text scrolls under the pointer.
+  QScrollBar* bar = verticalScrollBar();
+  if (at.y() < 0) bar->setValue(bar->value() - lineHeight_);
+  if (at.y() > viewport()->height()) bar->setValue(bar->value() + lineHeight_);
+  MoveCursor(PositionAt(at), true);
+}
+
+void TMemo::mouseReleaseEvent(QMouseEvent* Event) {
+  if (Event->button() == Qt::LeftButton) selecting_ = false;
+}
+
+void TMemo::mouseDoubleClickEvent(QMouseEvent* Event) {
+  if (Event->button() != Qt::LeftButton) return;
+  const qsizetype at = PositionAt(Event->position().toPoint());
+  qsizetype start = at;
+  qsizetype end = at;
+  while (start > 0 && IsWordCharacter(text_[start - 1])) --start;
+  while (end < text_.size() && IsWordCharacter(text_[end])) ++end;
+  anchor_ = start;
+  MoveCursor(end, true);
+}
+
+void TMemo::contextMenuEvent(QContextMenuEvent* Event) {
+  QMenu* menu = createStandardContextMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(Event->globalPos());
+}
+
+QMenu* TMemo::createStandardContextMenu() {
+  auto* menu = new QMenu(this);
+  const auto add = [&](const char* Text, QKeySequence::StandardKey Key, bool Enabled,
+                       std::function<void()> Do) {
+    const QString keys = QKeySequence(Key).toString(QKeySequence::NativeText);
+    QAction* action =
+        menu->addAction(keys.isEmpty() ? Translated(Text) : Translated(Text) + u'\t' + keys);
+    action->setEnabled(Enabled);
+    connect(action, &QAction::triggered, this, std::move(Do));
+  };
+  const bool selection = HasSelection();
+  add("&Undo", QKeySequence::Undo, undo_.CanUndo(), [this] { undo(); });
+  add("&Redo", QKeySequence::Redo, undo_.CanRedo(), [this] { redo(); });
+  menu->addSeparator();
+  add("Cu&t", QKeySequence::Cut, selection, [this] { cut(); });
+  add("&Copy", QKeySequence::Copy, selection, [this] { copy(); });
+  add("&Paste", QKeySequence::Paste,
+      canInsertFromMimeData(QGuiApplication::clipboard()->mimeData()), [this] { paste(); });
+  add("Delete", QKeySequence::UnknownKey, selection,
+      [this] { ReplaceSelection(QString(), TMemoUndo::TKind::Other); });
+  menu->addSeparator();
+  add("Select All", QKeySequence::SelectAll, !text_.isEmpty(), [this] { selectAll(); });
+  return menu;
+}
+
+// ---------------------------------------------------------------------------------------
+// Text dragged in
+
+void TMemo::dragEnterEvent(QDragEnterEvent* Event) {
+  if (!canInsertFromMimeData(Event->mimeData())) {
+    Event->ignore();
+    return;
+  }
+  Event->acceptProposedAction();
+}
+
+void TMemo::dragMoveEvent(QDragMoveEvent* Event) {
+  if (!canInsertFromMimeData(Event->mimeData())) {
+    Event->ignore();
+    return;
+  }
+  dropAt_ = PositionAt(Event->position().toPoint());
+  viewport()->update();
+  Event->acceptProposedAction();
+}
+
+void TMemo::dragLeaveEvent(QDragLeaveEvent*) {
+  dropAt_ = -1;
+  viewport()->update();
+}
+
+void TMemo::dropEvent(QDropEvent* Event) {
+  dropAt_ = -1;
+  if (!canInsertFromMimeData(Event->mimeData())) {
+    Event->ignore();
+    return;
+  }
+  MoveCursor(PositionAt(Event->position().toPoint()), false);
+  insertFromMimeData(Event->mimeData());
+  Event->acceptProposedAction();
+  setFocus();
 }
 
 }  // namespace zelvar

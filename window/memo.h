@@ -1,20 +1,152 @@
-// The text box: a plain-text editor whose own paste paths (keys, middle click, context
-// menu, drops) take only data that carries text.
+// The text box: right-to-left paragraphs wrapped to its width, edited as in any plain-text
+// editor. It keeps its own lines instead of laying out whole paragraphs, so that a
+// keystroke in a text of a megabyte, even in one paragraph of it, is drawn within a frame.
 #pragma once
 
-#include <QPlainTextEdit>
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QString>
+#include <memory>
+#include <unordered_map>
+
+#include "memo_lines.h"
+#include "memo_undo.h"
+
+class QMenu;
+class QMimeData;
+class QTextLayout;
 
 namespace zelvar {
 
-class TMemo : public QPlainTextEdit {
+class TRunWidths;
+
+class TMemo : public QAbstractScrollArea {
+  Q_OBJECT
+
  public:
   explicit TMemo(QWidget* Parent = nullptr);
+  ~TMemo() override;
+
+  /// The text, paragraphs separated by LF.
+  const QString& toPlainText() const { return text_; }
+  /// Replaces the text and forgets the undo history, as opening a file does.
+  void setPlainText(const QString& Text);
+  /// Replaces the selection, or inserts at the cursor, as one step that can be undone.
+  void insertPlainText(const QString& Text);
+  /// Replaces the whole text as one step that can be undone.
+  void ReplaceAll(const QString& Text);
+
+  qsizetype CursorPosition() const { return cursor_; }
+  /// Moves the cursor; with KeepAnchor, the selection grows or shrinks to it.
+  void SetCursorPosition(qsizetype Position, bool KeepAnchor = false);
+  QString selectedText() const;
+  bool HasSelection() const { return anchor_ != cursor_; }
+  qsizetype SelectionStart() const { return std::min(anchor_, cursor_); }
+  qsizetype SelectionEnd() const { return std::max(anchor_, cursor_); }
+  void selectAll();
+
+  void copy() const;
+  void cut();
+  void paste();
+  void undo();
+  void redo();
+  bool IsUndoAvailable() const { return undo_.CanUndo(); }
+  bool IsRedoAvailable() const { return undo_.CanRedo(); }
+
+  /// The editor's own menu, in the application's language.
+  QMenu* createStandardContextMenu();
+
+  int LineCount() const { return static_cast<int>(lines_.Count()); }
+  /// The text of one line as drawn, without the paragraph's line break.
+  QString LineText(int Line) const;
+  /// How many lines the last change of the text laid out again.
+  qsizetype LinesLaidOut() const { return lines_.LaidOut(); }
+  int LineHeight() const { return lineHeight_; }
+
+  /// Where a character is drawn, and the position nearest a point, in the viewport.
+  QRect CharacterRect(qsizetype Position) const;
+  qsizetype PositionAt(const QPoint& Point) const;
+
+  QVariant inputMethodQuery(Qt::InputMethodQuery Query) const override;
+
+ signals:
+  void textChanged();
+  /// Removed characters at Position were replaced by Added ones.
+  void contentsChange(qsizetype Position, qsizetype Removed, qsizetype Added);
 
  protected:
-  // With no program owning the clipboard or the selection, the X11 clipboard gives no data
-  // at all, and the base class reads it all the same.
-  bool canInsertFromMimeData(const QMimeData* Source) const override;
-  void insertFromMimeData(const QMimeData* Source) override;
+  bool event(QEvent* Event) override;
+  void paintEvent(QPaintEvent* Event) override;
+  void resizeEvent(QResizeEvent* Event) override;
+  void changeEvent(QEvent* Event) override;
+  void keyPressEvent(QKeyEvent* Event) override;
+  void inputMethodEvent(QInputMethodEvent* Event) override;
+  void mousePressEvent(QMouseEvent* Event) override;
+  void mouseMoveEvent(QMouseEvent* Event) override;
+  void mouseReleaseEvent(QMouseEvent* Event) override;
+  void mouseDoubleClickEvent(QMouseEvent* Event) override;
+  void contextMenuEvent(QContextMenuEvent* Event) override;
+  void focusInEvent(QFocusEvent* Event) override;
+  void focusOutEvent(QFocusEvent* Event) override;
+  void timerEvent(QTimerEvent* Event) override;
+  void dragEnterEvent(QDragEnterEvent* Event) override;
+  void dragMoveEvent(QDragMoveEvent* Event) override;
+  void dragLeaveEvent(QDragLeaveEvent* Event) override;
+  void dropEvent(QDropEvent* Event) override;
+  void scrollContentsBy(int Dx, int Dy) override;
+
+  // With no program owning the clipboard or the selection, the X11 clipboard gives no
+  // data at all: only data that carries text is taken.
+  bool canInsertFromMimeData(const QMimeData* Source) const;
+  void insertFromMimeData(const QMimeData* Source);
+
+ private:
+  // The one way the text changes: the span Position..Position+Removed becomes Added.
+  void Replace(qsizetype Position, qsizetype Removed, const QString& Added, TMemoUndo::TKind Kind);
+  void ApplyEdit(const TMemoEdit& Edit, bool Backwards);
+  void ReplaceSelection(const QString& Text, TMemoUndo::TKind Kind);
+  void DeleteTo(qsizetype Position, TMemoUndo::TKind Kind);
+
+  // Wrapping, scrolling and drawing.
+  void SetUpFont();
+  void Relayout();
+  qreal WrapWidth() const;
+  void UpdateScrollRange();
+  void EnsureCursorVisible();
+  QTextLayout& LayoutOf(qsizetype Line) const;
+  QPointF LineOrigin(qsizetype Line) const;
+  QRect CursorRect() const;
+  qreal CursorX() const;
+
+  // Where the keys move the cursor.
+  qsizetype NextCluster(qsizetype Position) const;
+  qsizetype PreviousCluster(qsizetype Position) const;
+  qsizetype NextWord(qsizetype Position) const;
+  qsizetype PreviousWord(qsizetype Position) const;
+  qsizetype LineMove(qsizetype Lines) const;
+  bool MoveKey(QKeyEvent* Event);
+  bool EditKey(QKeyEvent* Event);
+  void MoveCursor(qsizetype Position, bool KeepAnchor, bool KeepGoalX = false);
+  void SelectionToPrimary() const;
+  void RestartBlink();
+
+  QString text_;
+  TMemoLines lines_;
+  std::unique_ptr<TRunWidths> widths_;
+  TMemoUndo undo_;
+  qsizetype cursor_ = 0;
+  qsizetype anchor_ = 0;
+  qreal goalX_ = -1;  // where Up and Down aim, kept while they repeat
+  int lineHeight_ = 1;
+  qreal ascent_ = 0;
+  QString preedit_;  // an input method's text not yet committed, shown at the cursor
+  // The drawn lines' layouts, by line start: made for the visible lines, dropped when
+  // the text or the wrapping changes.
+  mutable std::unordered_map<qsizetype, std::unique_ptr<QTextLayout>> layouts_;
+  QBasicTimer blink_;
+  bool caretShown_ = true;
+  bool selecting_ = false;
+  qsizetype dropAt_ = -1;
 };
 
 }  // namespace zelvar

@@ -1,21 +1,21 @@
 // One keystroke in the window with a megabyte of text in the text box, through everything
-// the window does for it: the text box takes the key and lays out its paragraph, the
+// the window does for it: the text box takes the key and mends its lines around it, the
 // result is converted again and laid out, and the visible parts of both are painted.
-// The goal is one frame, 16 ms, for ordinary paragraphs and for one long paragraph.
+// The goal is one frame, 16 ms, for ordinary paragraphs and for one long paragraph. A
+// paste of the whole megabyte is measured too.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QFont>
 #include <QImage>
-#include <QPlainTextEdit>
-#include <QTextBlock>
-#include <QTextCursor>
+#include <QKeyEvent>
 #include <string>
 
 #include "arabic_text.h"
 #include "live_conversion.h"
 #include "main_window.h"
+#include "memo.h"
 #include "qv_font.h"
 #include "result_view.h"
 #include "windows1256.h"
@@ -40,7 +40,7 @@ void Keystroke(benchmark::State& State, bool Paragraph) {
   TfrmMain window;
   window.resize(608, 534);
   window.show();
-  auto* memo = window.findChild<QPlainTextEdit*>(QStringLiteral("mmWin"));
+  auto* memo = window.findChild<TMemo*>(QStringLiteral("mmWin"));
   auto* view = window.findChild<TResultView*>(QStringLiteral("lbResult"));
   QFont font(QStringLiteral("QVZelvarNaskh"));
   font.setPixelSize(16);  // 12 points at 96 pixels per inch
@@ -49,28 +49,24 @@ void Keystroke(benchmark::State& State, bool Paragraph) {
   QApplication::processEvents();
 
   // The caret in the middle of the text, inside a word; each keystroke types a letter
-  // there or takes the one typed before back, so that the text keeps its size.
-  QTextCursor cursor(memo->document());
-  cursor.setPosition(memo->document()->characterCount() / 2);
-  memo->setTextCursor(cursor);
-  memo->centerCursor();
+  // there or takes the one typed before back, so that the text keeps its size. The keys
+  // go through the text box's own handling, as a user's do.
+  memo->setFocus();
+  memo->SetCursorPosition(memo->toPlainText().size() / 2);
+  QKeyEvent letter(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("\u0628"));
+  QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
   QImage screen(window.size(), QImage::Format_RGB32);
   bool typed = false;
   for (auto _ : State) {
-    QTextCursor at = memo->textCursor();
-    if (typed) {
-      at.deletePreviousChar();
-    } else {
-      at.insertText(QStringLiteral("\u0628"));
-    }
+    QApplication::sendEvent(memo, typed ? &backspace : &letter);
     typed = !typed;
-    memo->setTextCursor(at);
     // The frame: the text box and the result view painted as the screen shows them.
     memo->viewport()->render(&screen);
     view->viewport()->render(&screen);
     benchmark::DoNotOptimize(screen.bits());
   }
-  State.counters["paragraphs"] = memo->document()->blockCount();
+  State.counters["paragraphs"] = static_cast<double>(memo->toPlainText().count(u'\n') + 1);
+  State.counters["memo_lines"] = memo->LineCount();
   State.counters["result_lines"] = view->LineCount();
 }
 
@@ -151,6 +147,37 @@ void ResultChangeInOneParagraph(benchmark::State& State) { ResultChange(State, t
 
 BENCHMARK(ResultChangeInParagraphs)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(ResultChangeInOneParagraph)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// A megabyte pasted over the text, as the Paste button does: the text box wraps all of
+// it, and the whole result is converted and laid out.
+void Paste(benchmark::State& State, bool Paragraph) {
+  TfrmMain window;
+  window.resize(608, 534);
+  window.show();
+  auto* memo = window.findChild<TMemo*>(QStringLiteral("mmWin"));
+  auto* view = window.findChild<TResultView*>(QStringLiteral("lbResult"));
+  QFont font(QStringLiteral("QVZelvarNaskh"));
+  font.setPixelSize(16);
+  view->SetFont(font);
+  const QString text = UnicodeText(Paragraph);
+  QImage screen(window.size(), QImage::Format_RGB32);
+  for (auto _ : State) {
+    State.PauseTiming();
+    memo->ReplaceAll(QString());
+    State.ResumeTiming();
+    memo->ReplaceAll(text);
+    memo->viewport()->render(&screen);
+    view->viewport()->render(&screen);
+    benchmark::DoNotOptimize(screen.bits());
+  }
+  State.counters["memo_lines"] = memo->LineCount();
+}
+
+void PasteParagraphs(benchmark::State& State) { Paste(State, false); }
+void PasteOneParagraph(benchmark::State& State) { Paste(State, true); }
+
+BENCHMARK(PasteParagraphs)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(PasteOneParagraph)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void KeystrokeInParagraphs(benchmark::State& State) { Keystroke(State, false); }
 void KeystrokeInOneParagraph(benchmark::State& State) { Keystroke(State, true); }

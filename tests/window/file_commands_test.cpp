@@ -11,7 +11,6 @@
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -31,6 +30,7 @@
 #include "handler_guard.h"
 #include "line_width.h"
 #include "main_window.h"
+#include "memo.h"
 #include "panel.h"
 #include "result_view.h"
 #include "screen_units.h"
@@ -216,10 +216,10 @@ void TFileCommandsTest::openAndSave() {
   QVERIFY(Write(input, bytes));
   QVERIFY(Write(saved, "an earlier file, replaced"));
   const auto window = NewWindow();
-  Control<QPlainTextEdit>(*window, "mmWin")->setPlainText(QStringLiteral("replaced"));
+  Control<TMemo>(*window, "mmWin")->setPlainText(QStringLiteral("replaced"));
 
   QVERIFY(window->Files().OpenFile(input));
-  QCOMPARE(Control<QPlainTextEdit>(*window, "mmWin")->toPlainText(), kText);
+  QCOMPARE(Control<TMemo>(*window, "mmWin")->toPlainText(), kText);
   QVERIFY(window->Files().SaveResult(saved));
 
   // The command line on the text the window now holds (Unicode, whatever the file's
@@ -264,7 +264,7 @@ void TFileCommandsTest::openFails() {
   const QString path = dir_.filePath(name);
   if (!bytes.isEmpty()) QVERIFY(Write(path, bytes));
   const auto window = NewWindow();
-  Control<QPlainTextEdit>(*window, "mmWin")->setPlainText(QStringLiteral("بب"));
+  Control<TMemo>(*window, "mmWin")->setPlainText(QStringLiteral("بب"));
   const std::string result = Control<TResultView>(*window, "lbResult")->Caption();
 
   TShownFailures shown;
@@ -274,7 +274,7 @@ void TFileCommandsTest::openFails() {
   QVERIFY2(message.startsWith(QStringLiteral("تعذر فتح الملف:")), qPrintable(message));
   QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
   QVERIFY2(message.contains(why), qPrintable(message));
-  QCOMPARE(Control<QPlainTextEdit>(*window, "mmWin")->toPlainText(), QStringLiteral("بب"));
+  QCOMPARE(Control<TMemo>(*window, "mmWin")->toPlainText(), QStringLiteral("بب"));
   QCOMPARE(Hex(Control<TResultView>(*window, "lbResult")->Caption()), Hex(result));
   QFile::remove(path);
 }
@@ -298,7 +298,7 @@ void TFileCommandsTest::saveFails() {
   QVERIFY(Write(folder.filePath(QStringLiteral("result.txt")), old));
   const QString path = folder.filePath(target);
   const auto window = NewWindow();
-  Control<QPlainTextEdit>(*window, "mmWin")->setPlainText(kText);
+  Control<TMemo>(*window, "mmWin")->setPlainText(kText);
   QVERIFY(Control<TResultView>(*window, "lbResult")->Caption().size() >
           static_cast<std::size_t>(fileSizeLimit) + 100);
 
@@ -348,7 +348,7 @@ void TFileCommandsTest::drop() {
   QVERIFY(Write(path, Windows1256(kText)));
   const auto window = NewWindow();
   QWidget* target = window.get();
-  if (on == QLatin1String("mmWin")) target = Control<QPlainTextEdit>(*window, "mmWin")->viewport();
+  if (on == QLatin1String("mmWin")) target = Control<TMemo>(*window, "mmWin")->viewport();
   if (on == QLatin1String("cbQVFonts"))
     target = Control<TComboBox>(*window, "cbQVFonts")->lineEdit();
 
@@ -365,7 +365,7 @@ void TFileCommandsTest::drop() {
   QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(target, &drop);
   QVERIFY(drop.isAccepted());
-  QTRY_COMPARE(Control<QPlainTextEdit>(*window, "mmWin")->toPlainText(), kText);
+  QTRY_COMPARE(Control<TMemo>(*window, "mmWin")->toPlainText(), kText);
   QCOMPARE(Control<TComboBox>(*window, "cbQVFonts")->Text(), QStringLiteral("QVtFixtureAnsi"));
 }
 
@@ -376,7 +376,7 @@ void TFileCommandsTest::shortcuts() {
   const auto window = NewWindow();
   window->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(window.get()));
-  Control<QPlainTextEdit>(*window, "mmWin")->setFocus();
+  Control<TMemo>(*window, "mmWin")->setFocus();
 
   // Ctrl+O and Ctrl+S ask for a file, wherever the focus is; the file dialog first, and
   // Cancel there changes nothing.
@@ -385,17 +385,17 @@ void TFileCommandsTest::shortcuts() {
     asked = Dialog->windowTitle();
     Dialog->reject();
   });
-  QTest::keyClick(Control<QPlainTextEdit>(*window, "mmWin"), Qt::Key_O, Qt::ControlModifier);
+  QTest::keyClick(Control<TMemo>(*window, "mmWin"), Qt::Key_O, Qt::ControlModifier);
   QCOMPARE(asked, QStringLiteral("فتح ملف نصي"));
-  QCOMPARE(Control<QPlainTextEdit>(*window, "mmWin")->toPlainText(), QString());
+  QCOMPARE(Control<TMemo>(*window, "mmWin")->toPlainText(), QString());
   window->activateWindow();  // back from the dialog
   QVERIFY(QTest::qWaitForWindowActive(window.get()));
 
   window->Files().AskOpenPath = [&] { return input; };
   window->Files().AskSavePath = [&] { return output; };
-  QTest::keyClick(Control<QPlainTextEdit>(*window, "mmWin"), Qt::Key_O, Qt::ControlModifier);
-  QCOMPARE(Control<QPlainTextEdit>(*window, "mmWin")->toPlainText(), kText);
-  QTest::keyClick(Control<QPlainTextEdit>(*window, "mmWin"), Qt::Key_S, Qt::ControlModifier);
+  QTest::keyClick(Control<TMemo>(*window, "mmWin"), Qt::Key_O, Qt::ControlModifier);
+  QCOMPARE(Control<TMemo>(*window, "mmWin")->toPlainText(), kText);
+  QTest::keyClick(Control<TMemo>(*window, "mmWin"), Qt::Key_S, Qt::ControlModifier);
   const std::string& codes = Control<TResultView>(*window, "lbResult")->Caption();
   QCOMPARE(Read(output).toHex(' ').toUpper(), Hex(codes));
 
@@ -409,9 +409,9 @@ void TFileCommandsTest::shortcuts() {
            Hex(codes + '\0'));
 
   // In the input box, Ctrl+C stays the box's own.
-  Control<QPlainTextEdit>(*window, "mmWin")->setFocus();
-  Control<QPlainTextEdit>(*window, "mmWin")->selectAll();
-  QTest::keyClick(Control<QPlainTextEdit>(*window, "mmWin"), Qt::Key_C, Qt::ControlModifier);
+  Control<TMemo>(*window, "mmWin")->setFocus();
+  Control<TMemo>(*window, "mmWin")->selectAll();
+  QTest::keyClick(Control<TMemo>(*window, "mmWin"), Qt::Key_C, Qt::ControlModifier);
   QCOMPARE(QGuiApplication::clipboard()->text(), kText);
   QVERIFY(!QGuiApplication::clipboard()->mimeData()->hasFormat("#1"));
 }

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
@@ -22,6 +21,7 @@
 #include "input_text.h"
 #include "line_width.h"
 #include "main_window.h"
+#include "memo.h"
 #include "panel.h"
 #include "result_view.h"
 #include "screen_fonts.h"
@@ -54,7 +54,7 @@ void UserEdits(TComboBox* Box, const QString& Text) {
 
 // What the view should show: the memo converted in the view's font at the track bar's width.
 std::string Converted(const TfrmMain& Window, bool Justify) {
-  const QString memo = Control<QPlainTextEdit>(Window, "mmWin")->toPlainText();
+  const QString memo = Control<TMemo>(Window, "mmWin")->toPlainText();
   const std::string text =
       InputFromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(memo.utf16()),
                                          static_cast<std::size_t>(memo.size())))
@@ -175,7 +175,7 @@ void TMainWindowTest::startState() {
   QCOMPARE(window.windowTitle(), QStringLiteral("Zelvar"));
   QCOMPARE(window.layoutDirection(), Qt::RightToLeft);
   QCOMPARE(Control<QSlider>(window, "TrackBar1")->layoutDirection(), Qt::LeftToRight);
-  QCOMPARE(Control<QPlainTextEdit>(window, "mmWin")->toPlainText(), QString());
+  QCOMPARE(Control<TMemo>(window, "mmWin")->toPlainText(), QString());
   QCOMPARE(Control<TResultView>(window, "lbResult")->Caption(), std::string());
   QVERIFY(Control<QToolButton>(window, "sbDoJustify")->isChecked());
   QCOMPARE(Control<QSlider>(window, "TrackBar1")->value(), 20);
@@ -265,8 +265,8 @@ void TMainWindowTest::typingArabic() {
   QFETCH(QByteArray, glyphs);
   const auto window = NewWindow({"QVtFixtureAnsi"});
   UserEdits(Control<TComboBox>(*window, "cbQVFonts"), QStringLiteral("QVtFixtureAnsi"));
-  Type(Control<QPlainTextEdit>(*window, "mmWin"), typed);
-  QCOMPARE(Control<QPlainTextEdit>(*window, "mmWin")->toPlainText(), typed);
+  Type(Control<TMemo>(*window, "mmWin"), typed);
+  QCOMPARE(Control<TMemo>(*window, "mmWin")->toPlainText(), typed);
   QCOMPARE(Hex(Control<TResultView>(*window, "lbResult")->Caption()), glyphs);
 }
 
@@ -327,7 +327,7 @@ void TMainWindowTest::fontAndSize() {
   QFETCH(int, pixels);
   QFETCH(QString, sizeAfter);
   const auto window = NewWindow({"QVtFixtureAnsi", "QVtFixtureSymbol"});
-  Control<QPlainTextEdit>(*window, "mmWin")->setPlainText(kParagraph);
+  Control<TMemo>(*window, "mmWin")->setPlainText(kParagraph);
   Control<TComboBox>(*window, "cbQVFonts")->SetText(fontText);
   UserEdits(Control<TFontSizeComboBox>(*window, "FontSizeComboBox1"), sizeText);
   // Enter, or focus leaving
@@ -347,7 +347,7 @@ void TMainWindowTest::fontAndSize() {
 
 void TMainWindowTest::pickFromLists() {
   const auto window = NewWindow({"QVtFixtureAnsi", "QVtFixtureSymbol"});
-  Control<QPlainTextEdit>(*window, "mmWin")->setPlainText(kParagraph);
+  Control<TMemo>(*window, "mmWin")->setPlainText(kParagraph);
   const int font =
       Control<TComboBox>(*window, "cbQVFonts")->IndexOf(QStringLiteral("QVtFixtureSymbol"));
   Control<TComboBox>(*window, "cbQVFonts")->setCurrentIndex(font);
@@ -384,7 +384,7 @@ void TMainWindowTest::trackBarLimit() {
   QFETCH(int, changes);
   const auto window = NewWindow({"QVtFixtureAnsi"});
   UserEdits(Control<TComboBox>(*window, "cbQVFonts"), QStringLiteral("QVtFixtureAnsi"));
-  Control<QPlainTextEdit>(*window, "mmWin")->setPlainText(kParagraph);
+  Control<TMemo>(*window, "mmWin")->setPlainText(kParagraph);
   const std::string before = Control<TResultView>(*window, "lbResult")->Caption();
   const QSignalSpy spy(Control<QSlider>(*window, "TrackBar1"), &QSlider::valueChanged);
   Control<QSlider>(*window, "TrackBar1")->setValue(set);
@@ -398,7 +398,7 @@ void TMainWindowTest::trackBarLimit() {
 void TMainWindowTest::justifyToggle() {
   const auto window = NewWindow({"QVtFixtureAnsi"});
   UserEdits(Control<TComboBox>(*window, "cbQVFonts"), QStringLiteral("QVtFixtureAnsi"));
-  Control<QPlainTextEdit>(*window, "mmWin")->setPlainText(kParagraph);
+  Control<TMemo>(*window, "mmWin")->setPlainText(kParagraph);
   const std::string justified = Control<TResultView>(*window, "lbResult")->Caption();
   QCOMPARE(Hex(justified), Hex(Converted(*window, true)));
 
@@ -466,7 +466,7 @@ void TMainWindowTest::resultBytes() {
   UserEdits(Control<TFontSizeComboBox>(*window, "FontSizeComboBox1"), QStringLiteral("8"));
   Control<QSlider>(*window, "TrackBar1")->setValue(position);
   if (!justify) QTest::mouseClick(Control<QToolButton>(*window, "sbDoJustify"), Qt::LeftButton);
-  Control<QPlainTextEdit>(*window, "mmWin")->setPlainText(text);
+  Control<TMemo>(*window, "mmWin")->setPlainText(text);
   const QSlider* track = Control<QSlider>(*window, "TrackBar1");
   QCOMPARE(LineWidthFor(track->width(), track->value()), width);
   QCOMPARE(Hex(Control<TResultView>(*window, "lbResult")->Caption()), expected);
@@ -491,7 +491,7 @@ void TMainWindowTest::clearAndPaste() {
   QFETCH(QByteArray, glyphs);
   const auto window = NewWindow({"QVtFixtureAnsi"});
   UserEdits(Control<TComboBox>(*window, "cbQVFonts"), QStringLiteral("QVtFixtureAnsi"));
-  Type(Control<QPlainTextEdit>(*window, "mmWin"), QStringLiteral("بب"));
+  Type(Control<TMemo>(*window, "mmWin"), QStringLiteral("بب"));
   QVERIFY(!Control<TResultView>(*window, "lbResult")->Caption().empty());
   if (clipboard.isEmpty()) {
     QGuiApplication::clipboard()->clear();
@@ -501,7 +501,7 @@ void TMainWindowTest::clearAndPaste() {
   QTest::mouseClick(paste ? Control<QPushButton>(*window, "sbWinPaste")
                           : Control<QPushButton>(*window, "sbWinClear"),
                     Qt::LeftButton);
-  QCOMPARE(Control<QPlainTextEdit>(*window, "mmWin")->toPlainText(), memo);
+  QCOMPARE(Control<TMemo>(*window, "mmWin")->toPlainText(), memo);
   QCOMPARE(Hex(Control<TResultView>(*window, "lbResult")->Caption()), glyphs);
 }
 
@@ -531,7 +531,7 @@ void TMainWindowTest::copy() {
   QFETCH(QByteArray, codes);
   const auto window = NewWindow({font});
   UserEdits(Control<TComboBox>(*window, "cbQVFonts"), font);
-  Control<QPlainTextEdit>(*window, "mmWin")->setPlainText(typed);
+  Control<TMemo>(*window, "mmWin")->setPlainText(typed);
   QGuiApplication::clipboard()->setText(QStringLiteral("left over"));
   QTest::mouseClick(Control<QPushButton>(*window, "sbResultCopy"), Qt::LeftButton);
   QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
@@ -581,7 +581,7 @@ void TMainWindowTest::formResize() {
   QFETCH(int, panel2Height);
   const auto window = NewWindow({"QVtFixtureAnsi"});
   UserEdits(Control<TComboBox>(*window, "cbQVFonts"), QStringLiteral("QVtFixtureAnsi"));
-  Control<QPlainTextEdit>(*window, "mmWin")->setPlainText(kParagraph);
+  Control<TMemo>(*window, "mmWin")->setPlainText(kParagraph);
   // The rows give the area above the status line.
   const QSize below(0, Control<QWidget>(*window, "StatusLine")->height());
   window->resize(client + below);
@@ -593,8 +593,7 @@ void TMainWindowTest::formResize() {
   QCOMPARE(Control<TPanel>(*window, "Panel2")->geometry(), QRect(0, panel2Top, CW, panel2Height));
   // Aligned children fill their panel inside its one-pixel bevel.
   QCOMPARE(Control<TPanel>(*window, "Panel4")->geometry(), QRect(1, 1, CW - 2, 104));
-  QCOMPARE(Control<QPlainTextEdit>(*window, "mmWin")->geometry(),
-           QRect(1, 105, CW - 2, panel3Height - 106));
+  QCOMPARE(Control<TMemo>(*window, "mmWin")->geometry(), QRect(1, 105, CW - 2, panel3Height - 106));
   QCOMPARE(Control<QSlider>(*window, "TrackBar1")->geometry(), QRect(1, 1, CW - 2, 33));
   QCOMPARE(Control<TPanel>(*window, "Panel5")->geometry(), QRect(1, panel2Height - 72, CW - 2, 71));
   QCOMPARE(Control<TResultView>(*window, "lbResult")->geometry(),
@@ -639,7 +638,7 @@ void TMainWindowTest::failureShownAndWindowGoesOn() {
   ShowFailure = keep;
   QCOMPARE(shown, QStringList{"no font list today"});
   UserEdits(Control<TComboBox>(window, "cbQVFonts"), QStringLiteral("QVtFixtureAnsi"));
-  Type(Control<QPlainTextEdit>(window, "mmWin"), QStringLiteral("بب"));
+  Type(Control<TMemo>(window, "mmWin"), QStringLiteral("بب"));
   QCOMPARE(Hex(Control<TResultView>(window, "lbResult")->Caption()), QByteArray("85 48"));
 }
 

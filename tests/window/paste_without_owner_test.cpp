@@ -4,10 +4,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
-#include <QPlainTextEdit>
 #include <QtTest>
 
 #include "main_window.h"
+#include "memo.h"
 
 using namespace zelvar;
 
@@ -22,7 +22,7 @@ class TPasteWithoutOwnerTest : public QObject {
   void textFromAnOwnerStillPastes();
 
  private:
-  QPlainTextEdit* Memo() const { return window_->findChild<QPlainTextEdit*>("mmWin"); }
+  TMemo* Memo() const { return window_->findChild<TMemo*>("mmWin"); }
   void Press(const QByteArray& Way);
 
   std::unique_ptr<TfrmMain> window_;
@@ -38,7 +38,7 @@ void TPasteWithoutOwnerTest::initTestCase() {
 }
 
 void TPasteWithoutOwnerTest::Press(const QByteArray& Way) {
-  QPlainTextEdit* memo = Memo();
+  TMemo* memo = Memo();
   if (Way == "Ctrl+V") {
     QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
   } else if (Way == "Shift+Insert") {
@@ -61,7 +61,7 @@ void TPasteWithoutOwnerTest::nothingToPaste() {
   QVERIFY(!clipboard->ownsClipboard());
   QVERIFY(!clipboard->ownsSelection());
   Memo()->setPlainText(QStringLiteral("بسم"));
-  Memo()->moveCursor(QTextCursor::End);
+  Memo()->SetCursorPosition(Memo()->toPlainText().size());
   Press(way);
   QCOMPARE(Memo()->toPlainText(), QStringLiteral("بسم"));
 }
@@ -77,7 +77,7 @@ void TPasteWithoutOwnerTest::textFromAnOwnerStillPastes() {
   QTRY_VERIFY(mode == QClipboard::Selection ? clipboard->ownsSelection()
                                             : clipboard->ownsClipboard());
   Memo()->setPlainText(QStringLiteral("بسم"));
-  Memo()->moveCursor(QTextCursor::End);
+  Memo()->SetCursorPosition(Memo()->toPlainText().size());
   Press(way);
   QCOMPARE(Memo()->toPlainText(), QStringLiteral("بسم الله"));
   clipboard->clear(mode);

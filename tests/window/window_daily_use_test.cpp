@@ -6,7 +6,6 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
@@ -21,6 +20,7 @@
 #include "handler_guard.h"
 #include "line_width.h"
 #include "main_window.h"
+#include "memo.h"
 #include "outer_size.h"
 #include "qv_families.h"
 #include "result_view.h"
@@ -148,7 +148,7 @@ std::unique_ptr<TfrmMain> TWindowDailyUseTest::NewWindow(const QStringList& Font
 
 void TWindowDailyUseTest::tabMovesFocus() {
   const auto window = NewWindow({"QVtFixtureAnsi"}, true);
-  auto* memo = Control<QPlainTextEdit>(*window, "mmWin");
+  auto* memo = Control<TMemo>(*window, "mmWin");
   QVERIFY(HasFocus(memo));
   Type(memo, QStringLiteral("بب"));
   const QStringList order = {"cbQVFonts", "FontSizeComboBox1", "sbDoJustify",  "TrackBar1",
@@ -180,7 +180,7 @@ void TWindowDailyUseTest::shortcuts() {
   QFETCH(int, modifiers);
   QFETCH(QString, button);
   const auto window = NewWindow({"QVtFixtureAnsi"}, true);
-  auto* memo = Control<QPlainTextEdit>(*window, "mmWin");
+  auto* memo = Control<TMemo>(*window, "mmWin");
   Type(memo, QStringLiteral("بب"));
   auto* target = Control<QAbstractButton>(*window, qPrintable(button));
   QSignalSpy clicked(target, &QAbstractButton::clicked);
@@ -205,7 +205,7 @@ void TWindowDailyUseTest::shortcuts() {
 
 void TWindowDailyUseTest::escapeLeavesWindowAsItIs() {
   const auto window = NewWindow({"QVtFixtureAnsi"}, true);
-  auto* memo = Control<QPlainTextEdit>(*window, "mmWin");
+  auto* memo = Control<TMemo>(*window, "mmWin");
   Type(memo, QStringLiteral("بب"));
   QTest::keyClick(memo, Qt::Key_Escape);
   QVERIFY(window->isVisible());
@@ -237,7 +237,7 @@ void TWindowDailyUseTest::resultRepaintedOnFocus() {
   result->setFocus(Qt::TabFocusReason);
   QTRY_VERIFY(counter.Paints > 0);
   counter.Paints = 0;
-  Control<QPlainTextEdit>(*window, "mmWin")->setFocus(Qt::TabFocusReason);
+  Control<TMemo>(*window, "mmWin")->setFocus(Qt::TabFocusReason);
   QTRY_VERIFY(counter.Paints > 0);
 }
 
@@ -269,7 +269,7 @@ void TWindowDailyUseTest::clearAndPasteUndo() {
   QFETCH(QString, button);
   QFETCH(QString, after);
   const auto window = NewWindow({"QVtFixtureAnsi"}, true);
-  auto* memo = Control<QPlainTextEdit>(*window, "mmWin");
+  auto* memo = Control<TMemo>(*window, "mmWin");
   auto* result = Control<TResultView>(*window, "lbResult");
   Type(memo, QStringLiteral("بب"));
   const std::string before = result->Caption();
@@ -365,7 +365,7 @@ void TWindowDailyUseTest::statusLineCounts() {
   auto* facts = Control<QLabel>(*window, "lbStatus");
   QVERIFY(!facts->text().contains(QStringLiteral("مسافات")));
   // Two CJK characters become spaces; a superscript alef and a Quranic mark are left out.
-  Control<QPlainTextEdit>(*window, "mmWin")->setPlainText(QStringLiteral("ب中ب文 ب\u0670ب\u06D6"));
+  Control<TMemo>(*window, "mmWin")->setPlainText(QStringLiteral("ب中ب文 ب\u0670ب\u06D6"));
   QVERIFY2(facts->text().contains(QStringLiteral("حروف صارت مسافات: 2")),
            qPrintable(facts->text()));
   QVERIFY2(facts->text().contains(QStringLiteral("علامات حُذفت: 2")), qPrintable(facts->text()));
@@ -477,7 +477,7 @@ void TWindowDailyUseTest::minimumSize() {
     QVERIFY2(inside.contains(bounds), name);
   }
   // The text box and the result keep room for a line of text each.
-  QVERIFY(Control<QPlainTextEdit>(*window, "mmWin")->height() >= 40);
+  QVERIFY(Control<TMemo>(*window, "mmWin")->height() >= 40);
   QVERIFY(Control<TResultView>(*window, "lbResult")->height() >=
           Control<TResultView>(*window, "lbResult")->LineHeight());
 }

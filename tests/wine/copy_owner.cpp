@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
@@ -27,6 +26,7 @@
 #include "font_size_combo_box.h"
 #include "line_width.h"
 #include "main_window.h"
+#include "memo.h"
 #include "result_view.h"
 #include "screen_units.h"
 #include "window_controls.h"
@@ -64,7 +64,7 @@ int main(int argc, char* argv[]) {
   if (!QTest::qWaitForWindowExposed(&window)) return Fail(QStringLiteral("window not shown"));
   UserEdits(zelvar::Control<zelvar::TComboBox>(window, "cbQVFonts"), family);
   UserEdits(zelvar::Control<zelvar::TFontSizeComboBox>(window, "FontSizeComboBox1"), points);
-  zelvar::Control<QPlainTextEdit>(window, "mmWin")->setPlainText(QString::fromUtf8(text.readAll()));
+  zelvar::Control<zelvar::TMemo>(window, "mmWin")->setPlainText(QString::fromUtf8(text.readAll()));
 
   // The command line measures at 96 pixels per inch; the result must be in the same font.
   const zelvar::QvFont& font =
