@@ -115,7 +115,11 @@ void TResultView::Relayout() {
 }
 
 void TResultView::Relayout(std::size_t Position, std::size_t Removed, std::size_t Added) {
-  if (Removed == 0 && Added == 0) return;
+  if (Removed == 0 && Added == 0) {
+    UpdateScrollRanges();
+    viewport()->update();
+    return;
+  }
   // The lines from the one that holds the change's first byte (the CR LF before it lies
   // before the change) to the first one whose CR LF before it lies wholly after the
   // change: those after it are the same lines, moved.
