@@ -14,7 +14,7 @@ PACKAGES=(
   clang libclang-rt-14-dev clang-format git
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev libfreetype-dev libfontconfig-dev fontconfig
-  fonts-dejavu-core xvfb xauth qt6-translations-l10n openbox xdotool x11-utils
+  fonts-dejavu-core xvfb xauth xclip qt6-translations-l10n openbox xdotool x11-utils
   dpkg-dev file lintian appstream desktop-file-utils
   wine wine64 mingw-w64 locales
 )

@@ -335,7 +335,7 @@ void TMemoTest::cursorStaysInView() {
   QVERIFY(memo.verticalScrollBar()->maximum() > 0);
   QTest::keyClick(&memo, Qt::Key_PageUp);
   QTest::keyClick(&memo, Qt::Key_Up);
-  const int line = memo.toPlainText().left(memo.CursorPosition()).count(u'\n');
+  const qsizetype line = memo.toPlainText().left(memo.CursorPosition()).count(u'\n');
   QVERIFY2(line < 200 && line > 150, qPrintable(QString::number(line)));
   QVERIFY(memo.verticalScrollBar()->value() < memo.verticalScrollBar()->maximum());
 }
