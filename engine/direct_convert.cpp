@@ -59,6 +59,8 @@ struct Tables {
   std::array<std::uint8_t, LetterCount + 1> info{};
   // forms[code][joinedPrev + 2 * joinedNext]
   std::array<std::array<TBytes, 4>, LetterCount + 1> forms{};
+  // How many bytes of the text a code stands for: its key's, one for the unknown code.
+  std::array<std::uint8_t, LetterCount + 1> length{};
 
   constexpr Tables() {
     for (int b = 0; b < 256; ++b) {
@@ -85,6 +87,7 @@ struct Tables {
           (p.Digit ? kDigit : 0) | (p.InNumber ? kDigitRun : 0) | p.RunKind << kKindShift);
       forms[i] = {ContextualForm(l, false, false), ContextualForm(l, true, false),
                   ContextualForm(l, false, true), ContextualForm(l, true, true)};
+      length[i] = c == UnknownCode ? 1 : static_cast<std::uint8_t>(l.Key.Size);
     }
     for (std::size_t pair = 0; pair < plainCode.size(); ++pair) {
       const auto first = static_cast<std::uint8_t>(pair >> 8);
@@ -235,6 +238,25 @@ std::int64_t TAdditiveConverter::FullAt(std::int64_t lineStart) const {
              : lineStart + width_;
 }
 
+void TAdditiveConverter::Resume(const TLineStart& Start, std::string_view Before) {
+  // The state of a line start: nothing of the line laid yet, the code before it there to
+  // give the first code its form and to tell whether a run begins, and the byte before it
+  // as the context of a ligature.
+  codes_.assign(1, Start.Before);
+  pending_.assign(Before.substr(Before.empty() ? 0 : Before.size() - 1));
+  context_ = pending_.size();
+  bytes_ = Start.Byte;
+  runBytes_ = Start.Byte;
+  runBefore_ = Start.Before;
+  if (Start.ByWidth) {
+    // The run that begins the line ended the line above: it was weighed against that
+    // line, and is not again against its own. The line can be full only from the next
+    // run on, as it could after the break.
+    full_ = std::numeric_limits<std::int64_t>::max();
+    heldRuns_ = 2;
+  }
+}
+
 void TAdditiveConverter::Add(std::string_view Text, std::string& Out) {
   if (Text.empty()) return;
   if (pending_.empty()) {
@@ -275,6 +297,18 @@ void TAdditiveConverter::Shape(bool last) {
 // current line always lies in one piece, below the top, ready to be copied out or
 // justified where it stands.
 void TAdditiveConverter::Lay(bool last, std::string& Out) {
+  if (lineStarts_ != nullptr) {
+    LayCodes<true>(last, Out);
+  } else {
+    LayCodes<false>(last, Out);
+  }
+}
+
+// Observed, the loop also counts the text's bytes behind the codes, so that each line
+// start is known as a place in the text, together with how far past it the text was read
+// before the lines above it were settled (TLineStart::Horizon).
+template <bool Observed>
+void TAdditiveConverter::LayCodes(bool last, std::string& Out) {
   // The last code waits for the next, which decides its form and whether its run ends.
   if (last) codes_.push_back(kEnd);
   if (codes_.size() < 3) {
@@ -304,6 +338,9 @@ void TAdditiveConverter::Lay(bool last, std::string& Out) {
   std::int64_t lineStart = lineStart_;
   std::int64_t runStart = runStart_;
   std::int64_t full = full_;
+  std::size_t bytes = bytes_;
+  std::size_t runBytes = runBytes_;
+  Code runBefore = runBefore_;
   const bool doJustify = doJustify_;
   const std::int32_t width = width_;
 
@@ -332,6 +369,22 @@ void TAdditiveConverter::Lay(bool last, std::string& Out) {
   // the rare events (a line full, a line break) take a branch. Widths are running totals
   // over the whole text; a line's width is the difference of two of them.
   const Code* const end = codes_.data() + 1 + count;
+  const Code* const shapedEnd = codes_.data() + codes_.size();
+  // A line start after code c, as the text from Byte on converts from there.
+  auto observe = [&](const Code* c, std::size_t byte, Code before, bool byWidth) {
+    if constexpr (Observed) {
+      // What settled the lines above: the codes up to the one after c, and that one's
+      // shaping, which a digit run does whole, read up to kLookahead bytes past its end.
+      const Tables& t = T();
+      std::size_t read = bytes + t.length[c[1]];
+      if (t.info[c[1]] & kDigitRun) {
+        for (const Code* k = c + 2; k < shapedEnd && (t.info[*k] & kDigitRun); ++k) {
+          read += t.length[*k];
+        }
+      }
+      lineStarts_->push_back({byte, read + kLookahead, Out.size(), before, byWidth});
+    }
+  };
   for (const Code* c = codes_.data() + 1; c != end; ++c) {
     const TGlyph& g = glyphAt(c);
     const unsigned kind = info[*c] & kKindMask;
@@ -340,6 +393,14 @@ void TAdditiveConverter::Lay(bool last, std::string& Out) {
     const bool runBegins = kind != (info[c[-1]] & kKindMask);
     runTop = runBegins ? pos : runTop;
     runStart = runBegins ? total : runStart;
+    if constexpr (Observed) {
+      if (__builtin_expect(heldRuns_ != 0, 0) && runBegins && --heldRuns_ == 0) {
+        full = FullAt(lineStart);
+      }
+      runBytes = runBegins ? bytes : runBytes;
+      runBefore = runBegins ? c[-1] : runBefore;
+      bytes += T().length[*c];  // now past c
+    }
     std::memcpy(pos - 2, g.bytes.data(), 2);
     pos -= g.size;
     total += g.width;
@@ -358,6 +419,7 @@ void TAdditiveConverter::Lay(bool last, std::string& Out) {
           runTop = top;
           lineStart = fromWidth;
           full = FullAt(lineStart);
+          if (!g.lineBreak) observe(c, runBytes, runBefore, true);
         }
         if (g.lineBreak) {
           emit(pos, false, 0);
@@ -365,6 +427,7 @@ void TAdditiveConverter::Lay(bool last, std::string& Out) {
           runTop = top;
           lineStart = total;
           full = FullAt(lineStart);
+          observe(c, bytes, *c, false);
         }
       }
     }
@@ -375,6 +438,9 @@ void TAdditiveConverter::Lay(bool last, std::string& Out) {
   lineStart_ = lineStart;
   runStart_ = runStart;
   full_ = full;
+  bytes_ = bytes;
+  runBytes_ = runBytes;
+  runBefore_ = runBefore;
   if (last) {
     Out.append(pos, lineSize_);
     codes_.assign(1, kEnd);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "zelvar/incremental_conversion.h"
 #include "zelvar/justify.h"
 #include "zelvar/letters.h"
 #include "zelvar/measure.h"
@@ -33,6 +34,15 @@ class TAdditiveConverter {
   TAdditiveConverter& operator=(const TAdditiveConverter&) = delete;
   ~TAdditiveConverter();
 
+  /// Has every line start after the first recorded in LineStarts, as a later conversion
+  /// can take it up (TLineStart); Out must then receive every line, from an empty string
+  /// or from the size the first line starts at. Called before the first Add.
+  void Observe(std::vector<TLineStart>* LineStarts) { lineStarts_ = LineStarts; }
+  /// Starts the conversion at a line start of a text (Start, observed before) instead of at
+  /// its beginning: the bytes then added are the text's from Start.Byte on, which follow
+  /// Before, the text up to there. Called after Observe and before the first Add.
+  void Resume(const TLineStart& Start, std::string_view Before);
+
   /// Appends to Out the lines that Text settles, each followed by CR LF.
   void Add(std::string_view Text, std::string& Out);
   /// Appends the last line, after the text's end. The converter is then done.
@@ -45,6 +55,8 @@ class TAdditiveConverter {
   std::int64_t FullAt(std::int64_t lineStart) const;
   void Shape(bool last);
   void Lay(bool last, std::string& Out);
+  template <bool Observed>
+  void LayCodes(bool last, std::string& Out);
 
   TAdvances advances_;
   std::int32_t width_;
@@ -62,6 +74,13 @@ class TAdditiveConverter {
   std::int64_t lineStart_ = 0;
   std::int64_t runStart_ = 0;
   std::int64_t full_ = 0;  // the running width at which the current line is full
+  // Only when line starts are observed: the text's bytes of the codes laid so far, and
+  // where the current run began in them and the code before it.
+  std::vector<TLineStart>* lineStarts_ = nullptr;
+  std::size_t bytes_ = 0;
+  std::size_t runBytes_ = 0;
+  std::uint8_t runBefore_ = 0;
+  int heldRuns_ = 0;  // runs to begin before the line can be full (see Resume)
 };
 
 }  // namespace zelvar

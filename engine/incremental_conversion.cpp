@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "direct_convert.h"
 #include "zelvar/convert.h"
 
 namespace zelvar {
@@ -17,38 +18,130 @@ std::size_t ParagraphEnd(std::string_view Text, std::size_t From) {
   return found == std::string_view::npos ? Text.size() : found + kParagraphEnd.size();
 }
 
+// A conversion that may stop at a line start it shares with the old result takes the text
+// in pieces, growing from this size: most edits settle within a line or two.
+constexpr std::size_t kFirstPiece = 256;
+
 }  // namespace
 
-void TIncrementalConversion::ConvertParagraph(std::string_view Text, std::vector<TParagraph>& Out) {
-  TParagraph paragraph{Text.size(), {}};
-  ConvertText(Text, *font_, width_, justify_, paragraph.Result);
-  Out.push_back(std::move(paragraph));
+struct TIncrementalConversion::TResume {
+  // The old line start the conversion begins at, or none: the paragraph's start. The
+  // paragraph's result and line starts up to there are in place already.
+  std::optional<TLineStart> From;
+  // The old paragraph whose end is this one's, or none. A line start of the new paragraph
+  // at Settled or beyond, past the edit, reads the old paragraph's text from there on; where
+  // the old paragraph had the same line start (Byte - Shift), the rest of its lines follow.
+  const TParagraph* Old = nullptr;
+  std::size_t Settled = 0;
+  std::ptrdiff_t Shift = 0;
+};
+
+bool TIncrementalConversion::SameSettings(const TFont& Font, std::int32_t Width,
+                                          bool DoJustify) const {
+  const TAdvances* advances = Font.Advances();
+  return font_ != nullptr && advances && advances_ && *advances == *advances_ && Width == width_ &&
+         DoJustify == justify_ && Font.HasKashidaGlyph() == kashida_;
+}
+
+void TIncrementalConversion::Settle(const TFont& Font, std::int32_t Width, bool DoJustify) {
+  font_ = &Font;
+  width_ = Width;
+  justify_ = DoJustify;
+  kashida_ = Font.HasKashidaGlyph();
+  if (const TAdvances* advances = Font.Advances()) {
+    advances_ = *advances;
+  } else {
+    advances_.reset();
+  }
+}
+
+std::size_t TIncrementalConversion::ConvertFrom(std::string_view Paragraph, const TResume& Resume,
+                                                TParagraph& Out) {
   ++converted_;
+  if (!advances_) {
+    ConvertText(Paragraph, *font_, width_, justify_, Out.Result);
+    return Paragraph.size();
+  }
+  // As ConvertText does it for this font, with every line start noted on the way.
+  TAdditiveConverter converter(*advances_, width_, justify_ && kashida_);
+  converter.Observe(&Out.Lines);
+  std::size_t at = 0;
+  if (Resume.From) {
+    at = Resume.From->Byte;
+    converter.Resume(*Resume.From, Paragraph.substr(0, at));
+  }
+  const std::size_t from = at;
+  if (Resume.Old == nullptr) {
+    converter.Add(Paragraph.substr(at), Out.Result);
+    converter.Finish(Out.Result);
+    return Paragraph.size() - from;
+  }
+  const std::vector<TLineStart>& old = Resume.Old->Lines;
+  std::size_t checked = Out.Lines.size();
+  for (std::size_t piece = kFirstPiece; at < Paragraph.size(); piece *= 2) {
+    const std::size_t size = std::min(piece, Paragraph.size() - at);
+    converter.Add(Paragraph.substr(at, size), Out.Result);
+    at += size;
+    for (; checked < Out.Lines.size(); ++checked) {
+      const TLineStart& line = Out.Lines[checked];
+      if (line.Byte < Resume.Settled) continue;
+      const auto oldByte =
+          static_cast<std::size_t>(static_cast<std::ptrdiff_t>(line.Byte) - Resume.Shift);
+      auto same = std::lower_bound(
+          old.begin(), old.end(), oldByte,
+          [](const TLineStart& start, std::size_t byte) { return start.Byte < byte; });
+      while (same != old.end() && same->Byte == oldByte &&
+             (same->Before != line.Before || same->ByWidth != line.ByWidth)) {
+        ++same;
+      }
+      if (same == old.end() || same->Byte != oldByte) continue;
+      // The same line start on the same text: the old lines from here on are the new ones.
+      const std::size_t resultEnd = line.ResultEnd;
+      Out.Result.resize(resultEnd);
+      Out.Result.append(Resume.Old->Result, same->ResultEnd);
+      spliced_ = Resume.Old->Result.size() - same->ResultEnd;
+      Out.Lines.resize(checked + 1);
+      for (auto next = same + 1; next != old.end(); ++next) {
+        TLineStart moved = *next;
+        moved.Byte =
+            static_cast<std::size_t>(static_cast<std::ptrdiff_t>(moved.Byte) + Resume.Shift);
+        moved.Horizon =
+            static_cast<std::size_t>(static_cast<std::ptrdiff_t>(moved.Horizon) + Resume.Shift);
+        moved.ResultEnd = moved.ResultEnd - same->ResultEnd + resultEnd;
+        Out.Lines.push_back(moved);
+      }
+      return at - from;
+    }
+  }
+  converter.Finish(Out.Result);
+  return at - from;
+}
+
+void TIncrementalConversion::ConvertParagraph(std::string_view Text, std::vector<TParagraph>& Out) {
+  TParagraph paragraph{Text.size(), {}, {}};
+  convertedBytes_ += ConvertFrom(Text, TResume{}, paragraph);
+  resultSize_ += paragraph.Result.size();
+  Out.push_back(std::move(paragraph));
 }
 
 void TIncrementalConversion::ConvertAll() {
   paragraphs_.clear();
   converted_ = 0;
+  convertedBytes_ = 0;
+  const std::size_t oldSize = resultSize_;
+  resultSize_ = 0;
   for (std::size_t start = 0; start < text_.size();) {
     const std::size_t end = ParagraphEnd(text_, start);
     ConvertParagraph(std::string_view(text_).substr(start, end - start), paragraphs_);
     start = end;
   }
+  change_ = {0, oldSize, resultSize_};
 }
 
 void TIncrementalConversion::Convert(std::string_view Text, const TFont& Font, std::int32_t Width,
                                      bool DoJustify) {
-  const TAdvances* advances = Font.Advances();
-  const bool same =
-      advances && advances_ && *advances == *advances_ && Width == width_ && DoJustify == justify_;
-  font_ = &Font;
-  width_ = Width;
-  justify_ = DoJustify;
-  if (advances) {
-    advances_ = *advances;
-  } else {
-    advances_.reset();
-  }
+  const bool same = SameSettings(Font, Width, DoJustify);
+  Settle(Font, Width, DoJustify);
   if (!same) {
     text_.assign(Text);
     ConvertAll();
@@ -68,9 +161,26 @@ void TIncrementalConversion::Convert(std::string_view Text, const TFont& Font, s
   }
   if (prefix == text_.size() && prefix == Text.size()) {
     converted_ = 0;
+    convertedBytes_ = 0;
+    change_ = {};
     return;
   }
   Edit(prefix, text_.size() - prefix - suffix, Text.substr(prefix, Text.size() - prefix - suffix));
+}
+
+void TIncrementalConversion::Edit(std::size_t Position, std::size_t Removed, std::string_view Added,
+                                  const TFont& Font, std::int32_t Width, bool DoJustify) {
+  if (Position > text_.size() || Removed > text_.size() - Position) {
+    throw std::out_of_range("TIncrementalConversion::Edit beyond the text");
+  }
+  if (SameSettings(Font, Width, DoJustify)) {
+    font_ = &Font;
+    Edit(Position, Removed, Added);
+    return;
+  }
+  Settle(Font, Width, DoJustify);
+  text_.replace(Position, Removed, Added);
+  ConvertAll();
 }
 
 void TIncrementalConversion::Edit(std::size_t Position, std::size_t Removed,
@@ -80,13 +190,20 @@ void TIncrementalConversion::Edit(std::size_t Position, std::size_t Removed,
     throw std::out_of_range("TIncrementalConversion::Edit beyond the text");
   }
   converted_ = 0;
+  convertedBytes_ = 0;
+  if (Removed == 0 && Added.empty()) {
+    change_ = {};
+    return;
+  }
   // The paragraphs from the one that holds the byte before the edit (the edit may complete
   // or break its CR LF) to the one that holds the byte after it.
   const std::size_t from = Position == 0 ? 0 : Position - 1;
   const std::size_t to = Position + Removed;
   std::size_t first = 0;
   std::size_t start = 0;
+  std::size_t resultStart = 0;
   while (first < paragraphs_.size() && start + paragraphs_[first].Size <= from) {
+    resultStart += paragraphs_[first].Result.size();
     start += paragraphs_[first++].Size;
   }
   std::size_t last = first;  // one past the last paragraph replaced
@@ -101,27 +218,91 @@ void TIncrementalConversion::Edit(std::size_t Position, std::size_t Removed,
          !std::string_view(text_).substr(0, end).ends_with(kParagraphEnd)) {
     end += paragraphs_[last++].Size;
   }
+  std::size_t oldResult = 0;
+  for (std::size_t p = first; p < last; ++p) oldResult += paragraphs_[p].Result.size();
 
+  // The first paragraph takes up its old conversion at the last line start that nothing
+  // from the edit on had a say in; the lines above it stay as they were.
+  TResume resume;
   std::vector<TParagraph> replaced;
+  replaced.push_back({0, {}, {}});
+  if (first < last) {
+    const TParagraph& old = paragraphs_[first];
+    const std::size_t edit = Position - start;
+    const auto kept =
+        std::partition_point(old.Lines.begin(), old.Lines.end(),
+                             [edit](const TLineStart& line) { return line.Horizon <= edit; });
+    if (kept != old.Lines.begin()) {
+      resume.From = kept[-1];
+      replaced.back().Result.assign(old.Result, 0, resume.From->ResultEnd);
+      replaced.back().Lines.assign(old.Lines.begin(), kept);
+    }
+  }
+  const std::size_t keptHead = replaced.back().Result.size();
+  // The last paragraph may join the old lines of the last one replaced.
+  std::size_t oldLastStart = 0;  // in the text before the edit
+  const std::ptrdiff_t shift =
+      static_cast<std::ptrdiff_t>(Added.size()) - static_cast<std::ptrdiff_t>(Removed);
+  if (first < last) {
+    oldLastStart = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(end) - shift) -
+                   paragraphs_[last - 1].Size;
+  }
+
+  spliced_ = 0;
   for (std::size_t at = start; at < end;) {
     const std::size_t stop = std::min(end, ParagraphEnd(text_, at));
-    ConvertParagraph(std::string_view(text_).substr(at, stop - at), replaced);
+    if (replaced.back().Size != 0) replaced.push_back({0, {}, {}});
+    TParagraph& paragraph = replaced.back();
+    paragraph.Size = stop - at;
+    if (stop == end && first < last) {
+      resume.Old = &paragraphs_[last - 1];
+      // The byte before a line start is read as its context: it must be past the edit.
+      const std::size_t settled = Position + Added.size() + 1;
+      resume.Settled = settled > at ? settled - at : 0;
+      // Where the old paragraph's text lies in the new text, from this paragraph's start.
+      resume.Shift =
+          static_cast<std::ptrdiff_t>(oldLastStart) + shift - static_cast<std::ptrdiff_t>(at);
+    }
+    convertedBytes_ +=
+        ConvertFrom(std::string_view(text_).substr(at, stop - at), resume, paragraph);
+    resume.From.reset();
     at = stop;
   }
+  if (replaced.back().Size == 0) replaced.pop_back();  // the edit left no text there
+
+  std::size_t newResult = 0;
+  for (const TParagraph& paragraph : replaced) newResult += paragraph.Result.size();
   const auto begin = paragraphs_.begin();
   paragraphs_.erase(begin + static_cast<std::ptrdiff_t>(first),
                     begin + static_cast<std::ptrdiff_t>(last));
   paragraphs_.insert(paragraphs_.begin() + static_cast<std::ptrdiff_t>(first),
                      std::make_move_iterator(replaced.begin()),
                      std::make_move_iterator(replaced.end()));
+  resultSize_ = resultSize_ - oldResult + newResult;
+  change_ = {resultStart + keptHead, oldResult - keptHead - spliced_,
+             newResult - keptHead - spliced_};
 }
 
 std::string TIncrementalConversion::Result() const {
-  std::size_t size = 0;
-  for (const TParagraph& paragraph : paragraphs_) size += paragraph.Result.size();
   std::string result;
-  result.reserve(size);
+  result.reserve(resultSize_);
   for (const TParagraph& paragraph : paragraphs_) result += paragraph.Result;
+  return result;
+}
+
+std::string TIncrementalConversion::Result(std::size_t From, std::size_t Size) const {
+  std::string result;
+  result.reserve(Size);
+  std::size_t start = 0;
+  for (const TParagraph& paragraph : paragraphs_) {
+    if (result.size() == Size) break;
+    const std::size_t size = paragraph.Result.size();
+    if (start + size > From) {
+      const std::size_t offset = From > start ? From - start : 0;
+      result.append(paragraph.Result, offset, std::min(size - offset, Size - result.size()));
+    }
+    start += size;
+  }
   return result;
 }
 

@@ -403,13 +403,14 @@ std::optional<TUtf8Error> FindUtf8Error(std::string_view bytes) {
   return std::nullopt;
 }
 
-TInputText InputFromUtf16(std::u16string_view text, TLostChars* lost) {
-  if (lost) *lost = {};
+namespace {
+
+TInputText DecodeUtf16(std::u16string_view text, bool atTextStart, TLostChars* lost) {
   TEncoder encoder(text.size(), lost);
   const std::size_t n = text.size();
   for (std::size_t i = 0; i < n; ++i) {
     const char16_t unit = text[i];
-    if (i == 0 && unit == 0xFEFF) continue;
+    if (atTextStart && i == 0 && unit == 0xFEFF) continue;
     if (unit < 0xD800 || unit > 0xDFFF) {
       encoder.Put(unit);
     } else if (unit <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
@@ -420,6 +421,18 @@ TInputText InputFromUtf16(std::u16string_view text, TLostChars* lost) {
     }
   }
   return encoder.Take();
+}
+
+}  // namespace
+
+TInputText InputFromUtf16(std::u16string_view text, bool atTextStart) {
+  return DecodeUtf16(text, atTextStart, nullptr);
+}
+
+TLostChars LostInUtf16(std::u16string_view text) {
+  TLostChars lost;
+  DecodeUtf16(text, true, &lost);
+  return lost;
 }
 
 TInputText InputFromWindows1256(std::string_view bytes) {

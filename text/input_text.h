@@ -68,9 +68,22 @@ TUtf8Input InputFromUtf8(std::string_view bytes, bool atTextStart = true);
 std::optional<TUtf8Error> FindUtf8Error(std::string_view bytes);
 
 /// UTF-16 text, as a Qt widget holds it, to engine input, as InputFromUtf8 does. An
-/// unpaired surrogate counts as an unknown character. When lost is given, it receives
-/// which characters the counts count.
-TInputText InputFromUtf16(std::u16string_view text, TLostChars* lost = nullptr);
+/// unpaired surrogate counts as an unknown character. A later piece of a text (atTextStart
+/// false) keeps a leading U+FEFF as the character it then is.
+TInputText InputFromUtf16(std::u16string_view text, bool atTextStart = true);
+
+/// Which characters InputFromUtf16 counts as unknown and as dropped in text, from the same
+/// decoding.
+TLostChars LostInUtf16(std::u16string_view text);
+
+/// Whether a text may be cut before this unit: decoded apart, the pieces give what the whole
+/// gives, counts included. Nothing before it changes what it becomes (an LF after a CR, a
+/// surrogate's second half, a mark that composes with the letter before or is dropped), and
+/// it always gives a byte, so that nothing after it reaches back across the cut.
+constexpr bool IsUtf16CutPoint(char16_t unit) {
+  return unit != u'\n' && (unit < 0x0653 || (unit > 0x065F && unit < 0xD800 && unit != 0x0670 &&
+                                             (unit < 0x06D6 || unit > 0x06ED)));
+}
 
 /// Windows-1256 bytes to engine input: only the line breaks change, to CR LF.
 TInputText InputFromWindows1256(std::string_view bytes);

@@ -1,5 +1,6 @@
 // The window's conversion of the text box, kept from one update to the next so that a
-// keystroke converts again only the paragraphs it touches.
+// keystroke decodes again only the units around it and converts again only the lines it
+// can change.
 #pragma once
 
 #include <QObject>
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "incremental_input.h"
 #include "input_text.h"
 #include "zelvar/incremental_conversion.h"
 
@@ -21,10 +23,29 @@ class TLiveConversion : public QObject {
 
   /// ConvertText's result for the text, as the engine reads it.
   std::string Convert(const QString& Text, const TFont& Font, std::int32_t Width, bool DoJustify);
-  /// The counts of the last text converted.
+  /// The same conversion without making the whole result: what changed in it since the
+  /// last call. Result() then holds the result; a view that holds the last one updates it
+  /// with TResultView::ReplaceCaption(Change.Position, Change.Removed, Result(Change.Position,
+  /// Change.Added)). Font must outlive the next call.
+  const TIncrementalConversion::TChange& Update(const QString& Text, const TFont& Font,
+                                                std::int32_t Width, bool DoJustify);
+  /// Size bytes of the result from From on, or all of it.
+  std::string Result(std::size_t From, std::size_t Size) const {
+    return conversion_.Result(From, Size);
+  }
+  std::string Result() const { return conversion_.Result(); }
+  /// The counts of the last text converted, as a whole decoding gives them; its Text is
+  /// left empty.
   const TInputText& Input() const { return input_; }
+  /// The conversion itself, for what the last update converted again.
+  const TIncrementalConversion& Conversion() const { return conversion_; }
 
  private:
+  void ConvertChange(const QString& Text, const TFont& Font, std::int32_t Width, bool DoJustify);
+
+  QString text_;  // the text last converted, shared with the caller's copy
+  bool started_ = false;
+  TIncrementalInput decoder_;
   TIncrementalConversion conversion_;
   TInputText input_;
 };

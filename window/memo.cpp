@@ -420,6 +420,10 @@ void TMemo::RestartBlink() {
 }
 
 void TMemo::timerEvent(QTimerEvent* Event) {
+  if (Event->timerId() == tripleClick_.timerId()) {
+    tripleClick_.stop();
+    return;
+  }
   if (Event->timerId() != blink_.timerId()) {
     QAbstractScrollArea::timerEvent(Event);
     return;
@@ -726,6 +730,16 @@ QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery Query) const {
 
 void TMemo::mousePressEvent(QMouseEvent* Event) {
   const qsizetype at = PositionAt(Event->position().toPoint());
+  if (Event->button() == Qt::LeftButton && tripleClick_.isActive() &&
+      (Event->position().toPoint() - doubleClickedAt_).manhattanLength() <
+          QApplication::startDragDistance()) {
+    tripleClick_.stop();
+    const qsizetype end = text_.indexOf(u'\n', at);
+    anchor_ = at == 0 ? 0 : text_.lastIndexOf(u'\n', at - 1) + 1;
+    MoveCursor(end < 0 ? text_.size() : end, true);
+    Event->accept();
+    return;
+  }
   if (Event->button() == Qt::LeftButton) {
     MoveCursor(at, Event->modifiers() & Qt::ShiftModifier);
     selecting_ = true;
@@ -764,6 +778,8 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent* Event) {
   while (end < text_.size() && IsWordCharacter(text_[end])) ++end;
   anchor_ = start;
   MoveCursor(end, true);
+  doubleClickedAt_ = Event->position().toPoint();
+  tripleClick_.start(QApplication::doubleClickInterval(), this);
 }
 
 void TMemo::contextMenuEvent(QContextMenuEvent* Event) {

@@ -144,6 +144,8 @@ class TMemo : public QAbstractScrollArea {
   // the text or the wrapping changes.
   mutable std::unordered_map<qsizetype, std::unique_ptr<QTextLayout>> layouts_;
   QBasicTimer blink_;
+  QBasicTimer tripleClick_;  // a press while it runs, after a double click, takes the paragraph
+  QPoint doubleClickedAt_;
   bool caretShown_ = true;
   bool selecting_ = false;
   qsizetype dropAt_ = -1;

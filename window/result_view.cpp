@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
 #include <string_view>
 
 namespace zelvar {
@@ -23,9 +24,48 @@ TResultView::TResultView(QWidget* Parent) : QAbstractScrollArea(Parent) {
   SetFont(font());
 }
 
+namespace {
+
+// Captions compared a block at a time, at the speed of memcmp, and then byte by byte.
+constexpr std::size_t kBlock = 4096;
+
+std::size_t CommonStart(std::string_view A, std::string_view B) {
+  const std::size_t n = std::min(A.size(), B.size());
+  std::size_t i = 0;
+  while (i + kBlock <= n && std::memcmp(A.data() + i, B.data() + i, kBlock) == 0) i += kBlock;
+  while (i < n && A[i] == B[i]) ++i;
+  return i;
+}
+
+std::size_t CommonEnd(std::string_view A, std::string_view B, std::size_t Limit) {
+  std::size_t i = 0;
+  while (i + kBlock <= Limit && std::memcmp(A.data() + A.size() - i - kBlock,
+                                            B.data() + B.size() - i - kBlock, kBlock) == 0) {
+    i += kBlock;
+  }
+  while (i < Limit && A[A.size() - 1 - i] == B[B.size() - 1 - i]) ++i;
+  return i;
+}
+
+}  // namespace
+
 void TResultView::SetCaption(std::string Caption) {
+  const std::size_t start = CommonStart(caption_, Caption);
+  const std::size_t end =
+      CommonEnd(caption_, Caption, std::min(caption_.size(), Caption.size()) - start);
+  const std::size_t removed = caption_.size() - start - end;
+  const std::size_t added = Caption.size() - start - end;
   caption_ = std::move(Caption);
-  Relayout();
+  Relayout(start, removed, added);
+}
+
+void TResultView::ReplaceCaption(std::size_t Position, std::size_t Removed,
+                                 std::string_view Added) {
+  if (Position > caption_.size() || Removed > caption_.size() - Position) {
+    throw std::out_of_range("TResultView::ReplaceCaption beyond the caption");
+  }
+  caption_.replace(Position, Removed, Added);
+  Relayout(Position, Removed, Added.size());
 }
 
 void TResultView::SetFont(const QFont& Font) {
@@ -47,25 +87,67 @@ std::string_view TResultView::Line(std::size_t Index) const {
   return std::string_view(caption_).substr(start, end - start);
 }
 
+void TResultView::FindLineStarts(std::size_t From, std::size_t To,
+                                 std::vector<std::size_t>& Starts) const {
+  Starts.push_back(From);
+  const char* const begin = caption_.data();
+  const char* const end = begin + caption_.size();
+  const char* const stop = begin + To;
+  for (const char* p = begin + From; p < stop;) {
+    const void* found = std::memchr(p, '\r', static_cast<std::size_t>(stop - p));
+    if (found == nullptr) break;
+    const char* cr = static_cast<const char*>(found);
+    if (cr + 1 < end && cr[1] == '\n') Starts.push_back(static_cast<std::size_t>(cr + 2 - begin));
+    p = cr + 1;
+  }
+}
+
 void TResultView::Relayout() {
   // One pass of memchr and one sum of advances per line: a few milliseconds for a
   // megabyte, and only the visible lines are drawn.
   lineStarts_.clear();
-  lineStarts_.push_back(0);
-  const char* const begin = caption_.data();
-  const char* const end = begin + caption_.size();
-  for (const char* p = begin; p < end;) {
-    const void* found = std::memchr(p, '\r', static_cast<std::size_t>(end - p));
-    if (found == nullptr) break;
-    const char* cr = static_cast<const char*>(found);
-    if (cr + 1 < end && cr[1] == '\n')
-      lineStarts_.push_back(static_cast<std::size_t>(cr + 2 - begin));
-    p = cr + 1;
+  FindLineStarts(0, caption_.size(), lineStarts_);
+  widths_.resize(lineStarts_.size());
+  for (std::size_t i = 0; i < lineStarts_.size(); ++i) widths_[i] = qvFont_->TextWidth(Line(i));
+  widest_ = widths_.empty() ? 0 : *std::max_element(widths_.begin(), widths_.end());
+  UpdateScrollRanges();
+  viewport()->update();
+}
+
+void TResultView::Relayout(std::size_t Position, std::size_t Removed, std::size_t Added) {
+  if (Removed == 0 && Added == 0) {
+    UpdateScrollRanges();
+    viewport()->update();
+    return;
   }
-  widest_ = 0;
-  for (std::size_t i = 0; i < lineStarts_.size(); ++i) {
-    widest_ = std::max(widest_, qvFont_->TextWidth(Line(i)));
+  // The lines from the one that holds the change's first byte (the CR LF before it lies
+  // before the change) to the first one whose CR LF before it lies wholly after the
+  // change: those after it are the same lines, moved.
+  const auto first = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), Position) - 1;
+  const auto last = std::lower_bound(first, lineStarts_.end(), Position + Removed + 2);
+  const std::ptrdiff_t shift =
+      static_cast<std::ptrdiff_t>(Added) - static_cast<std::ptrdiff_t>(Removed);
+  const std::size_t from = *first;
+  const std::size_t to = last == lineStarts_.end()
+                             ? caption_.size()
+                             : static_cast<std::size_t>(static_cast<std::ptrdiff_t>(*last) + shift);
+  std::vector<std::size_t> starts;
+  // The line that follows begins at To and stays in the list.
+  FindLineStarts(from, last == lineStarts_.end() ? to : to - 2, starts);
+  const auto firstIndex = first - lineStarts_.begin();
+  const auto lastIndex = last - lineStarts_.begin();
+  for (auto moved = last; moved != lineStarts_.end(); ++moved) {
+    *moved = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(*moved) + shift);
   }
+  lineStarts_.erase(lineStarts_.begin() + firstIndex, lineStarts_.begin() + lastIndex);
+  lineStarts_.insert(lineStarts_.begin() + firstIndex, starts.begin(), starts.end());
+  widths_.erase(widths_.begin() + firstIndex, widths_.begin() + lastIndex);
+  widths_.insert(widths_.begin() + firstIndex, starts.size(), 0);
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    const std::size_t line = static_cast<std::size_t>(firstIndex) + i;
+    widths_[line] = qvFont_->TextWidth(Line(line));
+  }
+  widest_ = *std::max_element(widths_.begin(), widths_.end());
   UpdateScrollRanges();
   viewport()->update();
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "qv_font.h"
@@ -19,7 +20,12 @@ class TResultView : public QAbstractScrollArea {
 
   /// Glyph codes, lines separated by CR LF.
   const std::string& Caption() const { return caption_; }
+  /// Measures again only the lines where Caption differs from the one shown.
   void SetCaption(std::string Caption);
+  /// Replaces bytes Position to Position + Removed of the caption by Added, measuring
+  /// again only the lines the change reaches: a keystroke's update of a long result
+  /// without a pass over it (TLiveConversion::Update tells the change).
+  void ReplaceCaption(std::size_t Position, std::size_t Removed, std::string_view Added);
 
   /// The font the view draws in and the engine measures in. Its size is a pixel size.
   const QFont& Font() const { return font_; }
@@ -41,6 +47,12 @@ class TResultView : public QAbstractScrollArea {
  private:
   // The line starts, the widest line and the scroll ranges, after a new caption or font.
   void Relayout();
+  // The same after bytes Position to Position + Removed of the caption became Added bytes,
+  // the caption holding them already.
+  void Relayout(std::size_t Position, std::size_t Removed, std::size_t Added);
+  // Appends the starts of the lines that begin in bytes From to To of the caption, From
+  // being a line start.
+  void FindLineStarts(std::size_t From, std::size_t To, std::vector<std::size_t>& Starts) const;
   void UpdateScrollRanges();
   std::string_view Line(std::size_t Index) const;
 
@@ -48,6 +60,7 @@ class TResultView : public QAbstractScrollArea {
   QFont font_;
   std::optional<QvFont> qvFont_;
   std::vector<std::size_t> lineStarts_;  // offsets into caption_, one per line
+  std::vector<std::int64_t> widths_;     // of each line, measured
   std::int64_t widest_ = 0;
 };
 

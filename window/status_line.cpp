@@ -60,10 +60,8 @@ QString EquivalentCommand(const TStatusFacts& Facts) {
 QString LostCharacters(const QString& Text) {
   // The decoder says what it lost: a hamza it composed into the letter before is not among
   // them, though the same hamza after another letter is.
-  TLostChars lost;
-  InputFromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(Text.utf16()),
-                                     static_cast<std::size_t>(Text.size())),
-                 &lost);
+  const TLostChars lost = LostInUtf16(std::u16string_view(
+      reinterpret_cast<const char16_t*>(Text.utf16()), static_cast<std::size_t>(Text.size())));
   const auto list = [](const std::vector<char32_t>& Chars) {
     QStringList items;
     for (const char32_t c : Chars) {

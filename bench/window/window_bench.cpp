@@ -108,6 +108,46 @@ void ResultUpdateInOneParagraph(benchmark::State& State) { ResultUpdate(State, t
 BENCHMARK(ResultUpdateInParagraphs)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(ResultUpdateInOneParagraph)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// The same keystroke through the path that hands the view only the change: no whole
+// result is made and no whole caption compared.
+void ResultChange(benchmark::State& State, bool Paragraph) {
+  TResultView view;
+  view.resize(535, 200);
+  view.show();
+  QFont font(QStringLiteral("QVZelvarNaskh"));
+  font.setPixelSize(16);
+  view.SetFont(font);
+  QObject owner;
+  TLiveConversion& live = TLiveConversion::Of(&owner);
+  QString text = UnicodeText(Paragraph);
+  const qsizetype middle = text.size() / 2;
+  constexpr std::int32_t kWidth = 399;
+  view.SetCaption(live.Convert(text, view.MeasureFont(), kWidth, true));
+  QImage screen(view.size(), QImage::Format_RGB32);
+  bool typed = false;
+  for (auto _ : State) {
+    if (typed) {
+      text.remove(middle, 1);
+    } else {
+      text.insert(middle, QChar(0x0628));
+    }
+    typed = !typed;
+    const TIncrementalConversion::TChange change =
+        live.Update(text, view.MeasureFont(), kWidth, true);
+    view.ReplaceCaption(change.Position, change.Removed,
+                        live.Result(change.Position, change.Added));
+    view.viewport()->render(&screen);
+    benchmark::DoNotOptimize(screen.bits());
+  }
+  State.counters["result_lines"] = view.LineCount();
+}
+
+void ResultChangeInParagraphs(benchmark::State& State) { ResultChange(State, false); }
+void ResultChangeInOneParagraph(benchmark::State& State) { ResultChange(State, true); }
+
+BENCHMARK(ResultChangeInParagraphs)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(ResultChangeInOneParagraph)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 // A megabyte pasted over the text, as the Paste button does: the text box wraps all of
 // it, and the whole result is converted and laid out.
 void Paste(benchmark::State& State, bool Paragraph) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "byte_text.h"
+#include "test_fonts.h"
 #include "zelvar/advance_font.h"
 #include "zelvar/convert.h"
 
@@ -153,6 +154,178 @@ TEST(IncrementalConversion, AnEditConvertsOnlyTheParagraphsItTouches) {
   live.Convert(text, font, 61, true);  // another width: everything again
   EXPECT_EQ(live.Converted(), 100u);
   EXPECT_EQ(Hex(live.Result()), Hex(Whole(text, font, 61, true)));
+}
+
+// Pieces of one long paragraph: words that join and form lam-alef, numbers with a full
+// stop, marks, Latin letters, runs of spaces, a word wider than most lines, and a lone CR,
+// which breaks a line inside the paragraph.
+const std::vector<std::string> kParagraphPieces = {
+    "\xC8\xED\xCA",
+    "\xC7\xE1\xE3\xC8\xC7\xD1\xDF",
+    "\xE1\xC7",
+    "\xE1\xC3",
+    "\xE1\xC2",
+    "\xC3\xED",
+    "\xC4",
+    "\xC6",
+    "\xC9",
+    "\xDA\xE1\xED",
+    "\xE5",
+    "1",
+    "23",
+    "4.5",
+    ".",
+    "\xF3",
+    "\xF8\xF3",
+    "ab",
+    " ",
+    " ",
+    " ",
+    "  ",
+    "\r",
+    "\xDC\xDC",
+    "-",
+    "\xC7\xE1\xE3\xD3\xCA\xD4\xDD\xED\xC7\xCA\xC7\xE1\xC8\xE1\xC7\xCF\xE5\xC7\xE1\xDA\xD1\xC8"
+    "\xED\xC9\xC7\xE1\xE3\xCA\xCD\xCF\xC9",
+};
+
+std::string RandomParagraph(std::mt19937& Random, std::size_t Pieces) {
+  std::string text;
+  for (std::size_t k = 0; k < Pieces; ++k) {
+    text += kParagraphPieces[Random() % kParagraphPieces.size()];
+  }
+  return text;
+}
+
+// What an edit does to the result must be what the conversion says it did.
+void ExpectChange(const TIncrementalConversion& Live, std::string Before) {
+  const TIncrementalConversion::TChange& change = Live.LastChange();
+  ASSERT_LE(change.Position + change.Removed, Before.size());
+  Before.replace(change.Position, change.Removed, Live.Result(change.Position, change.Added));
+  EXPECT_EQ(Hex(Before), Hex(Live.Result()));
+}
+
+// Inside a long paragraph the conversion starts again at a line start before the edit and
+// stops where the lines meet the old ones again: edits right at line ends, that pull a
+// word back onto the line above, that join or split numbers, ligatures and the paragraph
+// itself, at widths from every run a line to the whole paragraph on one line.
+TEST(IncrementalConversion, RandomEditsInsideLongParagraphsGiveTheWholeConversion) {
+  std::mt19937 random(2611);
+  const std::int32_t widths[] = {-3, 0, 1, 9, 25, 40, 77, 130, 400, 100000};
+  for (int round = 0; round < 60; ++round) {
+    const TAdvanceFont advances = Font(round);
+    const std::int32_t width = widths[static_cast<std::size_t>(round) % std::size(widths)];
+    const bool justify = round % 3 != 0;
+    std::string text = RandomParagraph(random, 150 + random() % 250);
+    if (round % 4 == 3) {  // paragraphs of their own around it
+      text = RandomParagraph(random, 20) + "\r\n" + text + "\r\n" + RandomParagraph(random, 30);
+    }
+    // Every seventh round measures strings whole, as a font whose widths do not add up:
+    // its paragraphs convert whole.
+    const zelvar::testing::TLiteralFont literal(advances);
+    const TFont& font = round % 7 == 6 ? static_cast<const TFont&>(literal) : advances;
+    TIncrementalConversion live;
+    live.Convert(text, font, width, justify);
+    ASSERT_EQ(Hex(live.Result()), Hex(Whole(text, font, width, justify)));
+    for (int step = 0; step < 60; ++step) {
+      const std::size_t position =
+          step % 3 == 0 ? RandomPosition(random, text) : random() % (text.size() + 1);
+      const std::size_t removed =
+          random() % 3 == 0 ? 0 : random() % (std::min<std::size_t>(text.size() - position, 9) + 1);
+      std::string added;
+      switch (random() % 5) {
+        case 0:
+          break;
+        case 1:
+          added = kParagraphPieces[random() % kParagraphPieces.size()];
+          break;
+        case 2:
+          added = kPieces[random() % kPieces.size()];  // line breaks and lone LFs among them
+          break;
+        case 3:
+          added = std::string(1, "\xC7\xE1\xC8 19."[random() % 6]);
+          break;
+        default:
+          added = RandomParagraph(random, 1 + random() % 6);
+      }
+      const std::string before = live.Result();
+      text.replace(position, removed, added);
+      SCOPED_TRACE("round " + std::to_string(round) + " step " + std::to_string(step) + ": at " +
+                   std::to_string(position) + " -" + std::to_string(removed) + " +" + Hex(added));
+      live.Edit(position, removed, added);
+      ASSERT_EQ(live.Text(), text);
+      ASSERT_EQ(Hex(live.Result()), Hex(Whole(text, font, width, justify)));
+      ExpectChange(live, before);
+    }
+  }
+}
+
+// A keystroke in a long paragraph converts a few lines, not the paragraph: the count of
+// bytes that went through the conversion stays near the edit, wherever in the paragraph.
+TEST(IncrementalConversion, AKeystrokeInALongParagraphConvertsOnlyLinesNearIt) {
+  const TAdvanceFont font = Font(4);
+  std::mt19937 random(77);
+  std::string text;
+  while (text.size() < 200000) {
+    text += RandomParagraph(random, 1);
+    if (text.back() == '\r') text.back() = ' ';  // one paragraph of many lines
+  }
+  for (const bool justify : {false, true}) {
+    TIncrementalConversion live;
+    live.Convert(text, font, 300, justify);
+    ASSERT_EQ(live.ConvertedBytes(), text.size());
+    const struct {
+      const char* What;
+      std::size_t Position, Removed;
+      std::string Added;
+    } edits[] = {
+        {"a letter typed in the middle", 100003, 0, "\xC8"},
+        {"the letter deleted again", 100003, 1, ""},
+        {"a word pasted near the start", 41, 0, "\xC7\xE1\xE3\xC8\xC7\xD1\xDF "},
+        {"a space deleted near the end", text.find(' ', 190000), 1, ""},
+        {"the paragraph split in two", 150011, 0, "\r\n"},
+        {"and joined again", 150011, 2, ""},
+    };
+    for (const auto& edit : edits) {
+      SCOPED_TRACE(edit.What);
+      text.replace(edit.Position, edit.Removed, edit.Added);
+      const std::string before = live.Result();
+      live.Edit(edit.Position, edit.Removed, edit.Added);
+      EXPECT_LT(live.ConvertedBytes(), 4000u);
+      EXPECT_LT(live.LastChange().Removed + live.LastChange().Added, 6000u);
+      ASSERT_EQ(Hex(live.Result()), Hex(Whole(text, font, 300, justify)));
+      ExpectChange(live, before);
+    }
+  }
+}
+
+// An edit inside a digit run, which turns around whole, or that makes two runs one, still
+// gives the whole conversion, however long the run.
+TEST(IncrementalConversion, EditsInsideALongNumber) {
+  const TAdvanceFont font = Font(2);
+  std::string text;
+  for (int k = 0; k < 40; ++k) text += "\xC8\xED\xCA \xC7\xE1\xE3 ";
+  const std::size_t number = text.size();
+  text += std::string(3000, '7') + " ";
+  for (int k = 0; k < 40; ++k) text += "\xC8\xED\xCA \xC7\xE1\xE3 ";
+  for (const std::int32_t width : {1, 60, 500}) {
+    std::string edited = text;
+    TIncrementalConversion live;
+    live.Convert(edited, font, width, true);
+    const struct {
+      std::size_t Position, Removed;
+      std::string Added;
+    } edits[] = {
+        {number + 1500, 0, "."}, {number + 1500, 1, "\xC8"}, {number + 1500, 1, ""},
+        {number - 1, 1, ""},     {number + 2999, 1, "4"},    {number + 10, 0, " "},
+    };
+    for (const auto& edit : edits) {
+      edited.replace(edit.Position, edit.Removed, edit.Added);
+      live.Edit(edit.Position, edit.Removed, edit.Added);
+      ASSERT_EQ(Hex(live.Result()), Hex(Whole(edited, font, width, true)))
+          << "width " << width << " at " << edit.Position;
+    }
+  }
 }
 
 }  // namespace

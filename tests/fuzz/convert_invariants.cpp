@@ -9,6 +9,7 @@
 #include "test_fonts.h"
 #include "zelvar/advance_font.h"
 #include "zelvar/convert_in_pieces.h"
+#include "zelvar/incremental_conversion.h"
 
 namespace zelvar::fuzz {
 
@@ -146,12 +147,23 @@ std::string CheckConversion(const TFuzzInput& Input) {
                       [&](std::string_view piece) { inPieces += piece; });
   ConvertTextInPieces(Input.Text, literal, Input.Width, Input.Justify, pieceSize,
                       [&](std::string_view piece) { paragraphs += piece; });
+  // The kept conversion of the text without its middle third, the third then typed back
+  // in: the conversion starts again at a line start before it and joins the old lines after.
+  const std::size_t cut = Input.Text.size() / 3;
+  const std::size_t cutSize = Input.Text.size() / 3;
+  std::string without(Input.Text);
+  without.erase(cut, cutSize);
+  TIncrementalConversion live;
+  live.Convert(without, additive, Input.Width, Input.Justify);
+  live.Edit(cut, 0, Input.Text.substr(cut, cutSize));
+  const std::string edited = live.Result();
   std::string err;
   if (viaTable != viaMeasuring || direct != viaTable || inPieces != viaTable ||
-      paragraphs != viaTable) {
+      paragraphs != viaTable || edited != viaTable) {
     err = "the measuring paths differ:\n  table:     " + Hex(viaTable) +
           "\n  measuring: " + Hex(viaMeasuring) + "\n  direct:    " + Hex(direct) +
-          "\n  in pieces: " + Hex(inPieces) + "\n  paragraphs: " + Hex(paragraphs) + "\n";
+          "\n  in pieces: " + Hex(inPieces) + "\n  paragraphs: " + Hex(paragraphs) +
+          "\n  edited:    " + Hex(edited) + "\n";
   }
   err += CheckResult(Input, additive, viaTable, stages);
   if (!err.empty()) {

@@ -311,7 +311,7 @@ TEST(InputFromUtf16, ConvertsAsUtf8DoesAndCountsUnpairedSurrogates) {
 
 // What the counts count, named: exactly the characters lost, each once, as they stood in
 // the text. A hamza or madda that composed with the letter before is not lost.
-TEST(InputFromUtf16, NamesExactlyTheCharactersLost) {
+TEST(LostInUtf16, NamesExactlyTheCharactersLost) {
   const struct {
     const char* What;
     std::u16string Input;
@@ -335,13 +335,10 @@ TEST(InputFromUtf16, NamesExactlyTheCharactersLost) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
-    TLostChars lost{{0x41}, {0x41}};  // whatever it held before is replaced
-    const TInputText result = InputFromUtf16(c.Input, &lost);
+    const TLostChars lost = LostInUtf16(c.Input);
     EXPECT_EQ(lost.Unknown, c.Unknown);
     EXPECT_EQ(lost.Dropped, c.Dropped);
-    EXPECT_EQ(result.DroppedCount, c.DroppedCount);
-    // Listing what was lost changes nothing in the conversion.
-    EXPECT_EQ(Hex(result.Text), Hex(InputFromUtf16(c.Input).Text));
+    EXPECT_EQ(InputFromUtf16(c.Input).DroppedCount, c.DroppedCount);
   }
 }
 

@@ -81,6 +81,7 @@ class TMemoTest : public QObject {
   void droppedTextIsInserted();
   void cursorStaysInView();
   void screenReaderReadsTheText();
+  void clicksSelect();
 };
 
 void TMemoTest::mendedLinesEqualAWholeWrapping_data() {
@@ -335,7 +336,7 @@ void TMemoTest::cursorStaysInView() {
   QVERIFY(memo.verticalScrollBar()->maximum() > 0);
   QTest::keyClick(&memo, Qt::Key_PageUp);
   QTest::keyClick(&memo, Qt::Key_Up);
-  const int line = memo.toPlainText().left(memo.CursorPosition()).count(u'\n');
+  const qsizetype line = memo.toPlainText().left(memo.CursorPosition()).count(u'\n');
   QVERIFY2(line < 200 && line > 150, qPrintable(QString::number(line)));
   QVERIFY(memo.verticalScrollBar()->value() < memo.verticalScrollBar()->maximum());
 }
@@ -363,6 +364,29 @@ void TMemoTest::screenReaderReadsTheText() {
   QVERIFY(first.right() >
           memo.viewport()->mapToGlobal(QPoint(memo.viewport()->width() - 30, 0)).x());
   QCOMPARE(text->offsetAtPoint(QPoint(first.right(), first.center().y())), 0);
+}
+
+void TMemoTest::clicksSelect() {
+  TMemo memo;
+  memo.resize(300, 100);
+  memo.show();
+  memo.setPlainText(QStringLiteral("سطر أول\nبسم الله الرحمن\nسطر ثالث"));
+  const QRect word = memo.CharacterRect(13);  // in الله, on the second line
+  const QPoint at = word.center();
+  QTest::mouseClick(memo.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  QVERIFY(!memo.HasSelection());
+  QTest::mouseDClick(memo.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  QCOMPARE(memo.selectedText(), QStringLiteral("الله"));
+  QTest::mousePress(memo.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  QCOMPARE(memo.selectedText(), QStringLiteral("بسم الله الرحمن"));
+  // Shift+click takes the selection to the click. The text starts at the right edge of
+  // its first letter.
+  const QRect first = memo.CharacterRect(0);
+  QTest::mouseClick(memo.viewport(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(first.right(), first.center().y()));
+  QTest::mouseClick(memo.viewport(), Qt::LeftButton, Qt::ShiftModifier, at);
+  QVERIFY2(memo.selectedText().startsWith(QStringLiteral("سطر أول\nبسم ال")),
+           qPrintable(memo.selectedText()));
 }
 
 QTEST_MAIN(TMemoTest)

@@ -4,6 +4,9 @@
 #include <QImage>
 #include <QScrollBar>
 #include <QtTest>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "result_view.h"
 
@@ -81,6 +84,7 @@ class TResultViewTest : public QObject {
   void codesDrawnInTheirOrder();
   void scrollsToEveryLine();
   void scrollsToTheLeftEndOfAWideLine();
+  void changedCaptionDrawsAsANewOne();
 };
 
 void TResultViewTest::initTestCase() {
@@ -174,6 +178,53 @@ void TResultViewTest::scrollsToTheLeftEndOfAWideLine() {
   view->viewport()->render(&image);
   QCOMPARE(InkBetween(image, 0, view->LineHeight()).Left,
            FirstInkColumn(view->MeasureFont(), line, 0));
+}
+
+void TResultViewTest::changedCaptionDrawsAsANewOne() {
+  // Edits that make and break CR LFs, lines wider than the view and empty lines, applied
+  // as a change or as a new caption: the view must show what a view given the caption
+  // whole shows, at the top and scrolled to the bottom.
+  const std::vector<std::string> pieces = {"\x48", "\x48\x85\x20\x86\x83",
+                                           "\r\n", "\r",
+                                           "\n",   "\x47\x47\x47\x47\x47\x47\x47\x47\x47\x47\x47",
+                                           " "};
+  std::mt19937 random(12);
+  const auto text = [&](std::size_t count) {
+    std::string out;
+    for (std::size_t k = 0; k < count; ++k) out += pieces[random() % pieces.size()];
+    return out;
+  };
+  std::string caption = text(60);
+  const auto view = NewView(120, 90);
+  view->show();
+  view->SetCaption(caption);
+  for (int step = 0; step < 150; ++step) {
+    const std::size_t position = random() % (caption.size() + 1);
+    const std::size_t removed =
+        random() % (std::min<std::size_t>(caption.size() - position, 8) + 1);
+    const std::string added = step % 5 == 0 ? text(random() % 40) : text(random() % 3);
+    caption.replace(position, removed, added);
+    if (step % 2 == 0) {
+      view->ReplaceCaption(position, removed, added);
+    } else {
+      view->SetCaption(caption);
+    }
+    QCOMPARE(QByteArray::fromStdString(view->Caption()), QByteArray::fromStdString(caption));
+    const auto whole = NewView(120, 90);
+    whole->show();
+    whole->SetCaption(caption);
+    QCOMPARE(view->LineCount(), whole->LineCount());
+    for (TResultView* v : {view.get(), whole.get()}) {
+      v->horizontalScrollBar()->setValue(v->horizontalScrollBar()->maximum());
+      v->verticalScrollBar()->setValue(0);
+    }
+    QCOMPARE(view->horizontalScrollBar()->maximum(), whole->horizontalScrollBar()->maximum());
+    QCOMPARE(view->verticalScrollBar()->maximum(), whole->verticalScrollBar()->maximum());
+    QCOMPARE(Render(*view), Render(*whole));
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+    whole->verticalScrollBar()->setValue(whole->verticalScrollBar()->maximum());
+    QCOMPARE(Render(*view), Render(*whole));
+  }
 }
 
 QTEST_MAIN(TResultViewTest)

@@ -1,9 +1,10 @@
 // ConvertText's result kept paragraph by paragraph, so that an edit converts again only
 // the paragraphs it touches: no line runs across a CR LF (see ConvertTextInPieces), so
-// each paragraph, with its CR LF, converts alone to its share of the result.
+// each paragraph, with its CR LF, converts alone to its share of the result. Inside a long
+// paragraph, for a font whose widths add up, an edit converts again only from a line start
+// shortly before it to the first line start after it that the old result shares.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -15,6 +16,17 @@
 
 namespace zelvar {
 
+/// A line start inside a paragraph, where its conversion can be taken up again: from
+/// there on, the lines depend only on the paragraph's bytes from Byte - 1 on, on the code
+/// before the line and on how the line above ended.
+struct TLineStart {
+  std::size_t Byte;       // in the paragraph's text, where the line's first code begins
+  std::size_t Horizon;    // no byte from here on had a say in the lines above the line
+  std::size_t ResultEnd;  // in the paragraph's result, where the line begins
+  std::uint8_t Before;    // the code before the line's first code
+  bool ByWidth;           // the width ended the line above, at the first run's end
+};
+
 class TIncrementalConversion {
  public:
   /// Makes the result that of Text. With the font's advances, the width and the justify
@@ -24,31 +36,63 @@ class TIncrementalConversion {
   void Convert(std::string_view Text, const TFont& Font, std::int32_t Width, bool DoJustify);
 
   /// Replaces bytes Position to Position + Removed of the text held by Added, with the
-  /// settings of the last Convert, and converts again the paragraphs that the edit touches.
+  /// settings of the last Convert, and converts again the part of the result that the
+  /// edit can change.
   void Edit(std::size_t Position, std::size_t Removed, std::string_view Added);
+  /// The same edit with these settings: where they differ from the last ones, the whole
+  /// text converts again. Font must outlive the next call.
+  void Edit(std::size_t Position, std::size_t Removed, std::string_view Added, const TFont& Font,
+            std::int32_t Width, bool DoJustify);
 
   const std::string& Text() const { return text_; }
   /// ConvertText's result for Text().
   std::string Result() const;
-  /// How many paragraphs converted again at the last Convert or Edit.
+  /// Size bytes of the result from From on.
+  std::string Result(std::size_t From, std::size_t Size) const;
+  std::size_t ResultSize() const { return resultSize_; }
+
+  /// What the last Convert or Edit changed in the result: bytes Position to Position +
+  /// Removed of the result before it are now bytes Position to Position + Added.
+  struct TChange {
+    std::size_t Position = 0;
+    std::size_t Removed = 0;
+    std::size_t Added = 0;
+  };
+  const TChange& LastChange() const { return change_; }
+
+  /// How many paragraphs converted again at the last Convert or Edit, in part or whole.
   std::size_t Converted() const { return converted_; }
+  /// How many bytes of the text went through the conversion at the last Convert or Edit.
+  std::size_t ConvertedBytes() const { return convertedBytes_; }
 
  private:
   struct TParagraph {
-    std::size_t Size;    // of its text, CR LF included
-    std::string Result;  // its lines, CR LF after each but the last
+    std::size_t Size;               // of its text, CR LF included
+    std::string Result;             // its lines, CR LF after each but the last
+    std::vector<TLineStart> Lines;  // its line starts but the first, for an additive font
   };
+  // Where a conversion of a paragraph takes up an old one: the old line start it begins
+  // at, and the old paragraph whose line starts it may join again.
+  struct TResume;
 
+  bool SameSettings(const TFont& Font, std::int32_t Width, bool DoJustify) const;
+  void Settle(const TFont& Font, std::int32_t Width, bool DoJustify);
   void ConvertAll();
   void ConvertParagraph(std::string_view Text, std::vector<TParagraph>& Out);
+  std::size_t ConvertFrom(std::string_view Paragraph, const TResume& Resume, TParagraph& Out);
 
   std::string text_;
   std::vector<TParagraph> paragraphs_;
+  std::size_t resultSize_ = 0;
   const TFont* font_ = nullptr;
   std::optional<TAdvances> advances_;
   std::int32_t width_ = 0;
   bool justify_ = false;
+  bool kashida_ = true;
   std::size_t converted_ = 0;
+  std::size_t convertedBytes_ = 0;
+  std::size_t spliced_ = 0;  // of the last paragraph's result, the old lines joined again
+  TChange change_;
 };
 
 }  // namespace zelvar

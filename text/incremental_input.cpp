@@ -1,0 +1,119 @@
+#include "incremental_input.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace zelvar {
+
+namespace {
+
+// Cut points kept about this many units apart: an edit decodes again up to about twice
+// as many units, and the list costs a few bytes a unit.
+constexpr std::size_t kCutSpacing = 256;
+
+// Texts compared a block at a time, at the speed of memcmp, and then unit by unit.
+constexpr std::size_t kBlock = 2048;
+
+std::size_t CommonStart(std::u16string_view A, std::u16string_view B) {
+  const std::size_t n = std::min(A.size(), B.size());
+  std::size_t i = 0;
+  while (i + kBlock <= n &&
+         std::memcmp(A.data() + i, B.data() + i, kBlock * sizeof(char16_t)) == 0) {
+    i += kBlock;
+  }
+  while (i < n && A[i] == B[i]) ++i;
+  return i;
+}
+
+// At most Limit units.
+std::size_t CommonEnd(std::u16string_view A, std::u16string_view B, std::size_t Limit) {
+  std::size_t i = 0;
+  while (i + kBlock <= Limit &&
+         std::memcmp(A.data() + A.size() - i - kBlock, B.data() + B.size() - i - kBlock,
+                     kBlock * sizeof(char16_t)) == 0) {
+    i += kBlock;
+  }
+  while (i < Limit && A[A.size() - 1 - i] == B[B.size() - 1 - i]) ++i;
+  return i;
+}
+
+}  // namespace
+
+void TIncrementalInput::Decode(std::u16string_view Text, const TCut& Start, std::size_t To,
+                               std::string& Out, std::vector<TCut>& Cuts, TCut& End) {
+  TCut at = Start;
+  while (at.Unit < To) {
+    std::size_t next = std::min(To, at.Unit + kCutSpacing);
+    while (next < To && !IsUtf16CutPoint(Text[next])) ++next;
+    const TInputText piece = InputFromUtf16(Text.substr(at.Unit, next - at.Unit), at.Unit == 0);
+    Out += piece.Text;
+    at = {next, at.Byte + piece.Text.size(), at.Unknown + piece.UnknownCount,
+          at.Dropped + piece.DroppedCount};
+    if (next < To) Cuts.push_back(at);
+  }
+  End = at;
+}
+
+TInputText TIncrementalInput::Reset(std::u16string_view Text) {
+  cuts_.assign(1, TCut{0, 0, 0, 0});
+  TInputText input;
+  input.Text.reserve(Text.size() + Text.size() / 8);
+  TCut end;
+  Decode(Text, cuts_.front(), Text.size(), input.Text, cuts_, end);
+  units_ = Text.size();
+  bytes_ = end.Byte;
+  input.UnknownCount = unknown_ = end.Unknown;
+  input.DroppedCount = dropped_ = end.Dropped;
+  return input;
+}
+
+TIncrementalInput::TByteEdit TIncrementalInput::Edit(std::u16string_view Old,
+                                                     std::u16string_view New) {
+  if (Old.size() != units_ || cuts_.empty()) {
+    throw std::logic_error("TIncrementalInput::Edit from another text than the last one");
+  }
+  const std::size_t start = CommonStart(Old, New);
+  const std::size_t end = CommonEnd(Old, New, std::min(Old.size(), New.size()) - start);
+  if (start == Old.size() && start == New.size()) return {bytes_, 0, {}};
+  const std::size_t oldEnd = Old.size() - end;
+
+  // From the last cut before the change, where both texts are still the same (or the
+  // text's start), to the first cut in the same end of both (or the text's end).
+  auto from = std::partition_point(cuts_.begin(), cuts_.end(),
+                                   [start](const TCut& cut) { return cut.Unit < start; });
+  if (from != cuts_.begin()) --from;
+  const auto to = std::partition_point(cuts_.begin() + 1, cuts_.end(),
+                                       [oldEnd](const TCut& cut) { return cut.Unit < oldEnd; });
+  const TCut oldTo = to == cuts_.end() ? TCut{units_, bytes_, unknown_, dropped_} : *to;
+  const std::size_t newTo = oldTo.Unit - Old.size() + New.size();
+
+  TByteEdit edit;
+  edit.Position = from->Byte;
+  edit.Removed = oldTo.Byte - from->Byte;
+  std::vector<TCut> middle;
+  TCut newEnd;
+  Decode(New, *from, newTo, edit.Added, middle, newEnd);
+
+  // The cuts after the change move with it; modular arithmetic shifts them either way.
+  const TCut shift{newTo - oldTo.Unit, newEnd.Byte - oldTo.Byte, newEnd.Unknown - oldTo.Unknown,
+                   newEnd.Dropped - oldTo.Dropped};
+  const std::size_t kept = static_cast<std::size_t>(from - cuts_.begin()) + 1;
+  const std::size_t tail = static_cast<std::size_t>(to - cuts_.begin());
+  for (auto cut = to; cut != cuts_.end(); ++cut) {
+    cut->Unit += shift.Unit;
+    cut->Byte += shift.Byte;
+    cut->Unknown += shift.Unknown;
+    cut->Dropped += shift.Dropped;
+  }
+  cuts_.erase(cuts_.begin() + static_cast<std::ptrdiff_t>(kept),
+              cuts_.begin() + static_cast<std::ptrdiff_t>(tail));
+  cuts_.insert(cuts_.begin() + static_cast<std::ptrdiff_t>(kept), middle.begin(), middle.end());
+  units_ = New.size();
+  bytes_ += shift.Byte;
+  unknown_ += shift.Unknown;
+  dropped_ += shift.Dropped;
+  return edit;
+}
+
+}  // namespace zelvar
