@@ -49,6 +49,13 @@ bool IsWordCharacter(QChar Character) {
          Character.category() == QChar::Other_Format;
 }
 
+// Ctrl+Y redoes on every desktop, also where the desktop's own binding is only
+// Ctrl+Shift+Z: users of Windows programs under Wine reach for it.
+bool IsRedo(const QKeyEvent* Key) {
+  return Key->matches(QKeySequence::Redo) ||
+         (Key->key() == Qt::Key_Y && Key->modifiers() == Qt::ControlModifier);
+}
+
 QString Translated(const char* Text) {
   // Qt's own editors' words, which Qt's translations carry.
   return QCoreApplication::translate("QWidgetTextControl", Text);
@@ -587,7 +594,7 @@ bool TMemo::MoveKey(QKeyEvent* Event) {
 bool TMemo::EditKey(QKeyEvent* Event) {
   using K = QKeySequence;
   if (Event->matches(K::Undo)) return undo(), true;
-  if (Event->matches(K::Redo)) return redo(), true;
+  if (IsRedo(Event)) return redo(), true;
   if (Event->matches(K::Copy)) return copy(), true;
   if (Event->matches(K::Cut)) return cut(), true;
   if (Event->matches(K::Paste)) return paste(), true;
@@ -667,8 +674,9 @@ bool TMemo::event(QEvent* Event) {
                                           K::SelectEndOfLine,
                                           K::SelectStartOfDocument,
                                           K::SelectEndOfDocument};
-    const bool own = std::any_of(std::begin(kOwn), std::end(kOwn),
-                                 [key](K::StandardKey k) { return key->matches(k); });
+    const bool own =
+        IsRedo(key) || std::any_of(std::begin(kOwn), std::end(kOwn),
+                                   [key](K::StandardKey k) { return key->matches(k); });
     const bool text = !key->text().isEmpty() && key->text().at(0).isPrint() &&
                       !(key->modifiers() & Qt::ControlModifier);
     if (own || text) {

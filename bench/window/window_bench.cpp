@@ -72,34 +72,54 @@ void Keystroke(benchmark::State& State, bool Paragraph) {
 
 // The same keystroke without the text box: what the window itself does for it, the
 // text decoded and converted again where it changed, and the result laid out and its
-// visible lines painted. The text box's own layout of a paragraph is Qt's.
-void ResultUpdate(benchmark::State& State, bool Paragraph) {
-  TResultView view;
-  view.resize(535, 200);
-  view.show();
-  QFont font(QStringLiteral("QVZelvarNaskh"));
-  font.setPixelSize(16);
-  view.SetFont(font);
-  QObject owner;
-  TLiveConversion& live = TLiveConversion::Of(&owner);
-  QString text = UnicodeText(Paragraph);
-  const qsizetype middle = text.size() / 2;
-  constexpr std::int32_t kWidth = 399;  // the window's line width at its start
-  view.SetCaption(live.Convert(text, view.MeasureFont(), kWidth, true));
-  QImage screen(view.size(), QImage::Format_RGB32);
-  bool typed = false;
-  for (auto _ : State) {
-    if (typed) {
-      text.remove(middle, 1);
-    } else {
-      text.insert(middle, QChar(0x0628));
-    }
-    typed = !typed;
-    view.SetCaption(live.Convert(text, view.MeasureFont(), kWidth, true));
-    view.viewport()->render(&screen);
-    benchmark::DoNotOptimize(screen.bits());
+// visible lines painted. Each round types a letter in the middle or takes it back.
+class TResultKeystroke {
+ public:
+  explicit TResultKeystroke(bool Paragraph)
+      : Live(TLiveConversion::Of(&Owner)), Text(UnicodeText(Paragraph)), middle_(Text.size() / 2) {
+    View.resize(535, 200);
+    View.show();
+    QFont font(QStringLiteral("QVZelvarNaskh"));
+    font.setPixelSize(16);
+    View.SetFont(font);
+    View.SetCaption(Live.Convert(Text, View.MeasureFont(), kWidth, true));
+    screen_ = QImage(View.size(), QImage::Format_RGB32);
   }
-  State.counters["result_lines"] = view.LineCount();
+
+  void Type() {
+    if (typed_) {
+      Text.remove(middle_, 1);
+    } else {
+      Text.insert(middle_, QChar(0x0628));
+    }
+    typed_ = !typed_;
+  }
+  void Paint() {
+    View.viewport()->render(&screen_);
+    benchmark::DoNotOptimize(screen_.bits());
+  }
+
+  static constexpr std::int32_t kWidth = 399;  // the window's line width at its start
+  QObject Owner;
+  TResultView View;
+  TLiveConversion& Live;
+  QString Text;
+
+ private:
+  qsizetype middle_;
+  QImage screen_;
+  bool typed_ = false;
+};
+
+void ResultUpdate(benchmark::State& State, bool Paragraph) {
+  TResultKeystroke keystroke(Paragraph);
+  for (auto _ : State) {
+    keystroke.Type();
+    keystroke.View.SetCaption(keystroke.Live.Convert(keystroke.Text, keystroke.View.MeasureFont(),
+                                                     TResultKeystroke::kWidth, true));
+    keystroke.Paint();
+  }
+  State.counters["result_lines"] = keystroke.View.LineCount();
 }
 
 void ResultUpdateInParagraphs(benchmark::State& State) { ResultUpdate(State, false); }
@@ -111,35 +131,16 @@ BENCHMARK(ResultUpdateInOneParagraph)->Unit(benchmark::kMillisecond)->MinTime(2.
 // The same keystroke through the path that hands the view only the change: no whole
 // result is made and no whole caption compared.
 void ResultChange(benchmark::State& State, bool Paragraph) {
-  TResultView view;
-  view.resize(535, 200);
-  view.show();
-  QFont font(QStringLiteral("QVZelvarNaskh"));
-  font.setPixelSize(16);
-  view.SetFont(font);
-  QObject owner;
-  TLiveConversion& live = TLiveConversion::Of(&owner);
-  QString text = UnicodeText(Paragraph);
-  const qsizetype middle = text.size() / 2;
-  constexpr std::int32_t kWidth = 399;
-  view.SetCaption(live.Convert(text, view.MeasureFont(), kWidth, true));
-  QImage screen(view.size(), QImage::Format_RGB32);
-  bool typed = false;
+  TResultKeystroke keystroke(Paragraph);
   for (auto _ : State) {
-    if (typed) {
-      text.remove(middle, 1);
-    } else {
-      text.insert(middle, QChar(0x0628));
-    }
-    typed = !typed;
-    const TIncrementalConversion::TChange change =
-        live.Update(text, view.MeasureFont(), kWidth, true);
-    view.ReplaceCaption(change.Position, change.Removed,
-                        live.Result(change.Position, change.Added));
-    view.viewport()->render(&screen);
-    benchmark::DoNotOptimize(screen.bits());
+    keystroke.Type();
+    const TIncrementalConversion::TChange change = keystroke.Live.Update(
+        keystroke.Text, keystroke.View.MeasureFont(), TResultKeystroke::kWidth, true);
+    keystroke.View.ReplaceCaption(change.Position, change.Removed,
+                                  keystroke.Live.Result(change.Position, change.Added));
+    keystroke.Paint();
   }
-  State.counters["result_lines"] = view.LineCount();
+  State.counters["result_lines"] = keystroke.View.LineCount();
 }
 
 void ResultChangeInParagraphs(benchmark::State& State) { ResultChange(State, false); }
