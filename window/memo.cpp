@@ -249,7 +249,8 @@ void TMemo::SetUpFont() {
 qreal TMemo::WrapWidth() const { return std::max(1, viewport()->width() - 2 * kMargin); }
 
 void TMemo::Relayout() {
-  lines_.Layout(text_, WrapWidth());
+  wrappedAt_ = WrapWidth();
+  lines_.Layout(text_, wrappedAt_);
   layouts_.clear();
   UpdateScrollRange();
   viewport()->update();
@@ -282,7 +283,12 @@ void TMemo::resizeEvent(QResizeEvent* Event) {
     return top >= verticalScrollBar()->value() &&
            top < verticalScrollBar()->value() + viewport()->height();
   }();
-  Relayout();
+  // Only a new width wraps the lines anew; a new height changes only the scrolling.
+  if (WrapWidth() != wrappedAt_) {
+    Relayout();
+  } else {
+    UpdateScrollRange();
+  }
   if (cursorShown) EnsureCursorVisible();
 }
 
@@ -413,7 +419,7 @@ qsizetype TMemo::PositionAt(const QPoint& Point) const {
   if (y < 0) return 0;
   if (y >= static_cast<qint64>(lines_.Count()) * lineHeight_) return text_.size();
   const int offset = LayoutOf(line).lineAt(0).xToCursor(Point.x() - LineOrigin(line).x());
-  return std::min(lines_.Start(line) + offset, lines_.End(text_, line));
+  return std::min(lines_.Start(line) + offset, LastOnLine(line));
 }
 
 void TMemo::RestartBlink() {
@@ -490,13 +496,20 @@ qsizetype TMemo::PreviousWord(qsizetype Position) const {
   return at;
 }
 
+qsizetype TMemo::LastOnLine(qsizetype Line) const {
+  const qsizetype end = lines_.End(text_, Line);
+  if (Line + 1 >= lines_.Count() || lines_.Start(Line + 1) != end) return end;
+  return IsBreakSpace(text_[end - 1]) ? end - 1
+                                      : std::max(lines_.Start(Line), PreviousCluster(end));
+}
+
 qsizetype TMemo::LineMove(qsizetype Lines) const {
   const qsizetype line = lines_.LineOf(cursor_) + Lines;
   if (line < 0) return 0;
   if (line >= lines_.Count()) return text_.size();
   const qreal x = goalX_ >= 0 ? goalX_ : CursorX();
   const int offset = LayoutOf(line).lineAt(0).xToCursor(x - LineOrigin(line).x());
-  return std::min(lines_.Start(line) + offset, lines_.End(text_, line));
+  return std::min(lines_.Start(line) + offset, LastOnLine(line));
 }
 
 bool TMemo::MoveKey(QKeyEvent* Event) {
@@ -559,7 +572,7 @@ bool TMemo::MoveKey(QKeyEvent* Event) {
         to = lines_.Start(line);
         break;
       case kLineEnd:
-        to = lines_.End(text_, line);
+        to = LastOnLine(line);
         break;
       case kTop:
         to = 0;

@@ -57,6 +57,8 @@ class TMemo : public QAbstractScrollArea {
   QMenu* createStandardContextMenu();
 
   int LineCount() const { return static_cast<int>(lines_.Count()); }
+  /// The line the cursor is drawn on.
+  int CursorLine() const { return static_cast<int>(lines_.LineOf(cursor_)); }
   /// The text of one line as drawn, without the paragraph's line break.
   QString LineText(int Line) const;
   /// How many lines the last change of the text laid out again.
@@ -124,6 +126,9 @@ class TMemo : public QAbstractScrollArea {
   qsizetype NextWord(qsizetype Position) const;
   qsizetype PreviousWord(qsizetype Position) const;
   qsizetype LineMove(qsizetype Lines) const;
+  // The last place on a line where the cursor is drawn on it: a wrapped line's end is the
+  // next line's start, so its hanging space (or last cluster) is left out.
+  qsizetype LastOnLine(qsizetype Line) const;
   bool MoveKey(QKeyEvent* Event);
   bool EditKey(QKeyEvent* Event);
   void MoveCursor(qsizetype Position, bool KeepAnchor, bool KeepGoalX = false);
@@ -136,7 +141,8 @@ class TMemo : public QAbstractScrollArea {
   TMemoUndo undo_;
   qsizetype cursor_ = 0;
   qsizetype anchor_ = 0;
-  qreal goalX_ = -1;  // where Up and Down aim, kept while they repeat
+  qreal goalX_ = -1;      // where Up and Down aim, kept while they repeat
+  qreal wrappedAt_ = -1;  // the width the lines were wrapped to
   int lineHeight_ = 1;
   qreal ascent_ = 0;
   QString preedit_;  // an input method's text not yet committed, shown at the cursor

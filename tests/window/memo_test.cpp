@@ -82,6 +82,7 @@ class TMemoTest : public QObject {
   void cursorStaysInView();
   void screenReaderReadsTheText();
   void clicksSelect();
+  void cursorStaysOnItsWrappedLine();
 };
 
 void TMemoTest::mendedLinesEqualAWholeWrapping_data() {
@@ -387,6 +388,29 @@ void TMemoTest::clicksSelect() {
   QTest::mouseClick(memo.viewport(), Qt::LeftButton, Qt::ShiftModifier, at);
   QVERIFY2(memo.selectedText().startsWith(QStringLiteral("سطر أول\nبسم ال")),
            qPrintable(memo.selectedText()));
+}
+
+void TMemoTest::cursorStaysOnItsWrappedLine() {
+  // A wrapped line ends where the next one starts: End, Down and a click past the line's
+  // end keep the cursor on the line they aim at, before its hanging space.
+  TMemo memo;
+  memo.resize(200, 150);
+  memo.show();
+  memo.setFocus();
+  QString text;
+  for (int i = 0; i < 12; ++i) text += QStringLiteral("كلمة قصيرة ");
+  memo.setPlainText(text);
+  QVERIFY(memo.LineCount() >= 3);
+  QTest::keyClick(&memo, Qt::Key_End);
+  QCOMPARE(memo.CursorLine(), 0);
+  QCOMPARE(memo.CursorPosition(), memo.LineText(0).size() - 1);
+  QTest::keyClick(&memo, Qt::Key_Down);
+  QCOMPARE(memo.CursorLine(), 1);
+  QTest::keyClick(&memo, Qt::Key_Down);
+  QCOMPARE(memo.CursorLine(), 2);
+  const int y = memo.CharacterRect(0).center().y();
+  QTest::mouseClick(memo.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(1, y));
+  QCOMPARE(memo.CursorLine(), 0);
 }
 
 QTEST_MAIN(TMemoTest)
