@@ -128,7 +128,8 @@ std::optional<std::string> TOutputFile::Open(const std::string& path) {
     // The owner first: changing it clears the set-user-ID and set-group-ID bits. Only
     // root may give a file away; others keep at least the group where they belong to it.
     if (::fchown(fd_, existing.st_uid, existing.st_gid) != 0) {
-      (void)::fchown(fd_, static_cast<uid_t>(-1), existing.st_gid);
+      // Keeping the group is a courtesy, not a condition of writing the result.
+      [[maybe_unused]] const int kept = ::fchown(fd_, static_cast<uid_t>(-1), existing.st_gid);
     }
   } else {
     const mode_t mask = ::umask(0);
