@@ -21,6 +21,7 @@
 #include <functional>
 
 #include "memo_accessible.h"
+#include "paragraph_breaks.h"
 #include "run_widths.h"
 
 namespace zelvar {
@@ -33,16 +34,6 @@ constexpr std::size_t kMostLayouts = 256;
 // What an input method sees of a paragraph around the cursor: a megabyte would be
 // copied at every keystroke.
 constexpr qsizetype kSurroundingText = 512;
-
-// Line ends as the clipboard and files bring them, and the separators Qt's own editors
-// write, all become the LF that separates paragraphs here.
-QString PlainParagraphs(QString Text) {
-  Text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  Text.replace(u'\r', u'\n');
-  Text.replace(QChar::ParagraphSeparator, u'\n');
-  Text.replace(QChar::LineSeparator, u'\n');
-  return Text;
-}
 
 bool IsWordCharacter(QChar Character) {
   return Character.isLetterOrNumber() || Character.isMark() || Character == u'_' ||
@@ -86,7 +77,7 @@ TMemo::~TMemo() = default;
 
 void TMemo::setPlainText(const QString& Text) {
   const qsizetype removed = text_.size();
-  text_ = PlainParagraphs(Text);
+  text_ = WithLfBreaks(Text);
   undo_.Clear();
   cursor_ = anchor_ = 0;
   goalX_ = -1;
@@ -97,13 +88,13 @@ void TMemo::setPlainText(const QString& Text) {
 }
 
 void TMemo::insertPlainText(const QString& Text) {
-  ReplaceSelection(PlainParagraphs(Text), TMemoUndo::TKind::Other);
+  ReplaceSelection(WithLfBreaks(Text), TMemoUndo::TKind::Other);
 }
 
 void TMemo::ReplaceAll(const QString& Text) {
   anchor_ = 0;
   cursor_ = text_.size();
-  ReplaceSelection(PlainParagraphs(Text), TMemoUndo::TKind::Other);
+  ReplaceSelection(WithLfBreaks(Text), TMemoUndo::TKind::Other);
 }
 
 void TMemo::Replace(qsizetype Position, qsizetype Removed, const QString& Added,
@@ -711,7 +702,7 @@ void TMemo::inputMethodEvent(QInputMethodEvent* Event) {
       anchor_ = from;
       cursor_ = std::min(text_.size(), from + Event->replacementLength());
     }
-    ReplaceSelection(PlainParagraphs(Event->commitString()), TMemoUndo::TKind::Other);
+    ReplaceSelection(WithLfBreaks(Event->commitString()), TMemoUndo::TKind::Other);
   }
   if (preedit_ != Event->preeditString()) {
     preedit_ = Event->preeditString();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "paragraph_breaks.h"
 #include "windows1256.h"
 
 namespace zelvar {
@@ -28,12 +29,6 @@ bool MostlyUtf8(std::string_view bytes) {
     while (pos < bytes.size() && (static_cast<std::uint8_t>(bytes[pos]) & 0xC0) == 0x80) ++pos;
   }
   return sequences > faults;
-}
-
-QString WithLfBreaks(QString text) {
-  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  return text;
 }
 
 }  // namespace
