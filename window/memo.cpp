@@ -258,22 +258,20 @@ void TMemo::UpdateScrollRange() {
 
 void TMemo::EnsureCursorVisible() {
   QScrollBar* bar = verticalScrollBar();
-  const qint64 top = static_cast<qint64>(lines_.LineOf(cursor_)) * lineHeight_ + kMargin;
-  if (top < bar->value()) {
-    bar->setValue(static_cast<int>(top - kMargin));
-  } else if (top + lineHeight_ > bar->value() + viewport()->height()) {
-    bar->setValue(static_cast<int>(top + lineHeight_ + kMargin - viewport()->height()));
+  const qint64 top = LineTop(lines_.LineOf(cursor_));
+  if (top < 0) {
+    bar->setValue(static_cast<int>(bar->value() + top - kMargin));
+  } else if (top + lineHeight_ > viewport()->height()) {
+    bar->setValue(
+        static_cast<int>(bar->value() + top + lineHeight_ + kMargin - viewport()->height()));
   }
 }
 
 void TMemo::resizeEvent(QResizeEvent* Event) {
   QAbstractScrollArea::resizeEvent(Event);
   // Keep the cursor's line in view across the new wrapping.
-  const bool cursorShown = [&] {
-    const qint64 top = static_cast<qint64>(lines_.LineOf(cursor_)) * lineHeight_;
-    return top >= verticalScrollBar()->value() &&
-           top < verticalScrollBar()->value() + viewport()->height();
-  }();
+  const qint64 cursorTop = LineTop(lines_.LineOf(cursor_));
+  const bool cursorShown = cursorTop >= 0 && cursorTop < viewport()->height();
   // Only a new width wraps the lines anew; a new height changes only the scrolling.
   if (WrapWidth() != wrappedAt_) {
     Relayout();
@@ -333,9 +331,13 @@ QTextLayout& TMemo::LayoutOf(qsizetype Line) const {
   return *layouts_.emplace(start, std::move(layout)).first->second;
 }
 
+qint64 TMemo::LineTop(qsizetype Line) const {
+  return static_cast<qint64>(Line) * lineHeight_ + kMargin - verticalScrollBar()->value();
+}
+
 QPointF TMemo::LineOrigin(qsizetype Line) const {
   const QTextLine line = LayoutOf(Line).lineAt(0);
-  const qreal top = static_cast<qreal>(Line) * lineHeight_ + kMargin - verticalScrollBar()->value();
+  const auto top = static_cast<qreal>(LineTop(Line));
   // Every line on the same baseline grid, whatever font its glyphs came from.
   return QPointF(kMargin, top + ascent_ - line.ascent());
 }
@@ -391,16 +393,13 @@ QRect TMemo::CharacterRect(qsizetype Position) const {
   const qreal x1 = drawn.cursorToX(at);
   const qsizetype next = std::min(NextCluster(Position), lines_.End(text_, line));
   const qreal x2 = drawn.cursorToX(static_cast<int>(next - lines_.Start(line)));
-  const int top = static_cast<int>(static_cast<qint64>(line) * lineHeight_ + kMargin -
-                                   verticalScrollBar()->value());
+  const auto top = static_cast<qreal>(LineTop(line));
   return QRectF(left + std::min(x1, x2), top, std::abs(x2 - x1), lineHeight_).toAlignedRect();
 }
 
 QRect TMemo::CursorRect() const {
   const qsizetype line = lines_.LineOf(cursor_);
-  const int top = static_cast<int>(static_cast<qint64>(line) * lineHeight_ + kMargin -
-                                   verticalScrollBar()->value());
-  return QRect(static_cast<int>(CursorX()) - 1, top, 3, lineHeight_);
+  return QRect(static_cast<int>(CursorX()) - 1, static_cast<int>(LineTop(line)), 3, lineHeight_);
 }
 
 qsizetype TMemo::PositionAt(const QPoint& Point) const {

@@ -116,6 +116,8 @@ class TMemo : public QAbstractScrollArea {
   void UpdateScrollRange();
   void EnsureCursorVisible();
   QTextLayout& LayoutOf(qsizetype Line) const;
+  // Where a line's top is in the viewport, as scrolled now.
+  qint64 LineTop(qsizetype Line) const;
   QPointF LineOrigin(qsizetype Line) const;
   QRect CursorRect() const;
   qreal CursorX() const;
