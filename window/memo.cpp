@@ -47,6 +47,16 @@ bool IsRedo(const QKeyEvent* Key) {
          (Key->key() == Qt::Key_Y && Key->modifiers() == Qt::ControlModifier);
 }
 
+// Typed text: printable characters, and the invisible ones that shape Arabic (ZWJ, ZWNJ,
+// the direction marks), with no Ctrl held.
+bool IsTyped(const QKeyEvent* Event) {
+  const QString typed = Event->text();
+  return !typed.isEmpty() && !(Event->modifiers() & Qt::ControlModifier) &&
+         std::all_of(typed.begin(), typed.end(), [](QChar c) {
+           return c.isPrint() || c.category() == QChar::Other_Format || c.isSurrogate();
+         });
+}
+
 QString Translated(const char* Text) {
   // Qt's own editors' words, which Qt's translations carry.
   return QCoreApplication::translate("QWidgetTextControl", Text);
@@ -502,144 +512,146 @@ qsizetype TMemo::LineMove(qsizetype Lines) const {
   return std::min(lines_.Start(line) + offset, LastOnLine(line));
 }
 
-bool TMemo::MoveKey(QKeyEvent* Event) {
+enum class TMemo::TMove {
+  Back,
+  On,
+  WordBack,
+  WordOn,
+  Up,
+  Down,
+  LineStart,
+  LineEnd,
+  Top,
+  Bottom,
+  PageUp,
+  PageDown
+};
+
+std::function<void()> TMemo::MoveCommand(const QKeyEvent* Event) {
   // The paragraphs run right to left: the Right arrow goes back in the text, the Left
   // arrow on, as the letters are read.
   using K = QKeySequence;
-  struct TMove {
+  struct TKeys {
     K::StandardKey Move;
     K::StandardKey Select;
+    TMove Where;
   };
-  enum {
-    kBack,
-    kOn,
-    kWordBack,
-    kWordOn,
-    kUp,
-    kDown,
-    kLineStart,
-    kLineEnd,
-    kTop,
-    kBottom,
-    kPageUp,
-    kPageDown
+  static const TKeys kMoves[] = {
+      {K::MoveToNextChar, K::SelectNextChar, TMove::Back},
+      {K::MoveToPreviousChar, K::SelectPreviousChar, TMove::On},
+      {K::MoveToNextWord, K::SelectNextWord, TMove::WordBack},
+      {K::MoveToPreviousWord, K::SelectPreviousWord, TMove::WordOn},
+      {K::MoveToPreviousLine, K::SelectPreviousLine, TMove::Up},
+      {K::MoveToNextLine, K::SelectNextLine, TMove::Down},
+      {K::MoveToStartOfLine, K::SelectStartOfLine, TMove::LineStart},
+      {K::MoveToEndOfLine, K::SelectEndOfLine, TMove::LineEnd},
+      {K::MoveToStartOfDocument, K::SelectStartOfDocument, TMove::Top},
+      {K::MoveToEndOfDocument, K::SelectEndOfDocument, TMove::Bottom},
+      {K::MoveToPreviousPage, K::SelectPreviousPage, TMove::PageUp},
+      {K::MoveToNextPage, K::SelectNextPage, TMove::PageDown},
   };
-  static const TMove kMoves[] = {
-      {K::MoveToNextChar, K::SelectNextChar},
-      {K::MoveToPreviousChar, K::SelectPreviousChar},
-      {K::MoveToNextWord, K::SelectNextWord},
-      {K::MoveToPreviousWord, K::SelectPreviousWord},
-      {K::MoveToPreviousLine, K::SelectPreviousLine},
-      {K::MoveToNextLine, K::SelectNextLine},
-      {K::MoveToStartOfLine, K::SelectStartOfLine},
-      {K::MoveToEndOfLine, K::SelectEndOfLine},
-      {K::MoveToStartOfDocument, K::SelectStartOfDocument},
-      {K::MoveToEndOfDocument, K::SelectEndOfDocument},
-      {K::MoveToPreviousPage, K::SelectPreviousPage},
-      {K::MoveToNextPage, K::SelectNextPage},
-  };
-  for (int which = 0; which < static_cast<int>(std::size(kMoves)); ++which) {
-    const bool select = Event->matches(kMoves[which].Select);
-    if (!select && !Event->matches(kMoves[which].Move)) continue;
-    const qsizetype line = lines_.LineOf(cursor_);
-    const qsizetype page = std::max(1, viewport()->height() / lineHeight_ - 1);
-    qsizetype to = cursor_;
-    bool keepGoal = false;
-    switch (which) {
-      case kBack:
-        to = PreviousCluster(cursor_);
-        break;
-      case kOn:
-        to = NextCluster(cursor_);
-        break;
-      case kWordBack:
-        to = PreviousWord(cursor_);
-        break;
-      case kWordOn:
-        to = NextWord(cursor_);
-        break;
-      case kLineStart:
-        to = lines_.Start(line);
-        break;
-      case kLineEnd:
-        to = LastOnLine(line);
-        break;
-      case kTop:
-        to = 0;
-        break;
-      case kBottom:
-        to = text_.size();
-        break;
-      case kUp:
-      case kDown:
-      case kPageUp:
-      case kPageDown: {
-        if (goalX_ < 0) goalX_ = CursorX();
-        const qsizetype by = which == kUp       ? -1
-                             : which == kDown   ? 1
-                             : which == kPageUp ? -page
-                                                : page;
-        to = LineMove(by);
-        keepGoal = true;
-        break;
-      }
+  for (const TKeys& keys : kMoves) {
+    const bool select = Event->matches(keys.Select);
+    if (select || Event->matches(keys.Move)) {
+      return [this, where = keys.Where, select] { Move(where, select); };
     }
-    // A selection that is not extended collapses to its side in the direction of travel.
-    if (!select && HasSelection() && (which == kBack || which == kOn)) {
-      to = which == kBack ? SelectionStart() : SelectionEnd();
-    }
-    MoveCursor(to, select, keepGoal);
-    return true;
   }
-  return false;
+  return {};
 }
 
-bool TMemo::EditKey(QKeyEvent* Event) {
+void TMemo::Move(TMove Where, bool Select) {
+  const qsizetype line = lines_.LineOf(cursor_);
+  const qsizetype page = std::max(1, viewport()->height() / lineHeight_ - 1);
+  qsizetype to = cursor_;
+  bool keepGoal = false;
+  switch (Where) {
+    case TMove::Back:
+      to = PreviousCluster(cursor_);
+      break;
+    case TMove::On:
+      to = NextCluster(cursor_);
+      break;
+    case TMove::WordBack:
+      to = PreviousWord(cursor_);
+      break;
+    case TMove::WordOn:
+      to = NextWord(cursor_);
+      break;
+    case TMove::LineStart:
+      to = lines_.Start(line);
+      break;
+    case TMove::LineEnd:
+      to = LastOnLine(line);
+      break;
+    case TMove::Top:
+      to = 0;
+      break;
+    case TMove::Bottom:
+      to = text_.size();
+      break;
+    case TMove::Up:
+    case TMove::Down:
+    case TMove::PageUp:
+    case TMove::PageDown: {
+      if (goalX_ < 0) goalX_ = CursorX();
+      const qsizetype by = Where == TMove::Up       ? -1
+                           : Where == TMove::Down   ? 1
+                           : Where == TMove::PageUp ? -page
+                                                    : page;
+      to = LineMove(by);
+      keepGoal = true;
+      break;
+    }
+  }
+  // A selection that is not extended collapses to its side in the direction of travel.
+  if (!Select && HasSelection() && (Where == TMove::Back || Where == TMove::On)) {
+    to = Where == TMove::Back ? SelectionStart() : SelectionEnd();
+  }
+  MoveCursor(to, Select, keepGoal);
+}
+
+std::function<void()> TMemo::EditCommand(const QKeyEvent* Event) {
   using K = QKeySequence;
-  if (Event->matches(K::Undo)) return undo(), true;
-  if (IsRedo(Event)) return redo(), true;
-  if (Event->matches(K::Copy)) return copy(), true;
-  if (Event->matches(K::Cut)) return cut(), true;
-  if (Event->matches(K::Paste)) return paste(), true;
-  if (Event->matches(K::SelectAll)) return selectAll(), true;
+  if (Event->matches(K::Undo)) return [this] { undo(); };
+  if (IsRedo(Event)) return [this] { redo(); };
+  if (Event->matches(K::Copy)) return [this] { copy(); };
+  if (Event->matches(K::Cut)) return [this] { cut(); };
+  if (Event->matches(K::Paste)) return [this] { paste(); };
+  if (Event->matches(K::SelectAll)) return [this] { selectAll(); };
   if (Event->matches(K::DeleteStartOfWord)) {
-    DeleteTo(PreviousWord(cursor_), TMemoUndo::TKind::Other);
-    return true;
+    return [this] { DeleteTo(PreviousWord(cursor_), TMemoUndo::TKind::Other); };
   }
   if (Event->matches(K::DeleteEndOfWord)) {
-    DeleteTo(NextWord(cursor_), TMemoUndo::TKind::Other);
-    return true;
+    return [this] { DeleteTo(NextWord(cursor_), TMemoUndo::TKind::Other); };
   }
   if (Event->matches(K::Delete)) {
-    DeleteTo(NextCluster(cursor_), TMemoUndo::TKind::Deleting);
-    return true;
+    return [this] { DeleteTo(NextCluster(cursor_), TMemoUndo::TKind::Deleting); };
   }
   if (Event->key() == Qt::Key_Backspace && !(Event->modifiers() & ~Qt::ShiftModifier)) {
-    // One character back, not a cluster: a mistyped vowel mark goes alone.
-    qsizetype back = cursor_ - 1;
-    if (back > 0 && text_[back].isLowSurrogate() && text_[back - 1].isHighSurrogate()) --back;
-    DeleteTo(std::max<qsizetype>(0, back), TMemoUndo::TKind::Deleting);
-    return true;
+    return [this] {
+      // One character back, not a cluster: a mistyped vowel mark goes alone.
+      qsizetype back = cursor_ - 1;
+      if (back > 0 && text_[back].isLowSurrogate() && text_[back - 1].isHighSurrogate()) --back;
+      DeleteTo(std::max<qsizetype>(0, back), TMemoUndo::TKind::Deleting);
+    };
   }
   if (Event->matches(K::InsertParagraphSeparator) || Event->matches(K::InsertLineSeparator)) {
-    ReplaceSelection(QStringLiteral("\n"), TMemoUndo::TKind::Other);
-    return true;
+    return [this] { ReplaceSelection(QStringLiteral("\n"), TMemoUndo::TKind::Other); };
   }
-  const QString typed = Event->text();
-  const bool printable =
-      !typed.isEmpty() && !(Event->modifiers() & Qt::ControlModifier) &&
-      std::all_of(typed.begin(), typed.end(), [](QChar c) {
-        return c.isPrint() || c.category() == QChar::Other_Format || c.isSurrogate();
-      });
-  if (printable) {
-    ReplaceSelection(typed, TMemoUndo::TKind::Typing);
-    return true;
+  if (IsTyped(Event)) {
+    return [this, typed = Event->text()] { ReplaceSelection(typed, TMemoUndo::TKind::Typing); };
   }
-  return false;
+  return {};
+}
+
+std::function<void()> TMemo::KeyCommand(const QKeyEvent* Event) {
+  if (std::function<void()> move = MoveCommand(Event)) return move;
+  return EditCommand(Event);
 }
 
 void TMemo::keyPressEvent(QKeyEvent* Event) {
-  if (MoveKey(Event) || EditKey(Event)) {
+  if (const std::function<void()> command = KeyCommand(Event)) {
+    command();
     Event->accept();
     return;
   }
@@ -649,43 +661,9 @@ void TMemo::keyPressEvent(QKeyEvent* Event) {
 bool TMemo::event(QEvent* Event) {
   // The window's shortcuts must not take the keys that edit here (Ctrl+C copies the
   // selection while the text box has the focus).
-  if (Event->type() == QEvent::ShortcutOverride) {
-    auto* key = static_cast<QKeyEvent*>(Event);
-    using K = QKeySequence;
-    static const K::StandardKey kOwn[] = {K::Undo,
-                                          K::Redo,
-                                          K::Copy,
-                                          K::Cut,
-                                          K::Paste,
-                                          K::SelectAll,
-                                          K::Delete,
-                                          K::DeleteStartOfWord,
-                                          K::DeleteEndOfWord,
-                                          K::MoveToNextChar,
-                                          K::MoveToPreviousChar,
-                                          K::MoveToNextWord,
-                                          K::MoveToPreviousWord,
-                                          K::MoveToStartOfLine,
-                                          K::MoveToEndOfLine,
-                                          K::MoveToStartOfDocument,
-                                          K::MoveToEndOfDocument,
-                                          K::SelectNextChar,
-                                          K::SelectPreviousChar,
-                                          K::SelectNextWord,
-                                          K::SelectPreviousWord,
-                                          K::SelectStartOfLine,
-                                          K::SelectEndOfLine,
-                                          K::SelectStartOfDocument,
-                                          K::SelectEndOfDocument};
-    const bool own =
-        IsRedo(key) || std::any_of(std::begin(kOwn), std::end(kOwn),
-                                   [key](K::StandardKey k) { return key->matches(k); });
-    const bool text = !key->text().isEmpty() && key->text().at(0).isPrint() &&
-                      !(key->modifiers() & Qt::ControlModifier);
-    if (own || text) {
-      Event->accept();
-      return true;
-    }
+  if (Event->type() == QEvent::ShortcutOverride && KeyCommand(static_cast<QKeyEvent*>(Event))) {
+    Event->accept();
+    return true;
   }
   return QAbstractScrollArea::event(Event);
 }

@@ -6,6 +6,7 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
@@ -131,8 +132,12 @@ class TMemo : public QAbstractScrollArea {
   // The last place on a line where the cursor is drawn on it: a wrapped line's end is the
   // next line's start, so its hanging space (or last cluster) is left out.
   qsizetype LastOnLine(qsizetype Line) const;
-  bool MoveKey(QKeyEvent* Event);
-  bool EditKey(QKeyEvent* Event);
+  // What a key does here, done when called; none for a key the text box leaves to others.
+  std::function<void()> KeyCommand(const QKeyEvent* Event);
+  std::function<void()> MoveCommand(const QKeyEvent* Event);
+  enum class TMove;
+  void Move(TMove Where, bool Select);
+  std::function<void()> EditCommand(const QKeyEvent* Event);
   void MoveCursor(qsizetype Position, bool KeepAnchor, bool KeepGoalX = false);
   void SelectionToPrimary() const;
   void RestartBlink();
