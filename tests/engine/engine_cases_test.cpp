@@ -1,7 +1,8 @@
-// Runs the conversion cases of data/*.tests. Each case is converted four ways: the single
+// Runs the conversion cases of data/*.tests. Each case is converted five ways: the single
 // pass of an advance-table font, the stages with running sums of the same table (as for
-// --trace), the stages measuring joined strings in a font that hides its table, and
-// paragraph by paragraph; every result must be the expected bytes. The file format is
+// --trace), the stages measuring joined strings in a font that hides its table, paragraph
+// by paragraph, and typed edit by edit into a live conversion; every result must be the
+// expected bytes. The file format is
 // described at the top of data/shaping.tests.
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include "zelvar/advance_font.h"
 #include "zelvar/convert.h"
 #include "zelvar/convert_in_pieces.h"
+#include "zelvar/incremental_conversion.h"
 
 namespace zelvar::testing {
 namespace {
@@ -162,6 +164,59 @@ std::string CaseName(const TCase& c) {
   return name;
 }
 
+// Bytes a typist puts in and takes out again: a letter that joins and begins ligatures,
+// a paragraph break, and a space, which ends a run.
+constexpr std::string_view kTypos[] = {"\xE1", "\r\n", " "};
+
+// The case typed into a live conversion as the text box hands it its edits: a byte at a
+// time at the end; a byte at a time at the start, from the last byte back, so that every
+// edit comes before lines converted already; and, on the whole text, every byte replaced
+// by a typo and put back, a typo typed before it and deleted, and the byte deleted and
+// typed again. Every edit that completes the text must give the expected result. Returns
+// the first one that gave another, or nothing.
+std::string TypedFailure(const TCase& c, const TFont& font) {
+  const std::string_view input = c.Input;
+  auto failure = [&](const TIncrementalConversion& live, const std::string& how) -> std::string {
+    if (live.Text() != input) return how + ": the text went astray";
+    if (live.Result() == c.Expected) return {};
+    return how + ": " + Hex(live.Result());
+  };
+  TIncrementalConversion appended;
+  appended.Convert({}, font, c.Width, c.Justify);
+  for (std::size_t i = 0; i < input.size(); ++i) appended.Edit(i, 0, input.substr(i, 1));
+  if (std::string f = failure(appended, "typed at the end"); !f.empty()) return f;
+
+  TIncrementalConversion prepended;
+  prepended.Convert({}, font, c.Width, c.Justify);
+  for (std::size_t i = input.size(); i-- > 0;) prepended.Edit(0, 0, input.substr(i, 1));
+  if (std::string f = failure(prepended, "typed at the start"); !f.empty()) return f;
+
+  TIncrementalConversion corrected;
+  corrected.Convert(input, font, c.Width, c.Justify);
+  for (std::size_t at = 0; at < input.size(); ++at) {
+    const std::string byte = "byte " + std::to_string(at);
+    const std::string_view original = input.substr(at, 1);
+    for (std::string_view typo : kTypos) {
+      corrected.Edit(at, 1, typo);
+      corrected.Edit(at, typo.size(), original);
+      if (std::string f = failure(corrected, byte + " typed as " + Hex(typo) + " and back");
+          !f.empty()) {
+        return f;
+      }
+      corrected.Edit(at, 0, typo);
+      corrected.Edit(at, typo.size(), {});
+      if (std::string f = failure(corrected, Hex(typo) + " typed before " + byte + " and deleted");
+          !f.empty()) {
+        return f;
+      }
+    }
+    corrected.Edit(at, 1, {});
+    corrected.Edit(at, 0, original);
+    if (std::string f = failure(corrected, byte + " deleted and typed again"); !f.empty()) return f;
+  }
+  return {};
+}
+
 class EngineCase : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(EngineCase, Converts) {
@@ -197,8 +252,13 @@ TEST_P(EngineCase, Converts) {
     if (twoPieces != c.Expected)
       cutFailure = "cut at " + std::to_string(cut) + ": " + Hex(twoPieces);
   }
+  // Typed, a font whose widths add up takes its old conversion up at a line start; any
+  // other converts the paragraphs that an edit touches whole.
+  const std::string typedFailure = TypedFailure(c, additive);
+  const std::string typedMeasuredFailure = TypedFailure(c, literal);
   if (viaTable == c.Expected && viaStages == c.Expected && viaMeasuring == c.Expected &&
-      inPieces == c.Expected && paragraphs == c.Expected && cutFailure.empty()) {
+      inPieces == c.Expected && paragraphs == c.Expected && cutFailure.empty() &&
+      typedFailure.empty() && typedMeasuredFailure.empty()) {
     return;
   }
 
@@ -215,6 +275,8 @@ TEST_P(EngineCase, Converts) {
                 << "  actual, a byte at a time:   " << Hex(inPieces) << "\n"
                 << "  actual, measured, paragraph by paragraph: " << Hex(paragraphs) << "\n"
                 << "  actual, in two pieces: " << cutFailure << "\n"
+                << "  actual, typed: " << typedFailure << "\n"
+                << "  actual, measured, typed: " << typedMeasuredFailure << "\n"
                 << "  rerun: " << (ec ? "zelvar_engine_cases" : self.string())
                 << " --gtest_filter='Cases/EngineCase.Converts/" << CaseName(c) << "'";
 }
