@@ -2,7 +2,8 @@
 
 #include <utility>
 
-#include "direct_convert.h"
+#include "route.h"
+#include "single_pass.h"
 
 namespace zelvar {
 
@@ -74,19 +75,17 @@ void ConvertText(std::string_view Text, const TFont& Font, std::int32_t Width, b
                  std::string& Result, TConversionStages* Stages) {
   Result.clear();
   if (Text.empty()) return;
-  // A font without a kashida glyph would print its missing-glyph box for every kashida.
-  DoJustify = DoJustify && Font.HasKashidaGlyph();
-  // The one place the route is chosen. A font whose widths add up (both real fonts) takes
-  // the single pass, or, when the stages are asked for (the trace), the stages with
-  // running sums; any other font the stages measuring joined strings, which is what the
-  // stages literally mean and what the other two routes are tested against.
-  const TAdvances* advances = Font.Advances();
-  if (advances == nullptr) {
-    ConvertByStages(Text, MeasuredWidths{Font}, Width, DoJustify, Result, Stages);
+  // A font whose widths add up (both real fonts) takes the single pass, or, when the
+  // stages are asked for (the trace), the stages with running sums; any other font the
+  // stages measuring joined strings, which is what the stages literally mean and what the
+  // other two routes are tested against.
+  const TRoute route = RouteFor(Font, DoJustify);
+  if (route.Advances == nullptr) {
+    ConvertByStages(Text, MeasuredWidths{Font}, Width, route.Justify, Result, Stages);
   } else if (Stages != nullptr) {
-    ConvertByStages(Text, AdditiveWidths{*advances}, Width, DoJustify, Result, Stages);
+    ConvertByStages(Text, AdditiveWidths{*route.Advances}, Width, route.Justify, Result, Stages);
   } else {
-    ConvertAdditive(Text, *advances, Width, DoJustify, Result);
+    ConvertInSinglePass(Text, *route.Advances, Width, route.Justify, Result);
   }
 }
 

@@ -4,22 +4,21 @@
 #include <string>
 #include <utility>
 
-#include "direct_convert.h"
+#include "route.h"
+#include "single_pass.h"
 #include "zelvar/convert.h"
 
 namespace zelvar {
 
 TConvertStream::TConvertStream(const TFont& Font, std::int32_t Width, bool DoJustify, TWrite Write)
-    : font_(Font),
-      width_(Width),
-      doJustify_(DoJustify && Font.HasKashidaGlyph()),
-      write_(std::move(Write)) {
-  if (const TAdvances* advances = Font.Advances()) {
-    additive_ = std::make_unique<TAdditiveConverter>(*advances, Width, doJustify_,
-                                                     [this](std::string& out) {
-                                                       write_(out);
-                                                       out.clear();
-                                                     });
+    : font_(Font), width_(Width), doJustify_(DoJustify), write_(std::move(Write)) {
+  const TRoute route = RouteFor(Font, DoJustify);
+  if (route.Advances != nullptr) {
+    singlePass_ = std::make_unique<TSinglePass>(*route.Advances, Width, route.Justify,
+                                                [this](std::string& out) {
+                                                  write_(out);
+                                                  out.clear();
+                                                });
   }
 }
 
@@ -32,8 +31,8 @@ void TConvertStream::Flush() {
 
 void TConvertStream::Add(std::string_view Text) {
   if (Text.empty()) return;
-  if (additive_) {
-    additive_->Add(Text, result_);
+  if (singlePass_) {
+    singlePass_->Add(Text, result_);
     Flush();
     return;
   }
@@ -53,8 +52,8 @@ void TConvertStream::Add(std::string_view Text) {
 }
 
 void TConvertStream::Finish() {
-  if (additive_) {
-    additive_->Finish(result_);
+  if (singlePass_) {
+    singlePass_->Finish(result_);
   } else if (!pending_.empty()) {
     ConvertText(pending_, font_, width_, doJustify_, result_);
     pending_.clear();

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "direct_convert.h"
+#include "route.h"
+#include "single_pass.h"
+#include "zelvar/changed_span.h"
 #include "zelvar/convert.h"
 
 namespace zelvar {
@@ -24,6 +26,18 @@ constexpr std::size_t kFirstPiece = 256;
 
 }  // namespace
 
+struct TIncrementalConversion::TParagraph {
+  std::size_t Size;               // of its text, CR LF included
+  std::string Result;             // its lines, CR LF after each but the last
+  std::vector<TLineStart> Lines;  // its line starts but the first, for an additive font
+};
+
+TIncrementalConversion::TIncrementalConversion() = default;
+TIncrementalConversion::TIncrementalConversion(TIncrementalConversion&&) noexcept = default;
+TIncrementalConversion& TIncrementalConversion::operator=(TIncrementalConversion&&) noexcept =
+    default;
+TIncrementalConversion::~TIncrementalConversion() = default;
+
 struct TIncrementalConversion::TResume {
   // The old line start the conversion begins at, or none: the paragraph's start. The
   // paragraph's result and line starts up to there are in place already.
@@ -38,18 +52,18 @@ struct TIncrementalConversion::TResume {
 
 bool TIncrementalConversion::SameSettings(const TFont& Font, std::int32_t Width,
                                           bool DoJustify) const {
-  const TAdvances* advances = Font.Advances();
-  return font_ != nullptr && advances && advances_ && *advances == *advances_ && Width == width_ &&
-         DoJustify == justify_ && Font.HasKashidaGlyph() == kashida_;
+  const TRoute route = RouteFor(Font, DoJustify);
+  return font_ != nullptr && route.Advances && advances_ && *route.Advances == *advances_ &&
+         Width == width_ && route.Justify == justify_;
 }
 
 void TIncrementalConversion::Settle(const TFont& Font, std::int32_t Width, bool DoJustify) {
+  const TRoute route = RouteFor(Font, DoJustify);
   font_ = &Font;
   width_ = Width;
-  justify_ = DoJustify;
-  kashida_ = Font.HasKashidaGlyph();
-  if (const TAdvances* advances = Font.Advances()) {
-    advances_ = *advances;
+  justify_ = route.Justify;
+  if (route.Advances) {
+    advances_ = *route.Advances;
   } else {
     advances_.reset();
   }
@@ -63,7 +77,7 @@ std::size_t TIncrementalConversion::ConvertFrom(std::string_view Paragraph, cons
     return Paragraph.size();
   }
   // As ConvertText does it for this font, with every line start noted on the way.
-  TAdditiveConverter converter(*advances_, width_, justify_ && kashida_);
+  TSinglePass converter(*advances_, width_, justify_);
   converter.Observe(&Out.Lines);
   std::size_t at = 0;
   if (Resume.From) {
@@ -147,25 +161,14 @@ void TIncrementalConversion::Convert(std::string_view Text, const TFont& Font, s
     ConvertAll();
     return;
   }
-  // The shortest span whose replacement makes the held text into Text.
-  const std::size_t shorter = std::min(text_.size(), Text.size());
-  const std::size_t prefix = static_cast<std::size_t>(
-      std::mismatch(text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(shorter),
-                    Text.begin())
-          .first -
-      text_.begin());
-  std::size_t suffix = 0;
-  while (suffix < shorter - prefix &&
-         text_[text_.size() - 1 - suffix] == Text[Text.size() - 1 - suffix]) {
-    ++suffix;
-  }
-  if (prefix == text_.size() && prefix == Text.size()) {
+  const TChangedSpan change = ChangedSpan(text_, Text);
+  if (change.Empty()) {
     converted_ = 0;
     convertedBytes_ = 0;
     change_ = {};
     return;
   }
-  Edit(prefix, text_.size() - prefix - suffix, Text.substr(prefix, Text.size() - prefix - suffix));
+  Edit(change.Start, change.Removed(), Text.substr(change.Start, change.Added()));
 }
 
 void TIncrementalConversion::Edit(std::size_t Position, std::size_t Removed, std::string_view Added,

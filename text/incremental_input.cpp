@@ -1,8 +1,9 @@
 #include "incremental_input.h"
 
 #include <algorithm>
-#include <cstring>
 #include <stdexcept>
+
+#include "zelvar/changed_span.h"
 
 namespace zelvar {
 
@@ -11,32 +12,6 @@ namespace {
 // Cut points kept about this many units apart: an edit decodes again up to about twice
 // as many units, and the list costs a few bytes a unit.
 constexpr std::size_t kCutSpacing = 256;
-
-// Texts compared a block at a time, at the speed of memcmp, and then unit by unit.
-constexpr std::size_t kBlock = 2048;
-
-std::size_t CommonStart(std::u16string_view A, std::u16string_view B) {
-  const std::size_t n = std::min(A.size(), B.size());
-  std::size_t i = 0;
-  while (i + kBlock <= n &&
-         std::memcmp(A.data() + i, B.data() + i, kBlock * sizeof(char16_t)) == 0) {
-    i += kBlock;
-  }
-  while (i < n && A[i] == B[i]) ++i;
-  return i;
-}
-
-// At most Limit units.
-std::size_t CommonEnd(std::u16string_view A, std::u16string_view B, std::size_t Limit) {
-  std::size_t i = 0;
-  while (i + kBlock <= Limit &&
-         std::memcmp(A.data() + A.size() - i - kBlock, B.data() + B.size() - i - kBlock,
-                     kBlock * sizeof(char16_t)) == 0) {
-    i += kBlock;
-  }
-  while (i < Limit && A[A.size() - 1 - i] == B[B.size() - 1 - i]) ++i;
-  return i;
-}
 
 }  // namespace
 
@@ -73,10 +48,10 @@ TIncrementalInput::TByteEdit TIncrementalInput::Edit(std::u16string_view Old,
   if (Old.size() != units_ || cuts_.empty()) {
     throw std::logic_error("TIncrementalInput::Edit from another text than the last one");
   }
-  const std::size_t start = CommonStart(Old, New);
-  const std::size_t end = CommonEnd(Old, New, std::min(Old.size(), New.size()) - start);
-  if (start == Old.size() && start == New.size()) return {bytes_, 0, {}};
-  const std::size_t oldEnd = Old.size() - end;
+  const TChangedSpan change = ChangedSpan(Old, New);
+  if (change.Empty()) return {bytes_, 0, {}};
+  const std::size_t start = change.Start;
+  const std::size_t oldEnd = change.OldEnd;
 
   // From the last cut before the change, where both texts are still the same (or the
   // text's start), to the first cut in the same end of both (or the text's end).

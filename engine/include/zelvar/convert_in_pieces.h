@@ -12,7 +12,7 @@
 
 namespace zelvar {
 
-class TAdditiveConverter;
+class TSinglePass;
 
 /// ConvertText's result for a text that arrives in pieces, handed to Write as it is
 /// settled. A font that measures by sums of advances is converted in one pass that takes
@@ -37,9 +37,9 @@ class TConvertStream {
 
   const TFont& font_;
   std::int32_t width_;
-  bool doJustify_;
+  bool doJustify_;  // as asked; ConvertText decides what the font allows
   TWrite write_;
-  std::unique_ptr<TAdditiveConverter> additive_;  // null for a font that is not additive
+  std::unique_ptr<TSinglePass> singlePass_;  // null for a font that is not additive
   std::string pending_;  // a font that is not additive: the paragraph not yet ended
   std::string result_;
 };

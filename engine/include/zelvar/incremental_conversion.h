@@ -16,19 +16,13 @@
 
 namespace zelvar {
 
-/// A line start inside a paragraph, where its conversion can be taken up again: from
-/// there on, the lines depend only on the paragraph's bytes from Byte - 1 on, on the code
-/// before the line and on how the line above ended.
-struct TLineStart {
-  std::size_t Byte;       // in the paragraph's text, where the line's first code begins
-  std::size_t Horizon;    // no byte from here on had a say in the lines above the line
-  std::size_t ResultEnd;  // in the paragraph's result, where the line begins
-  std::uint8_t Before;    // the code before the line's first code
-  bool ByWidth;           // the width ended the line above, at the first run's end
-};
-
 class TIncrementalConversion {
  public:
+  TIncrementalConversion();
+  TIncrementalConversion(TIncrementalConversion&&) noexcept;
+  TIncrementalConversion& operator=(TIncrementalConversion&&) noexcept;
+  ~TIncrementalConversion();
+
   /// Makes the result that of Text. With the font's advances, the width and the justify
   /// setting of the last call, only what changed since then converts again: the span
   /// between the texts' common start and common end. Any other setting, or a font whose
@@ -66,11 +60,9 @@ class TIncrementalConversion {
   std::size_t ConvertedBytes() const { return convertedBytes_; }
 
  private:
-  struct TParagraph {
-    std::size_t Size;               // of its text, CR LF included
-    std::string Result;             // its lines, CR LF after each but the last
-    std::vector<TLineStart> Lines;  // its line starts but the first, for an additive font
-  };
+  // A paragraph's text size, result and line starts (private to the engine, as the single
+  // pass that makes them is).
+  struct TParagraph;
   // Where a conversion of a paragraph takes up an old one: the old line start it begins
   // at, and the old paragraph whose line starts it may join again.
   struct TResume;
@@ -87,8 +79,7 @@ class TIncrementalConversion {
   const TFont* font_ = nullptr;
   std::optional<TAdvances> advances_;
   std::int32_t width_ = 0;
-  bool justify_ = false;
-  bool kashida_ = true;
+  bool justify_ = false;  // as the font allows (RouteFor)
   std::size_t converted_ = 0;
   std::size_t convertedBytes_ = 0;
   std::size_t spliced_ = 0;  // of the last paragraph's result, the old lines joined again

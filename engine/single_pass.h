@@ -1,4 +1,7 @@
-// The conversion for fonts whose widths are additive, done over flat byte arrays.
+// The single pass: the conversion for fonts whose widths are additive, done over flat byte
+// arrays in one pass over the text, which may arrive in pieces cut anywhere. It gives
+// exactly what the stages give (convert.cpp), and it is what every route takes for such a
+// font: ConvertText, the stream of the command line and the live conversion of the window.
 #pragma once
 
 #include <array>
@@ -9,30 +12,39 @@
 #include <string_view>
 #include <vector>
 
-#include "zelvar/incremental_conversion.h"
 #include "zelvar/justify.h"
 #include "zelvar/letters.h"
 #include "zelvar/measure.h"
 
 namespace zelvar {
 
+/// A line start inside a paragraph, where the single pass can be taken up again: from
+/// there on, the lines depend only on the paragraph's bytes from Byte - 1 on, on the code
+/// before the line and on how the line above ended.
+struct TLineStart {
+  std::size_t Byte;       // in the paragraph's text, where the line's first code begins
+  std::size_t Horizon;    // no byte from here on had a say in the lines above the line
+  std::size_t ResultEnd;  // in the paragraph's result, where the line begins
+  std::uint8_t Before;    // the code before the line's first code
+  bool ByWidth;           // the width ended the line above, at the first run's end
+};
+
 /// Gives exactly what the stages give for a font with these advances, with one array of
 /// one-byte codes and one glyph buffer instead of an array per stage and a string per run.
-void ConvertAdditive(std::string_view Text, const TAdvances& Advances, std::int32_t Width,
-                     bool DoJustify, std::string& Result);
+void ConvertInSinglePass(std::string_view Text, const TAdvances& Advances, std::int32_t Width,
+                         bool DoJustify, std::string& Result);
 
-/// The same conversion with the text given in pieces, cut anywhere: each line goes out as
+/// The single pass with the text given in pieces, cut anywhere: each line goes out as
 /// soon as it is settled. Besides the current line it holds only the few bytes whose codes
 /// wait for the next ones (a digit run waits whole). The pieces' results, appended in
-/// order, are exactly ConvertAdditive's result for the whole text.
-class TAdditiveConverter {
+/// order, are exactly ConvertInSinglePass's result for the whole text.
+class TSinglePass {
  public:
   /// With Spill, a line of millions of kashidas is handed over in parts (AppendJustifiedLine).
-  TAdditiveConverter(const TAdvances& Advances, std::int32_t Width, bool DoJustify,
-                     TSpill Spill = {});
-  TAdditiveConverter(const TAdditiveConverter&) = delete;
-  TAdditiveConverter& operator=(const TAdditiveConverter&) = delete;
-  ~TAdditiveConverter();
+  TSinglePass(const TAdvances& Advances, std::int32_t Width, bool DoJustify, TSpill Spill = {});
+  TSinglePass(const TSinglePass&) = delete;
+  TSinglePass& operator=(const TSinglePass&) = delete;
+  ~TSinglePass();
 
   /// Has every line start after the first recorded in LineStarts, as a later conversion
   /// can take it up (TLineStart); Out must then receive every line, from an empty string

@@ -1,4 +1,4 @@
-#include "direct_convert.h"
+#include "single_pass.h"
 
 #include <algorithm>
 #include <array>
@@ -193,15 +193,15 @@ std::size_t ShapeCodes(const std::uint8_t* in, std::size_t n, std::size_t from, 
 // are right-aligned, so that the writer stores two bytes below its position for every
 // glyph and steps down by the glyph's length: a one-byte glyph leaves a stray byte below
 // the line, which the next glyph overwrites.
-struct TAdditiveConverter::TGlyph {
+struct TSinglePass::TGlyph {
   std::int64_t width;
   std::array<char, 2> bytes;
   std::uint8_t size;
   bool lineBreak;  // shows nothing, and ends its line
 };
 
-TAdditiveConverter::TAdditiveConverter(const TAdvances& Advances, std::int32_t Width,
-                                       bool DoJustify, TSpill Spill)
+TSinglePass::TSinglePass(const TAdvances& Advances, std::int32_t Width, bool DoJustify,
+                         TSpill Spill)
     : advances_(Advances),
       width_(Width),
       doJustify_(DoJustify),
@@ -227,18 +227,18 @@ TAdditiveConverter::TAdditiveConverter(const TAdvances& Advances, std::int32_t W
   full_ = FullAt(0);
 }
 
-TAdditiveConverter::~TAdditiveConverter() = default;
+TSinglePass::~TSinglePass() = default;
 
 // A width equal to the limit already counts as too wide, so that at the lowest Width every
 // run ends a line; a line break then still ends the (empty) line that the width break
 // began.
-std::int64_t TAdditiveConverter::FullAt(std::int64_t lineStart) const {
+std::int64_t TSinglePass::FullAt(std::int64_t lineStart) const {
   return width_ == std::numeric_limits<std::int32_t>::min()
              ? std::numeric_limits<std::int64_t>::min()
              : lineStart + width_;
 }
 
-void TAdditiveConverter::Resume(const TLineStart& Start, std::string_view Before) {
+void TSinglePass::Resume(const TLineStart& Start, std::string_view Before) {
   // The state of a line start: nothing of the line laid yet, the code before it there to
   // give the first code its form and to tell whether a run begins, and the byte before it
   // as the context of a ligature.
@@ -257,7 +257,7 @@ void TAdditiveConverter::Resume(const TLineStart& Start, std::string_view Before
   }
 }
 
-void TAdditiveConverter::Add(std::string_view Text, std::string& Out) {
+void TSinglePass::Add(std::string_view Text, std::string& Out) {
   if (Text.empty()) return;
   if (pending_.empty()) {
     // Nothing waits: the text is shaped where it stands, and only its tail is kept.
@@ -273,12 +273,12 @@ void TAdditiveConverter::Add(std::string_view Text, std::string& Out) {
   Lay(false, Out);
 }
 
-void TAdditiveConverter::Finish(std::string& Out) {
+void TSinglePass::Finish(std::string& Out) {
   Shape(true);
   Lay(true, Out);
 }
 
-void TAdditiveConverter::Shape(bool last) {
+void TSinglePass::Shape(bool last) {
   const auto* in = reinterpret_cast<const std::uint8_t*>(pending_.data());
   const std::size_t shaped = ShapeCodes(in, pending_.size(), context_, last, codes_);
   if (shaped > context_) {
@@ -296,7 +296,7 @@ void TAdditiveConverter::Shape(bool last) {
 // order and their glyphs written backwards, from the top of a buffer down, and the
 // current line always lies in one piece, below the top, ready to be copied out or
 // justified where it stands.
-void TAdditiveConverter::Lay(bool last, std::string& Out) {
+void TSinglePass::Lay(bool last, std::string& Out) {
   if (lineStarts_ != nullptr) {
     LayCodes<true>(last, Out);
   } else {
@@ -308,7 +308,7 @@ void TAdditiveConverter::Lay(bool last, std::string& Out) {
 // start is known as a place in the text, together with how far past it the text was read
 // before the lines above it were settled (TLineStart::Horizon).
 template <bool Observed>
-void TAdditiveConverter::LayCodes(bool last, std::string& Out) {
+void TSinglePass::LayCodes(bool last, std::string& Out) {
   // The last code waits for the next, which decides its form and whether its run ends.
   if (last) codes_.push_back(kEnd);
   if (codes_.size() < 3) {
@@ -451,12 +451,12 @@ void TAdditiveConverter::LayCodes(bool last, std::string& Out) {
   }
 }
 
-void ConvertAdditive(std::string_view Text, const TAdvances& Advances, std::int32_t Width,
-                     bool DoJustify, std::string& Result) {
+void ConvertInSinglePass(std::string_view Text, const TAdvances& Advances, std::int32_t Width,
+                         bool DoJustify, std::string& Result) {
   Result.clear();
   if (Text.empty()) return;
   Result.reserve(Text.size() + Text.size() / 4);
-  TAdditiveConverter converter(Advances, Width, DoJustify);
+  TSinglePass converter(Advances, Width, DoJustify);
   converter.Add(Text, Result);
   converter.Finish(Result);
 }
