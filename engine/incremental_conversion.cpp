@@ -6,6 +6,7 @@
 #include "route.h"
 #include "single_pass.h"
 #include "zelvar/changed_span.h"
+#include "zelvar/contract.h"
 #include "zelvar/convert.h"
 
 namespace zelvar {
@@ -77,14 +78,10 @@ std::size_t TIncrementalConversion::ConvertFrom(std::string_view Paragraph, cons
     return Paragraph.size();
   }
   // As ConvertText does it for this font, with every line start noted on the way.
-  TSinglePass converter(*advances_, width_, justify_);
-  converter.Observe(&Out.Lines);
-  std::size_t at = 0;
-  if (Resume.From) {
-    at = Resume.From->Byte;
-    converter.Resume(*Resume.From, Paragraph.substr(0, at));
-  }
-  const std::size_t from = at;
+  const std::size_t from = Resume.From ? Resume.From->Byte : 0;
+  TSinglePass converter(*advances_, width_, justify_, Out.Lines, Out.Result, Resume.From,
+                        Paragraph.substr(0, from));
+  std::size_t at = from;
   if (Resume.Old == nullptr) {
     converter.Add(Paragraph.substr(at), Out.Result);
     converter.Finish(Out.Result);
@@ -111,6 +108,7 @@ std::size_t TIncrementalConversion::ConvertFrom(std::string_view Paragraph, cons
       if (same == old.end() || same->Byte != oldByte) continue;
       // The same line start on the same text: the old lines from here on are the new ones.
       const std::size_t resultEnd = line.ResultEnd;
+      ZELVAR_EXPECT(resultEnd <= Out.Result.size() && same->ResultEnd <= Resume.Old->Result.size());
       Out.Result.resize(resultEnd);
       Out.Result.append(Resume.Old->Result, same->ResultEnd);
       spliced_ = Resume.Old->Result.size() - same->ResultEnd;
@@ -272,6 +270,10 @@ void TIncrementalConversion::Edit(std::size_t Position, std::size_t Removed,
     at = stop;
   }
   if (replaced.back().Size == 0) replaced.pop_back();  // the edit left no text there
+  // The paragraphs kept after the span begin after a CR LF, as they did: no line of theirs
+  // can have changed.
+  ZELVAR_EXPECT(last == paragraphs_.size() ||
+                std::string_view(text_).substr(0, end).ends_with(kParagraphEnd));
 
   std::size_t newResult = 0;
   for (const TParagraph& paragraph : replaced) newResult += paragraph.Result.size();

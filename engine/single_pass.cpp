@@ -12,6 +12,7 @@
 
 #include "two_bytes.h"
 #include "zelvar/code_properties.h"
+#include "zelvar/contract.h"
 #include "zelvar/justify.h"
 #include "zelvar/layout.h"
 #include "zelvar/letters.h"
@@ -227,6 +228,21 @@ TSinglePass::TSinglePass(const TAdvances& Advances, std::int32_t Width, bool DoJ
   full_ = FullAt(0);
 }
 
+TSinglePass::TSinglePass(const TAdvances& Advances, std::int32_t Width, bool DoJustify,
+                         std::vector<TLineStart>& LineStarts, const std::string& Result,
+                         const std::optional<TLineStart>& From, std::string_view Before)
+    : TSinglePass(Advances, Width, DoJustify) {
+  lineStarts_ = &LineStarts;
+  observedResult_ = &Result;
+  if (From) {
+    // Taken up where the pass that observed From left off: after the same text, with the
+    // lines above the line start in the result already.
+    ZELVAR_EXPECT(Before.size() == From->Byte);
+    ZELVAR_EXPECT(Result.size() == From->ResultEnd);
+    Resume(*From, Before);
+  }
+}
+
 TSinglePass::~TSinglePass() = default;
 
 // A width equal to the limit already counts as too wide, so that at the lowest Width every
@@ -242,6 +258,10 @@ void TSinglePass::Resume(const TLineStart& Start, std::string_view Before) {
   // The state of a line start: nothing of the line laid yet, the code before it there to
   // give the first code its form and to tell whether a run begins, and the byte before it
   // as the context of a ligature.
+  // A line start has a code before it, and so a byte, the one byte of context that a
+  // ligature at the line's start reads, unless it is the text's start (where the width
+  // ended the first line before its first run).
+  ZELVAR_EXPECT(Start.Before <= LetterCount && (Start.Byte == 0) == (Start.Before == kEnd));
   codes_.assign(1, Start.Before);
   pending_.assign(Before.substr(Before.empty() ? 0 : Before.size() - 1));
   context_ = pending_.size();
@@ -258,6 +278,7 @@ void TSinglePass::Resume(const TLineStart& Start, std::string_view Before) {
 }
 
 void TSinglePass::Add(std::string_view Text, std::string& Out) {
+  ZELVAR_EXPECT(observedResult_ == nullptr || &Out == observedResult_);
   if (Text.empty()) return;
   if (pending_.empty()) {
     // Nothing waits: the text is shaped where it stands, and only its tail is kept.
@@ -274,6 +295,7 @@ void TSinglePass::Add(std::string_view Text, std::string& Out) {
 }
 
 void TSinglePass::Finish(std::string& Out) {
+  ZELVAR_EXPECT(observedResult_ == nullptr || &Out == observedResult_);
   Shape(true);
   Lay(true, Out);
 }

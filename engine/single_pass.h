@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,14 +47,15 @@ class TSinglePass {
   TSinglePass& operator=(const TSinglePass&) = delete;
   ~TSinglePass();
 
-  /// Has every line start after the first recorded in LineStarts, as a later conversion
-  /// can take it up (TLineStart); Out must then receive every line, from an empty string
-  /// or from the size the first line starts at. Called before the first Add.
-  void Observe(std::vector<TLineStart>* LineStarts) { lineStarts_ = LineStarts; }
-  /// Starts the conversion at a line start of a text (Start, observed before) instead of at
-  /// its beginning: the bytes then added are the text's from Start.Byte on, which follow
-  /// Before, the text up to there. Called after Observe and before the first Add.
-  void Resume(const TLineStart& Start, std::string_view Before);
+  /// An observed pass: every line start after the first is recorded in LineStarts, as a
+  /// later pass can take it up (TLineStart), its ResultEnd an offset into Result, the
+  /// string that Add and Finish must then be given. With From, a line start observed
+  /// before, the pass begins there instead of at the text's beginning: Result holds the
+  /// lines above it, and the bytes then added are the text's from From->Byte on, which
+  /// follow Before, the text up to there.
+  TSinglePass(const TAdvances& Advances, std::int32_t Width, bool DoJustify,
+              std::vector<TLineStart>& LineStarts, const std::string& Result,
+              const std::optional<TLineStart>& From = std::nullopt, std::string_view Before = {});
 
   /// Appends to Out the lines that Text settles, each followed by CR LF.
   void Add(std::string_view Text, std::string& Out);
@@ -65,6 +67,7 @@ class TSinglePass {
   using TGlyphs = std::array<std::array<TGlyph, 4>, LetterCount + 1>;
 
   std::int64_t FullAt(std::int64_t lineStart) const;
+  void Resume(const TLineStart& Start, std::string_view Before);
   void Shape(bool last);
   void Lay(bool last, std::string& Out);
   template <bool Observed>
@@ -89,6 +92,7 @@ class TSinglePass {
   // Only when line starts are observed: the text's bytes of the codes laid so far, and
   // where the current run began in them and the code before it.
   std::vector<TLineStart>* lineStarts_ = nullptr;
+  const std::string* observedResult_ = nullptr;  // what ResultEnd counts in
   std::size_t bytes_ = 0;
   std::size_t runBytes_ = 0;
   std::uint8_t runBefore_ = 0;

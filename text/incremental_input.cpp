@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "zelvar/changed_span.h"
+#include "zelvar/contract.h"
 
 namespace zelvar {
 
@@ -62,6 +63,10 @@ TIncrementalInput::TByteEdit TIncrementalInput::Edit(std::u16string_view Old,
                                        [oldEnd](const TCut& cut) { return cut.Unit < oldEnd; });
   const TCut oldTo = to == cuts_.end() ? TCut{units_, bytes_, unknown_, dropped_} : *to;
   const std::size_t newTo = oldTo.Unit - Old.size() + New.size();
+  // Decoded again from a cut before the change to one in the text's unchanged end, which
+  // is a cut point in the new text too: the units after it decode as they did.
+  ZELVAR_EXPECT(from->Unit <= start && oldTo.Unit >= oldEnd);
+  ZELVAR_EXPECT(newTo == New.size() || IsUtf16CutPoint(New[newTo]));
 
   TByteEdit edit;
   edit.Position = from->Byte;

@@ -54,6 +54,58 @@ constexpr std::array<TCodeProperties, LetterCount + 1> MakeCodeProperties() {
 inline constexpr std::array<TCodeProperties, LetterCount + 1> kCodeProperties =
     MakeCodeProperties();
 
+// What every route that converts a text in parts relies on (a paragraph converted alone,
+// the stream of a measured font cut after each CR LF, the single pass taken up at a line
+// start), checked on the table itself.
+
+// A CR LF is read as its own code wherever it stands: no other key holds a CR or an LF, so
+// no ligature reaches across a paragraph's end.
+constexpr bool LineEndsStandAlone() {
+  const TBytes crLf{0x0D, 0x0A};
+  for (TCode c = 1; c <= LetterCount; ++c) {
+    const TBytes& key = Letter(c).Key;
+    if (key.Size < 2 || key == crLf) continue;
+    for (std::size_t k = 0; k < key.Size; ++k) {
+      if (key[k] == 0x0D || key[k] == 0x0A) return false;
+    }
+  }
+  return true;
+}
+
+// ... and it ends its line and stands to its neighbours as the text's ends do: a line break
+// of its own that joins nothing, takes no form and continues no digit run, and, as the byte
+// before or after a ligature, joins it no more than the text's start or end does. So no
+// line runs across a CR LF, and a paragraph converts alone to its share of the result.
+constexpr bool LineEndsAreLikeTextEnds() {
+  TCode crLf = 0;
+  for (TCode c = 1; c <= LetterCount; ++c) {
+    if (Letter(c).Key == TBytes{0x0D, 0x0A}) crLf = c;
+  }
+  if (crLf == 0) return false;
+  const TCodeProperties& p = kCodeProperties[static_cast<std::size_t>(crLf)];
+  if (p.RunKind != kLineBreak || p.JoinsOnward || p.Arabic || p.Digit || p.InNumber) return false;
+  for (std::uint8_t byte : {std::uint8_t{0x0D}, std::uint8_t{0x0A}}) {
+    const TCodeProperties& b = kCodeProperties[static_cast<std::size_t>(CodeOfByte(byte))];
+    if (b.JoinedBefore || b.JoinedAfter) return false;
+  }
+  return true;
+}
+
+// Every code that takes part in a digit run belongs to the same kind of run, so a run
+// boundary, where a line may start, never falls inside a digit run that the single pass
+// turns around whole: a pass taken up at a line start needs no digit before it.
+constexpr bool DigitRunsStayInOneRun() {
+  for (TCode c = 1; c <= LetterCount; ++c) {
+    const TCodeProperties& p = kCodeProperties[static_cast<std::size_t>(c)];
+    if ((p.Digit || p.InNumber) && p.RunKind != kOtherRun) return false;
+  }
+  return true;
+}
+
+static_assert(LineEndsStandAlone(), "a key other than CR LF holds a CR or an LF");
+static_assert(LineEndsAreLikeTextEnds(), "a CR LF joins or continues what is around it");
+static_assert(DigitRunsStayInOneRun(), "a digit run can span two kinds of run");
+
 }  // namespace detail
 
 /// The properties of a code from 1 to 166.
