@@ -257,10 +257,8 @@ std::int64_t TSinglePass::FullAt(std::int64_t lineStart) const {
 void TSinglePass::Resume(const TLineStart& Start, std::string_view Before) {
   // The state of a line start: nothing of the line laid yet, the code before it there to
   // give the first code its form and to tell whether a run begins, and the byte before it
-  // as the context of a ligature.
-  // A line start has a code before it, and so a byte, the one byte of context that a
-  // ligature at the line's start reads, unless it is the text's start (where the width
-  // ended the first line before its first run).
+  // as the context of a ligature. There is such a code and such a byte unless the line
+  // starts the text (the width ended an empty first line before the first run).
   ZELVAR_EXPECT(Start.Before <= LetterCount && (Start.Byte == 0) == (Start.Before == kEnd));
   codes_.assign(1, Start.Before);
   pending_.assign(Before.substr(Before.empty() ? 0 : Before.size() - 1));
