@@ -52,7 +52,8 @@ check() {  # what, expected, found
 
 for font in QVtFixtureAnsi QVtFixtureSymbol; do
   echo "$font, $points points:"
-  QT_QPA_PLATFORM=xcb "$owner" "$fonts/$font.ttf" "$points" "$text" \
+  # The window keeps its target in a folder of its own here, not the user's.
+  XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=xcb "$owner" "$fonts/$font.ttf" "$points" "$text" \
     >"$work/owner.out" 2>"$work/owner.err" &
   owner_pid=$!
   for _ in $(seq 600); do
