@@ -213,10 +213,10 @@ void TfrmMain::CreateControls() {
        {std::pair(TMeasureTarget::Windows, "ويندوز"), std::pair(TMeasureTarget::Wine, "واين")}) {
     cbTarget->addItem(QString::fromUtf8(caption), QString::fromLatin1(MeasureTargetName(target)));
   }
-  for (QWidget* child :
-       {static_cast<QWidget*>(sbDoJustify), static_cast<QWidget*>(Label4),
-        static_cast<QWidget*>(Label5), static_cast<QWidget*>(cbQVFonts),
-        static_cast<QWidget*>(FontSizeComboBox1), static_cast<QWidget*>(cbTarget)}) {
+  Panel1->AnchorRight(cbTarget);
+  for (QWidget* child : {static_cast<QWidget*>(sbDoJustify), static_cast<QWidget*>(Label4),
+                         static_cast<QWidget*>(Label5), static_cast<QWidget*>(cbQVFonts),
+                         static_cast<QWidget*>(FontSizeComboBox1)}) {
     Panel1->AnchorRight(child);
   }
 

@@ -28,7 +28,7 @@ class QvFont final : public TAdvanceFont {
  public:
   using Encoding = TFontEncoding;
 
-  // Each font is measured as the target program measures it (FtFont does the same).
+  // Each font is measured as the target program measures it, as FtFont measures it.
 
   /// An installed family at a pixel (em) size; nullopt when no installed family has exactly
   /// this name (case-insensitive, no substitution).
@@ -68,7 +68,7 @@ class QvFont final : public TAdvanceFont {
 
  private:
   // Loads the font at pixelSize with the given hinting; called again with full hinting
-  // once the font is known to carry a hinting program of its own.
+  // once the font is known to carry a hinting program of its own, or for Wine.
   using Loader = std::function<QRawFont(QFont::HintingPreference)>;
   // source, where known, is the font's file, which FreeType reads where Qt cannot measure
   // as the target does.
