@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFontInfo>
 #include <QLabel>
 #include <QPainter>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "caption_room.h"
 #include "colours.h"
@@ -31,6 +33,7 @@
 #include "result_view.h"
 #include "screen_fonts.h"
 #include "status_line.h"
+#include "target_setting.h"
 #include "zelvar/convert.h"
 
 namespace zelvar {
@@ -137,6 +140,7 @@ TfrmMain::TfrmMain(QWidget* Parent, TFontServices Services)
   CreateControls();
   ConnectHandlers();
   StatusLine = new TStatusLine(this, [this] { return mmWin->toPlainText(); });
+  StatusLine->SetTargetsAlike([this] { return lbResult->TargetsMeasureAlike(); });
   FileCommands = new TFileCommands(this);
   // Below this the buttons anchored to the right would leave the panels, and the text box
   // and the result would have no line left.
@@ -201,6 +205,15 @@ void TfrmMain::CreateControls() {
   FontSizeComboBox1 = new TFontSizeComboBox(Panel1, services_.Sizes);
   FontSizeComboBox1->setObjectName(QStringLiteral("FontSizeComboBox1"));
   FontSizeComboBox1->setGeometry(345, 38, 50, 21);
+  cbTarget = new QComboBox(Panel1);
+  cbTarget->setObjectName(QStringLiteral("cbTarget"));
+  cbTarget->setGeometry(221, 39, 90, 21);
+  // Each row holds its target's name on the command line.
+  for (const auto& [target, caption] :
+       {std::pair(TMeasureTarget::Windows, "ويندوز"), std::pair(TMeasureTarget::Wine, "واين")}) {
+    cbTarget->addItem(QString::fromUtf8(caption), QString::fromLatin1(MeasureTargetName(target)));
+  }
+  Panel1->AnchorRight(cbTarget);
   for (QWidget* child : {static_cast<QWidget*>(sbDoJustify), static_cast<QWidget*>(Label4),
                          static_cast<QWidget*>(Label5), static_cast<QWidget*>(cbQVFonts),
                          static_cast<QWidget*>(FontSizeComboBox1)}) {
@@ -260,6 +273,7 @@ void TfrmMain::ConnectHandlers() {
   cbQVFonts->OnChange = [this](QObject*) { RunGuarded([&] { cbQVFontsChange(); }); };
   FontSizeComboBox1->OnChange = cbQVFonts->OnChange;
   connect(sbDoJustify, &QToolButton::clicked, this, guarded(&TfrmMain::sbDoJustifyClick));
+  connect(cbTarget, &QComboBox::currentIndexChanged, this, guarded(&TfrmMain::cbTargetChange));
   connect(TrackBar1, &QSlider::valueChanged, this, guarded(&TfrmMain::TrackBar1Change));
   connect(sbWinClear, &QPushButton::clicked, this, guarded(&TfrmMain::sbWinClearClick));
   connect(sbWinPaste, &QPushButton::clicked, this, guarded(&TfrmMain::sbWinPasteClick));
@@ -320,7 +334,14 @@ void TfrmMain::FormCreate() {
   } else {
     FontSizeComboBox1->SetItemIndex(0);
   }
-  // The view takes the font and size the boxes show from the start.
+  // The target chosen at the last start, and the view takes it, the font and the size the
+  // boxes show from the start.
+  const TMeasureTarget target = StoredTarget();
+  {
+    const QSignalBlocker quiet(cbTarget);
+    cbTarget->setCurrentIndex(cbTarget->findData(QString::fromLatin1(MeasureTargetName(target))));
+  }
+  lbResult->SetTarget(target);
   cbQVFontsChange();
 }
 
@@ -371,6 +392,15 @@ void TfrmMain::cbQVFontsChange() {
 
 void TfrmMain::sbDoJustifyClick() { UpdateResult(); }
 
+void TfrmMain::cbTargetChange() {
+  const TMeasureTarget target =
+      MeasureTargetFromName(cbTarget->currentData().toString().toStdString())
+          .value_or(TMeasureTarget::Windows);
+  StoreTarget(target);
+  lbResult->SetTarget(target);
+  UpdateResult();
+}
+
 void TfrmMain::TrackBar1Change() {
   // Setting the position runs this handler once more, nested, for the position 55.
   if (TrackBar1->value() > kLineWidthLimit) TrackBar1->setValue(kLineWidthLimit);
@@ -407,6 +437,7 @@ void TfrmMain::UpdateResult() {
   facts.Points = viewPoints_;
   facts.Dpi = lbResult->logicalDpiY();
   facts.Justify = justify;
+  facts.Target = lbResult->MeasureFont().target();
   facts.UnknownCount = conversion.Input().UnknownCount;
   facts.DroppedCount = conversion.Input().DroppedCount;
   StatusLine->Show(facts, lbResult->MeasureFont());

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QAction;
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QSlider;
@@ -68,6 +69,7 @@ class TfrmMain : public QWidget {
   void FormResize();
   void mmWinChange();
   void cbQVFontsChange();
+  void cbTargetChange();
   void sbDoJustifyClick();
   void TrackBar1Change();
   void sbWinClearClick();
@@ -80,6 +82,7 @@ class TfrmMain : public QWidget {
   QToolButton* sbDoJustify;
   TComboBox* cbQVFonts;
   TFontSizeComboBox* FontSizeComboBox1;
+  QComboBox* cbTarget;  // the program the result is pasted into: how it measures glyphs
   TPanel* Panel2;
   TResultView* lbResult;
   QSlider* TrackBar1;

@@ -69,10 +69,22 @@ void TResultView::ReplaceCaption(std::size_t Position, std::size_t Removed,
 }
 
 void TResultView::SetFont(const QFont& Font) {
-  QvFont measured = QvFont::FromQFont(Font);
+  QvFont measured = QvFont::FromQFont(Font, target_);
   font_ = Font;
   qvFont_.emplace(std::move(measured));
   Relayout();
+}
+
+void TResultView::SetTarget(TMeasureTarget Target) {
+  if (Target == target_) return;
+  target_ = Target;
+  SetFont(font_);
+}
+
+bool TResultView::TargetsMeasureAlike() const {
+  const TMeasureTarget other =
+      target_ == TMeasureTarget::Windows ? TMeasureTarget::Wine : TMeasureTarget::Windows;
+  return *QvFont::FromQFont(font_, other).Advances() == *qvFont_->Advances();
 }
 
 int TResultView::LineHeight() const {

@@ -32,6 +32,12 @@ class TResultView : public QAbstractScrollArea {
   void SetFont(const QFont& Font);
   /// The same font as a measurable QV font.
   const QvFont& MeasureFont() const { return *qvFont_; }
+  /// The program whose measure the font takes (Windows at first): what is shown is what
+  /// that program will show.
+  void SetTarget(TMeasureTarget Target);
+  /// Whether the other target measures the font exactly alike, so that the choice makes
+  /// no difference to it; loads the font once more.
+  bool TargetsMeasureAlike() const;
 
   /// The height of one line in pixels.
   int LineHeight() const;
@@ -58,6 +64,7 @@ class TResultView : public QAbstractScrollArea {
 
   std::string caption_;
   QFont font_;
+  TMeasureTarget target_ = TMeasureTarget::Windows;
   std::optional<QvFont> qvFont_;
   std::vector<std::size_t> lineStarts_;  // offsets into caption_, one per line
   std::vector<std::int64_t> widths_;     // of each line, measured

@@ -47,6 +47,11 @@ QStringList FontTroubles(const QvFont& Font, bool Justify) {
 
 }  // namespace
 
+const QString kTargetsAlike =
+    QStringLiteral("يقيس ويندوز وواين هذا الخط بهذا الحجم قياسًا واحدًا: لا فرق بين الهدفين");
+const QString kTargetsApart = QStringLiteral(
+    "يقيس واين هذا الخط بهذا الحجم بغير ما يقيسه ويندوز: اختر البرنامج الذي ستلصق فيه");
+
 QString EquivalentCommand(const TStatusFacts& Facts) {
   QStringList words = {QStringLiteral("zelvar-convert"), QStringLiteral("--font"),
                        ShellWord(Facts.Family),          QStringLiteral("--size"),
@@ -54,6 +59,9 @@ QString EquivalentCommand(const TStatusFacts& Facts) {
                        QString::number(Facts.LineWidth)};
   if (Facts.Dpi != 96) words << QStringLiteral("--dpi") << QString::number(Facts.Dpi);
   if (!Facts.Justify) words << QStringLiteral("--no-justify");
+  if (Facts.Target != TMeasureTarget::Windows) {
+    words << QStringLiteral("--target") << QString::fromLatin1(MeasureTargetName(Facts.Target));
+  }
   return words.join(QLatin1Char(' '));
 }
 
@@ -125,11 +133,14 @@ void TStatusLine::Show(const TStatusFacts& Facts, const QvFont& Font) {
 bool TStatusLine::eventFilter(QObject* Watched, QEvent* Event) {
   if (Watched == facts_ && Event->type() == QEvent::ToolTip) {
     const auto* help = static_cast<QHelpEvent*>(Event);
-    const QString lost = lost_ && text_ ? LostCharacters(text_()) : QString();
-    if (lost.isEmpty()) {
+    QStringList tip;
+    if (lost_ && text_) tip << LostCharacters(text_());
+    if (alike_) tip << (alike_() ? kTargetsAlike : kTargetsApart);
+    tip.removeAll(QString());
+    if (tip.isEmpty()) {
       QToolTip::hideText();
     } else {
-      QToolTip::showText(help->globalPos(), lost, facts_);
+      QToolTip::showText(help->globalPos(), tip.join(QLatin1Char('\n')), facts_);
     }
     return true;
   }

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "measure_target.h"
+
 class QLabel;
 
 namespace zelvar {
@@ -20,9 +22,14 @@ struct TStatusFacts {
   int Points = 0;
   int Dpi = 96;
   bool Justify = true;
+  TMeasureTarget Target = TMeasureTarget::Windows;
   std::size_t UnknownCount = 0;  // characters that became spaces
   std::size_t DroppedCount = 0;  // marks left out
 };
+
+/// The tooltip's words when Windows and Wine measure the font alike, and when they do not.
+extern const QString kTargetsAlike;
+extern const QString kTargetsApart;
 
 /// The command line that converts as the window does with Facts, for a shell.
 QString EquivalentCommand(const TStatusFacts& Facts);
@@ -38,6 +45,9 @@ class TStatusLine : public QWidget {
   TStatusLine(QWidget* Parent, std::function<QString()> Text);
 
   void Show(const TStatusFacts& Facts, const QvFont& Font);
+  /// Alike tells the tooltip, when it is asked for, whether Windows and Wine measure the
+  /// font alike.
+  void SetTargetsAlike(std::function<bool()> Alike) { alike_ = std::move(Alike); }
 
   /// The height the line takes at the bottom of the window.
   int LineHeight() const;
@@ -50,6 +60,7 @@ class TStatusLine : public QWidget {
   QLabel* facts_;    // lbStatus: widths, counts, font warnings
   QLabel* command_;  // lbCommand: the equivalent command, selectable
   std::function<QString()> text_;
+  std::function<bool()> alike_;
   bool lost_ = false;
 };
 

@@ -83,7 +83,7 @@ TCliCommand ParseCliOptions(const std::vector<std::string>& args) {
     }
     const bool takesValue = name == "--font" || name == "--font-file" || name == "--size" ||
                             name == "--dpi" || name == "--width" || name == "--input-encoding" ||
-                            name == "--output" || name == "--output-file";
+                            name == "--output" || name == "--output-file" || name == "--target";
     if (!takesValue) return fail("unknown option '" + std::string(arg) + "'");
     const std::optional<std::string> v = value();
     if (!v) return fail("option " + std::string(name) + " needs a value");
@@ -134,6 +134,10 @@ TCliCommand ParseCliOptions(const std::vector<std::string>& args) {
       } else {
         return fail("--output must be bytes or text, not '" + *v + "'");
       }
+    } else if (name == "--target") {
+      const auto target = MeasureTargetFromName(*v);
+      if (!target) return fail("--target must be windows or wine, not '" + *v + "'");
+      o.Target = *target;
     } else if (name == "--output-file") {
       if (v->empty()) return fail("--output-file needs a path");
       o.OutputFile = *v;
@@ -154,7 +158,8 @@ std::string CliUsage() {
              "Usage: zelvar-convert [--font FAMILY | --font-file PATH] [--size POINTS]\n"
              "                      [--dpi DPI] [--width PIXELS] [--justify | --no-justify]\n"
              "                      [--input-encoding utf-8|windows-1256] [--output bytes|text]\n"
-             "                      [--output-file PATH] [--trace] [FILE]\n"
+             "                      [--target windows|wine] [--output-file PATH] [--trace]\n"
+             "                      [FILE]\n"
              "\n"
              "Converts Arabic text into the glyph codes of a QV font: letters joined and\n"
              "ligated, in visual order, broken into lines of a pixel width measured in the\n"
@@ -176,6 +181,11 @@ std::string CliUsage() {
          "  --width PIXELS         line width in pixels (default 352)\n"
          "  --justify              widen the lines that the width ended with kashidas (default)\n"
          "  --no-justify           leave every line as it is\n"
+         "  --target windows       measure the glyphs as Windows does (default): for Windows\n"
+         "                         programs on Windows\n"
+         "  --target wine          measure them as Wine does, whose FreeType hints a font\n"
+         "                         without a hinting program of its own: for Windows\n"
+         "                         programs under Wine\n"
          "  --input-encoding ENC   utf-8 (default) or windows-1256\n"
          "  --output bytes         the glyph codes themselves, lines ending in CR LF (default)\n"
          "  --output text          the glyph codes as UTF-8 characters of the font\n"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "measure_target.h"
 #include "qv_families.h"
 
 namespace zelvar {
@@ -19,6 +20,7 @@ struct TCliOptions {
   int Dpi = 96;  // the resolution that makes points pixels
   std::int32_t Width = 352;
   bool Justify = true;
+  TMeasureTarget Target = TMeasureTarget::Windows;  // the program the result is pasted into
   TInputEncoding Encoding = TInputEncoding::Utf8;
   TOutputKind Output = TOutputKind::Bytes;
   std::string OutputFile;  // empty: standard output

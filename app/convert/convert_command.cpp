@@ -30,8 +30,9 @@ void Report(std::FILE* err, const std::string& message) {
 
 std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 
-std::optional<FtFont> LoadFace(const TFontFace& face, int pixels, std::string& failure) {
-  auto font = FtFont::FromFile(face.Path, face.Index, pixels, &failure);
+std::optional<FtFont> LoadFace(const TFontFace& face, int pixels, TMeasureTarget target,
+                               std::string& failure) {
+  auto font = FtFont::FromFile(face.Path, face.Index, pixels, &failure, target);
   if (!font) failure = "cannot use font file " + Quoted(face.Path) + ": " + failure;
   return font;
 }
@@ -40,13 +41,16 @@ std::optional<FtFont> LoadFace(const TFontFace& face, int pixels, std::string& f
 // in a substitute would break every line in the wrong place.
 std::optional<FtFont> LoadFont(const TCliOptions& options, std::FILE* err, std::string& failure) {
   const int pixels = PointsToPixels(options.Points, options.Dpi);
-  if (!options.FontFile.empty()) return LoadFace({options.FontFile, 0}, pixels, failure);
+  if (!options.FontFile.empty())
+    return LoadFace({options.FontFile, 0}, pixels, options.Target, failure);
   if (!options.Family.empty()) {
-    if (const auto face = FindFamily(options.Family)) return LoadFace(*face, pixels, failure);
+    if (const auto face = FindFamily(options.Family))
+      return LoadFace(*face, pixels, options.Target, failure);
     failure = "font family " + Quoted(options.Family) + " is not installed";
     return std::nullopt;
   }
-  if (const auto face = FindFamily(kDefaultFamily)) return LoadFace(*face, pixels, failure);
+  if (const auto face = FindFamily(kDefaultFamily))
+    return LoadFace(*face, pixels, options.Target, failure);
   const auto bundled = FindFamily(kBundledFamily);
   if (!bundled) {
     failure = std::string("font family ") + Quoted(kDefaultFamily) +
@@ -56,7 +60,7 @@ std::optional<FtFont> LoadFont(const TCliOptions& options, std::FILE* err, std::
   }
   Report(err, std::string("font family ") + Quoted(kDefaultFamily) +
                   " is not installed; using the bundled font " + Quoted(kBundledFamily));
-  return LoadFace(*bundled, pixels, failure);
+  return LoadFace(*bundled, pixels, options.Target, failure);
 }
 
 // Where the result goes as it is made: standard output, or a file that takes the name

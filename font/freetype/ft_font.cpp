@@ -81,7 +81,7 @@ std::int32_t RoundPixels(FT_Pos value) {
 }  // namespace
 
 std::optional<FtFont> FtFont::FromFile(const std::string& path, int faceIndex, int pixelSize,
-                                       std::string* error) {
+                                       std::string* error, TMeasureTarget target) {
   auto fail = [&](const std::string& message) -> std::optional<FtFont> {
     if (error) *error = message;
     return std::nullopt;
@@ -96,6 +96,7 @@ std::optional<FtFont> FtFont::FromFile(const std::string& path, int faceIndex, i
 
   FtFont font;
   font.pixelSize_ = pixelSize;
+  font.target_ = target;
   font.family_ = face->family_name ? face->family_name : "";
   const bool scalable = FT_IS_SCALABLE(face.get());
   if (scalable ? FT_Set_Char_Size(face.get(), 0, static_cast<FT_F26Dot6>(pixelSize) * 64, 0, 0)
@@ -104,8 +105,9 @@ std::optional<FtFont> FtFont::FromFile(const std::string& path, int faceIndex, i
   }
 
   // A font with a hinting program of its own measures by its hinted whole-pixel advances.
-  // One without is measured by its design advances: under full hinting FreeType's
-  // auto-hinter would invent others.
+  // Windows measures one without by its design advances; Wine's GDI loads every glyph with
+  // FreeType's default flags, so FreeType's auto-hinter fits it and may move its advances
+  // (not those of a font with only a symbol cmap, in which it finds no script to fit).
   font.hinted_ = CarriesHinting(View(Table(face.get(), "fpgm")), View(Table(face.get(), "prep")),
                                 View(Table(face.get(), "maxp")));
   font.encoding_ = HasOnlySymbolCmap(View(Table(face.get(), "cmap"))) ? TFontEncoding::Symbol
@@ -114,10 +116,10 @@ std::optional<FtFont> FtFont::FromFile(const std::string& path, int faceIndex, i
   // Each byte through the font's own cmap, glyph by glyph; no glyph comes from another font.
   FT_Select_Charmap(face.get(), font.encoding_ == TFontEncoding::Symbol ? FT_ENCODING_MS_SYMBOL
                                                                         : FT_ENCODING_UNICODE);
-  const FT_Int32 flags = font.hinted_ || !scalable
-                             ? FT_LOAD_DEFAULT | FT_LOAD_NO_AUTOHINT | FT_LOAD_TARGET_NORMAL |
-                                   FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH
-                             : FT_LOAD_NO_HINTING | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH;
+  const bool byDesign = scalable && !font.hinted_ && target == TMeasureTarget::Windows;
+  FT_Int32 flags = FT_LOAD_DEFAULT | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH;
+  if (byDesign) flags |= FT_LOAD_NO_HINTING;
+  if (target == TMeasureTarget::Windows) flags |= FT_LOAD_NO_AUTOHINT;
   for (int b = 0; b < 256; ++b) {
     const auto byte = static_cast<std::uint8_t>(b);
     const FT_UInt glyph = GlyphOf(face.get(), font.chars_[byte], font.encoding_);
@@ -126,8 +128,8 @@ std::optional<FtFont> FtFont::FromFile(const std::string& path, int faceIndex, i
     const FT_GlyphSlot slot = face->glyph;
     // Hinted advances are whole pixels already; design advances come 16.16 and are cut to
     // 26.6 before rounding, as Qt does for the window.
-    font.advances_[byte] = font.hinted_ || !scalable ? RoundPixels(slot->metrics.horiAdvance)
-                                                     : RoundPixels(slot->linearHoriAdvance >> 10);
+    font.advances_[byte] = byDesign ? RoundPixels(slot->linearHoriAdvance >> 10)
+                                    : RoundPixels(slot->metrics.horiAdvance);
   }
   font.clamp_ = ClampAdvances(font.advances_, pixelSize);
   return font;

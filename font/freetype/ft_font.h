@@ -10,16 +10,19 @@
 
 #include "advance_limits.h"
 #include "font_encoding.h"
+#include "measure_target.h"
 #include "zelvar/advance_font.h"
 
 namespace zelvar {
 
 class FtFont final : public TAdvanceFont {
  public:
-  /// Face faceIndex of a font file at a pixel (em) size; nullopt and *error set to the cause
-  /// (without the path) when the file cannot be read, is not a font, or has no such face.
+  /// Face faceIndex of a font file at a pixel (em) size, measured as the target program
+  /// measures it; nullopt and *error set to the cause (without the path) when the file
+  /// cannot be read, is not a font, or has no such face.
   static std::optional<FtFont> FromFile(const std::string& path, int faceIndex, int pixelSize,
-                                        std::string* error);
+                                        std::string* error,
+                                        TMeasureTarget target = TMeasureTarget::Windows);
 
   bool HasKashidaGlyph() const override { return glyphs_[0x60] != 0; }
   /// The advances the font claimed beyond 0..MaxAdvance(pixelSize()), clamped at load.
@@ -28,6 +31,7 @@ class FtFont final : public TAdvanceFont {
   TFontEncoding encoding() const { return encoding_; }
   const std::string& familyName() const { return family_; }
   int pixelSize() const { return pixelSize_; }
+  TMeasureTarget target() const { return target_; }
   /// Whether the advances are the font's own hinted ones (it carries a hinting program).
   bool hinted() const { return hinted_; }
   /// 0 when the font has no glyph for the byte.
@@ -44,6 +48,7 @@ class FtFont final : public TAdvanceFont {
 
   std::string family_;
   int pixelSize_ = 0;
+  TMeasureTarget target_ = TMeasureTarget::Windows;
   TFontEncoding encoding_ = TFontEncoding::Windows1252;
   bool hinted_ = false;
   std::array<std::uint32_t, 256> glyphs_{};

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "font_tables.h"
+#include "ft_font.h"
 
 namespace zelvar {
 namespace {
@@ -38,19 +39,30 @@ class Table {
   QByteArray bytes_;
 };
 
+// Qt hints glyphs up to this pixel size and draws larger ones as unhinted outlines.
+constexpr int kQtLargestHintedSize = 64;
+
+// The file of an installed or bundled family, as the command line finds it.
+std::optional<TFontFace> SourceOf(const QString& family) {
+  return family.isEmpty() ? std::nullopt : FindFamily(family.toStdString());
+}
+
 // PostScript outlines, whose charstrings carry each glyph's advance.
 bool HasCffOutlines(const QRawFont& font) { return !font.fontTable("CFF ").isEmpty(); }
 
 }  // namespace
 
-QvFont::QvFont(const Loader& load, int pixelSize) : pixelSize_(pixelSize) {
+QvFont::QvFont(const Loader& load, int pixelSize, TMeasureTarget target,
+               const std::optional<TFontFace>& source)
+    : pixelSize_(pixelSize), target_(target) {
   raw_ = load(QFont::PreferNoHinting);
   // A font with a hinting program of its own measures by its hinted whole-pixel advances.
-  // One without is measured by its design advances: under full hinting FreeType's
-  // auto-hinter would invent others.
+  // Windows measures one without by its design advances; Wine lets FreeType's auto-hinter
+  // fit it, as Qt's full hinting does.
   hinted_ = raw_.isValid() &&
             CarriesHinting(Table(raw_, "fpgm"), Table(raw_, "prep"), Table(raw_, "maxp"));
-  if (hinted_) raw_ = load(QFont::PreferFullHinting);
+  const bool byDesign = !hinted_ && target == TMeasureTarget::Windows;
+  if (!byDesign) raw_ = load(QFont::PreferFullHinting);
   encoding_ = HasOnlySymbolCmap(Table(raw_, "cmap")) ? Encoding::Symbol : Encoding::Windows1252;
   chars_ = FontChars(encoding_);
   QString chars(256, QChar());
@@ -63,7 +75,7 @@ QvFont::QvFont(const Loader& load, int pixelSize) : pixelSize_(pixelSize) {
   const QList<quint32> glyphs = raw_.glyphIndexesForString(chars);
   if (glyphs.size() != 256) return;
   const QList<QPointF> advances = raw_.advancesForGlyphIndexes(
-      glyphs, hinted_ ? QRawFont::SeparateAdvances : QRawFont::UseDesignMetrics);
+      glyphs, byDesign ? QRawFont::UseDesignMetrics : QRawFont::SeparateAdvances);
   // Qt's glyph cache keeps a design advance in 16 bits of 1/64 px and guards only the
   // positive side: an advance below -512 px comes back wrapped, often as a wide positive
   // one. Only a CFF charstring can give a glyph a negative design advance, and its sign is
@@ -92,9 +104,20 @@ QvFont::QvFont(const Loader& load, int pixelSize) : pixelSize_(pixelSize) {
     advances_[byte] = static_cast<std::int32_t>(qRound(std::clamp(x, -1e9, 1e9)));
   }
   clamp_ = ClampAdvances(advances_, pixelSize_);
+
+  // Wine hints a font without a hinting program at every size, Qt only up to its limit:
+  // beyond it the advances are FreeType's own, from the same file.
+  if (!byDesign && !hinted_ && pixelSize_ > kQtLargestHintedSize && source) {
+    if (const auto ft =
+            FtFont::FromFile(source->Path, source->Index, pixelSize_, nullptr, target)) {
+      advances_ = *ft->Advances();
+      clamp_ = ft->advanceClamp();
+    }
+  }
 }
 
-std::optional<QvFont> QvFont::FromFamily(const QString& family, int pixelSize) {
+std::optional<QvFont> QvFont::FromFamily(const QString& family, int pixelSize,
+                                         TMeasureTarget target) {
   const QStringList families = QFontDatabase::families();
   const auto it = std::find_if(families.begin(), families.end(), [&](const QString& f) {
     return f.compare(family, Qt::CaseInsensitive) == 0;
@@ -105,10 +128,11 @@ std::optional<QvFont> QvFont::FromFamily(const QString& family, int pixelSize) {
       [&](QFont::HintingPreference hinting) {
         return QRawFont::fromFont(PlainFont(name, pixelSize, hinting));
       },
-      pixelSize);
+      pixelSize, target, target == TMeasureTarget::Wine ? SourceOf(name) : std::nullopt);
 }
 
-std::optional<QvFont> QvFont::FromFile(const QString& path, int pixelSize, QString* error) {
+std::optional<QvFont> QvFont::FromFile(const QString& path, int pixelSize, QString* error,
+                                       TMeasureTarget target) {
   auto fail = [&](const QString& message) -> std::optional<QvFont> {
     if (error) *error = message;
     return std::nullopt;
@@ -129,12 +153,12 @@ std::optional<QvFont> QvFont::FromFile(const QString& path, int pixelSize, QStri
   }
   if (*id < 0) return fail(QStringLiteral("not a font file: %1").arg(path));
   QvFont font([&](QFont::HintingPreference hinting) { return QRawFont(data, pixelSize, hinting); },
-              pixelSize);
+              pixelSize, target, TFontFace{path.toStdString(), 0});
   if (!font.raw_.isValid()) return fail(QStringLiteral("cannot load font file %1").arg(path));
   return font;
 }
 
-QvFont QvFont::FromQFont(const QFont& font) {
+QvFont QvFont::FromQFont(const QFont& font, TMeasureTarget target) {
   int pixelSize = font.pixelSize();
   if (pixelSize <= 0) {
     // A size in points becomes whole pixels at the screen's resolution, as the command
@@ -152,7 +176,7 @@ QvFont QvFont::FromQFont(const QFont& font) {
         plain.setHintingPreference(hinting);
         return QRawFont::fromFont(plain);
       },
-      pixelSize);
+      pixelSize, target, target == TMeasureTarget::Wine ? SourceOf(font.family()) : std::nullopt);
 }
 
 QString QvFont::familyName() const { return raw_.familyName(); }

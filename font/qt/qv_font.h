@@ -17,6 +17,8 @@
 
 #include "advance_limits.h"
 #include "font_encoding.h"
+#include "installed_fonts.h"
+#include "measure_target.h"
 #include "screen_units.h"
 #include "zelvar/advance_font.h"
 
@@ -26,14 +28,18 @@ class QvFont final : public TAdvanceFont {
  public:
   using Encoding = TFontEncoding;
 
+  // Each font is measured as the target program measures it, as FtFont measures it.
+
   /// An installed family at a pixel (em) size; nullopt when no installed family has exactly
   /// this name (case-insensitive, no substitution).
-  static std::optional<QvFont> FromFamily(const QString& family, int pixelSize);
+  static std::optional<QvFont> FromFamily(const QString& family, int pixelSize,
+                                          TMeasureTarget target = TMeasureTarget::Windows);
   /// The first family of a font file, registered as an application font; nullopt and
   /// *error set when the file is missing or not a font.
-  static std::optional<QvFont> FromFile(const QString& path, int pixelSize, QString* error);
+  static std::optional<QvFont> FromFile(const QString& path, int pixelSize, QString* error,
+                                        TMeasureTarget target = TMeasureTarget::Windows);
   /// A QFont as the platform matches it (substitution allowed), at its pixel size.
-  static QvFont FromQFont(const QFont& font);
+  static QvFont FromQFont(const QFont& font, TMeasureTarget target = TMeasureTarget::Windows);
 
   /// False for a font whose kashida (60) reaches .notdef: nothing is justified in it, and
   /// the window may say why (FontWarnings).
@@ -44,6 +50,7 @@ class QvFont final : public TAdvanceFont {
   Encoding encoding() const { return encoding_; }
   QString familyName() const;
   int pixelSize() const { return pixelSize_; }
+  TMeasureTarget target() const { return target_; }
   const QRawFont& rawFont() const { return raw_; }
   /// 0 when the font has no glyph for the byte.
   quint32 glyphIndex(std::uint8_t byte) const { return glyphs_[byte]; }
@@ -61,12 +68,16 @@ class QvFont final : public TAdvanceFont {
 
  private:
   // Loads the font at pixelSize with the given hinting; called again with full hinting
-  // once the font is known to carry a hinting program of its own.
+  // once the font is known to carry a hinting program of its own, or for Wine.
   using Loader = std::function<QRawFont(QFont::HintingPreference)>;
-  QvFont(const Loader& load, int pixelSize);
+  // source, where known, is the font's file, which FreeType reads where Qt cannot measure
+  // as the target does.
+  QvFont(const Loader& load, int pixelSize, TMeasureTarget target,
+         const std::optional<TFontFace>& source);
 
   QRawFont raw_;
   int pixelSize_ = 0;
+  TMeasureTarget target_ = TMeasureTarget::Windows;
   Encoding encoding_ = Encoding::Windows1252;
   bool hinted_ = false;
   std::array<quint32, 256> glyphs_{};

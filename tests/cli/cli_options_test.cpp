@@ -21,7 +21,14 @@ TEST(ParseCliOptions, ReadsValuesFilesAndFlags) {
     EXPECT_TRUE(c.Options.Justify);
     EXPECT_EQ(c.Options.Encoding, TInputEncoding::Utf8);
     EXPECT_EQ(c.Options.Output, TOutputKind::Bytes);
+    EXPECT_EQ(c.Options.Target, TMeasureTarget::Windows);
     EXPECT_EQ(c.Options.InputFile, "");
+  }
+  {
+    const TCliCommand c =
+        ParseCliOptions({"--target", "wine", "--target=windows", "--target=wine"});
+    ASSERT_EQ(c.Action, TAction::Convert) << c.Error;
+    EXPECT_EQ(c.Options.Target, TMeasureTarget::Wine) << "the last one wins";
   }
   {
     // A negative width is the option's value, not an option of its own.
@@ -83,6 +90,7 @@ TEST(ParseCliOptions, RejectsWhatTheGrammarDoesNotAllow) {
        {"--input-encoding", "latin-1"},
        "--input-encoding must be utf-8 or windows-1256"},
       {"unknown output kind", {"--output", "html"}, "--output must be bytes or text"},
+      {"unknown target", {"--target", "Wine"}, "--target must be windows or wine, not 'Wine'"},
       {"two input files", {"a.txt", "b.txt"}, "more than one input file: 'b.txt'"},
   };
   for (const Case& c : cases) {

@@ -8,76 +8,23 @@
 # the Windows compiler or the locales are missing, unless ZELVAR_REQUIRE_WINE is set.
 set -uo pipefail
 
-owner=$1 convert=$2 clipdump=$3 workdir=$(realpath -m "$4") fonts=$5 text=$6
+owner=$1 convert=$2 clipdump=$3 workdir=$4 fonts=$5 text=$6
 points=12
 locales=(en_US.UTF-8 ar_SA.UTF-8)
 declare -A codePage=([en_US.UTF-8]=1252 [ar_SA.UTF-8]=1256)
 declare -A localeId=([en_US.UTF-8]=00000409 [ar_SA.UTF-8]=00000401)
 
-skip() {
-  if [ -n "${ZELVAR_REQUIRE_WINE:-}" ]; then
-    echo "FAIL: $*" >&2
-    exit 1
-  fi
-  echo "SKIP: $*"
-  exit 77
-}
-for tool in wine wineserver wineboot Xvfb timeout iconv od; do
-  command -v "$tool" >/dev/null || skip "$tool is not installed"
-done
+source "$(dirname "${BASH_SOURCE[0]}")/wine_session.sh"
+wine_require wine wineserver wineboot Xvfb timeout iconv od
 [ -f "$clipdump" ] || skip "clipdump.exe was not built: x86_64-w64-mingw32-gcc is missing"
 for locale in "${locales[@]}"; do
   locale -a | grep -qix "${locale%%.*}.utf-\?8" || skip "locale $locale is not generated"
 done
 
-mkdir -p "$workdir"
-work=$(mktemp -d "$workdir/run.XXXXXX")
-export WINEPREFIX=$workdir/prefix WINEDEBUG=-all
-# No Mono, no Gecko, no menu entries in the user's home.
-export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
-xvfb_pid= owner_pid=
-
-cleanup() {
-  [ -n "$owner_pid" ] && kill "$owner_pid" 2>/dev/null
-  timeout 30 wineserver -k 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-now() { echo "${EPOCHREALTIME/./}"; }  # microseconds
-elapsed() {
-  local tenths=$((($(now) - $1) / 100000))
-  echo "$((tenths / 10)).$((tenths % 10))"
-}
+owner_pid=
+wine_session_stop_extra() { [ -n "$owner_pid" ] && kill "$owner_pid" 2>/dev/null; }
+wine_session_start "$workdir"
 hex() { od -An -v -tx1 | tr -d ' \n'; }
-
-# A display of its own: Xvfb picks a free number and writes it once it takes connections.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 3>"$work/display" \
-  2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; echo "FAIL: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$(head -n1 "$work/display")
-
-if [ ! -f "$WINEPREFIX/.made" ]; then
-  rm -rf "$WINEPREFIX"
-  start=$(now)
-  if ! LC_ALL=en_US.UTF-8 timeout 300 wineboot -i >"$work/wineboot.log" 2>&1 ||
-     ! timeout 120 wineserver -w; then
-    cat "$work/wineboot.log" >&2
-    echo "FAIL: wineboot -i did not finish" >&2
-    exit 1
-  fi
-  touch "$WINEPREFIX/.made"
-  echo "made the Wine prefix in $(elapsed "$start") s"
-fi
 
 failures=0
 # Hex strings: the first difference and, for bytes of the same count, how many differ.
@@ -105,7 +52,8 @@ check() {  # what, expected, found
 
 for font in QVtFixtureAnsi QVtFixtureSymbol; do
   echo "$font, $points points:"
-  QT_QPA_PLATFORM=xcb "$owner" "$fonts/$font.ttf" "$points" "$text" \
+  # The window keeps its target in a folder of its own here, not the user's.
+  XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=xcb "$owner" "$fonts/$font.ttf" "$points" "$text" \
     >"$work/owner.out" 2>"$work/owner.err" &
   owner_pid=$!
   for _ in $(seq 600); do

@@ -1,6 +1,7 @@
 // The command line measures through FreeType alone and the window through Qt; a line
 // broken by one must be the line the other shows. Both must give the same glyph and the
-// same whole-pixel advance for every byte, in every kind of font, at every size.
+// same whole-pixel advance for every byte, in every kind of font, at every size, for each
+// target program.
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -49,14 +50,16 @@ std::vector<int> SizesToCompare() {
 // One font at one pixel size through both layers: the same encoding, family, hinting
 // decision, and for every byte the same glyph, character and whole-pixel advance. Returns
 // in *inked how many bytes have a visible width.
-void ExpectSameMeasures(const std::string& path, int px, int* inked) {
+void ExpectSameMeasures(const std::string& path, int px, TMeasureTarget target, int* inked) {
   std::string ftError;
   QString qtError;
-  const std::optional<FtFont> ft = FtFont::FromFile(path, 0, px, &ftError);
-  const std::optional<QvFont> qt = QvFont::FromFile(QString::fromStdString(path), px, &qtError);
+  const std::optional<FtFont> ft = FtFont::FromFile(path, 0, px, &ftError, target);
+  const std::optional<QvFont> qt =
+      QvFont::FromFile(QString::fromStdString(path), px, &qtError, target);
   ASSERT_TRUE(ft) << path << ": " << ftError;
   ASSERT_TRUE(qt) << path << ": " << qtError.toStdString();
-  SCOPED_TRACE(path + " at " + std::to_string(px) + " px");
+  SCOPED_TRACE(path + " at " + std::to_string(px) + " px for " +
+               std::string(MeasureTargetName(target)));
   ASSERT_EQ(ft->encoding(), qt->encoding());
   ASSERT_EQ(ft->hinted(), qt->hinted());
   ASSERT_EQ(ft->familyName(), qt->familyName().toStdString());
@@ -73,19 +76,21 @@ void ExpectSameMeasures(const std::string& path, int px, int* inked) {
 }
 
 TEST(FtFont, MeasuresEveryByteAsQtDoes) {
-  for (const std::string& path : FontsToCompare()) {
-    // At 1 px a font may round every glyph to nothing; over all sizes it may not.
-    int inked = 0;
-    for (const int px : SizesToCompare()) ExpectSameMeasures(path, px, &inked);
-    EXPECT_GT(inked, 0) << path;
-  }
-  // A bitmap font has sizes of its own: the strike nearest the size asked for stands in,
-  // and its advances are whole pixels already.
-  for (const char* name : {"ZelvarBitmapFixture-10.bdf", "ZelvarBitmapFixture-20.bdf"}) {
-    const std::string path = std::string(ZELVAR_SOURCE_DIR "/tests/window/fonts/") + name;
-    int inked = 0;
-    for (const int px : {8, 10, 13, 16, 20, 24}) ExpectSameMeasures(path, px, &inked);
-    EXPECT_GT(inked, 0) << path;
+  for (const TMeasureTarget target : {TMeasureTarget::Windows, TMeasureTarget::Wine}) {
+    for (const std::string& path : FontsToCompare()) {
+      // At 1 px a font may round every glyph to nothing; over all sizes it may not.
+      int inked = 0;
+      for (const int px : SizesToCompare()) ExpectSameMeasures(path, px, target, &inked);
+      EXPECT_GT(inked, 0) << path;
+    }
+    // A bitmap font has sizes of its own: the strike nearest the size asked for stands in,
+    // and its advances are whole pixels already.
+    for (const char* name : {"ZelvarBitmapFixture-10.bdf", "ZelvarBitmapFixture-20.bdf"}) {
+      const std::string path = std::string(ZELVAR_SOURCE_DIR "/tests/window/fonts/") + name;
+      int inked = 0;
+      for (const int px : {8, 10, 13, 16, 20, 24}) ExpectSameMeasures(path, px, target, &inked);
+      EXPECT_GT(inked, 0) << path;
+    }
   }
 }
 
