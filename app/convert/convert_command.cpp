@@ -89,6 +89,10 @@ class TOutput {
     return failure_;
   }
 
+  /// Whether a write has failed: nothing more reaches the output, so reading on would
+  /// only spend time (a reader that went away with SIGPIPE ignored, a full disk).
+  bool Failed() const { return failure_.has_value(); }
+
  private:
   static constexpr std::size_t kBlockSize = 64 * 1024;
 
@@ -191,6 +195,7 @@ int RunConvertCommand(const TCliOptions& options, std::FILE* in, std::FILE* out,
   std::optional<TUtf8Error> lateFault;
   bool atLineStart = true;  // everything given to the stream ends with a line end
   const auto readFailed = input.ForEach([&](std::string_view chunk, std::size_t offset) {
+    if (output.Failed()) return false;
     if (utf8 && !checkFirst) {
       // Only the lines before a fault are converted, never the one that holds it.
       if ((lateFault = FindUtf8Error(chunk))) {
@@ -225,6 +230,10 @@ int RunConvertCommand(const TCliOptions& options, std::FILE* in, std::FILE* out,
     }
     return !lateFault;
   });
+  if (output.Failed()) {
+    Report(err, output.Finish()->Message);
+    return kExitFailure;
+  }
   if (readFailed) return readFailure(*readFailed);
   if (changed) return readFailure("it changed while being read");
   if (lateFault) {

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -60,7 +61,9 @@ void WriteLargeInput(const fs::path& path) {
 struct TChild {
   std::vector<std::string> Args;
   std::string Stdin = "/dev/null";
-  std::string Stdout;  // a file; empty: the folder's "stdout"
+  int StdinPipe = -1;      // the read end, when standard input is a pipe
+  int StdinWriteEnd = -1;  // its write end, closed in the child
+  std::string Stdout;      // a file; empty: the folder's "stdout"
   bool AppendStdout = false;
   int StdoutPipe = -1;  // the write end, when standard output is a pipe
   int ReadEnd = -1;     // its read end, closed in the child
@@ -89,7 +92,7 @@ pid_t Start(const std::string& program, const TChild& c, const fs::path& dir) {
   const pid_t pid = ::fork();
   if (pid != 0) return pid;
   // The child: only calls that are safe after fork.
-  const int in = ::open(c.Stdin.c_str(), O_RDONLY);
+  const int in = c.StdinPipe >= 0 ? c.StdinPipe : ::open(c.Stdin.c_str(), O_RDONLY);
   const int o =
       c.StdoutPipe >= 0
           ? c.StdoutPipe
@@ -97,6 +100,7 @@ pid_t Start(const std::string& program, const TChild& c, const fs::path& dir) {
   const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (in < 0 || o < 0 || e < 0) ::_exit(120);
   if (c.ReadEnd >= 0) ::close(c.ReadEnd);
+  if (c.StdinWriteEnd >= 0) ::close(c.StdinWriteEnd);
   ::dup2(in, 0);
   ::dup2(o, 1);
   ::dup2(e, 2);
@@ -165,9 +169,12 @@ struct TRun {
   fs::path Streams;  // where standard output and error go: beside Dir, not in it
   TChild Child;
   std::function<void(pid_t)> During;  // acts on the running child, then waits for it
-  std::set<std::string> Before;       // the folder's contents once set up
-  ino_t Inode = 0;                    // of a file that must stay the same file
-  int Ended = -1;                     // the wait status, once During has seen it end
+  // Writes standard input through a pipe, from a thread of its own, until it returns.
+  std::function<void(int fd)> Feed;
+  std::size_t Fed = 0;           // bytes Feed wrote before it ended
+  std::set<std::string> Before;  // the folder's contents once set up
+  ino_t Inode = 0;               // of a file that must stay the same file
+  int Ended = -1;                // the wait status, once During has seen it end
 };
 
 struct TEnding {
@@ -198,6 +205,24 @@ std::function<void(TRun&)> SignalMidRun(int signal) {
       ::kill(pid, signal);
       ::kill(pid, SIGCONT);
     };
+  };
+}
+
+// As `yes 'بيت كتاب' | zelvar-convert`: lines without end, until the program stops
+// reading. Bounded all the same, so that a run that reads on can be told from one that
+// stops, without waiting for ever.
+constexpr std::size_t kEndlessBound = 64u << 20;
+void FeedEndlessly(TRun& r) {
+  r.Feed = [&r](int fd) {
+    const std::string line = "\u0628\u064a\u062a \u0643\u062a\u0627\u0628\n";
+    std::string block;
+    while (block.size() < 64 * 1024) block += line;
+    while (r.Fed < kEndlessBound) {
+      const ssize_t n = ::write(fd, block.data(), block.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return;
+      r.Fed += static_cast<std::size_t>(n);
+    }
   };
 }
 
@@ -290,6 +315,15 @@ const std::vector<TEnding> kEndings = {
        r.Child.IgnorePipeSignal = true;
      },
      2, "cannot write standard output: Broken pipe"},
+    // The first failed write ends the run: an endless input is not read on.
+    {"ReaderGoesAwayWithThePipeSignalIgnoredFromAnEndlessPipe",
+     [](TRun& r) {
+       r.Child.Args = {"--font-file", r.Font.string()};
+       r.Child.IgnorePipeSignal = true;
+       FeedEndlessly(r);
+     },
+     2, "cannot write standard output: Broken pipe",
+     [](TRun& r) { EXPECT_LT(r.Fed, 4u << 20) << "read on after the output had failed"; }},
     {"InputCutShortMidRun",
      [](TRun& r) {
        const fs::path in = r.Dir / "in.txt";
@@ -434,8 +468,25 @@ TEST_P(ConvertCliEnding, EndsCleanly) {
     r.Child.StdoutPipe = fds[1];
     r.Child.ReadEnd = fds[0];
   }
+  int feedEnd = -1;
+  if (r.Feed) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    r.Child.StdinPipe = fds[0];
+    r.Child.StdinWriteEnd = feedEnd = fds[1];
+    // The feeder learns from a failed write, not from a signal, that the program is gone.
+    ::signal(SIGPIPE, SIG_IGN);
+  }
   const pid_t pid = Start(r.Program.string(), r.Child, r.Streams);
   ASSERT_GT(pid, 0);
+  std::thread feeder;
+  if (feedEnd >= 0) {
+    ::close(r.Child.StdinPipe);
+    feeder = std::thread([&r, feedEnd] {
+      r.Feed(feedEnd);
+      ::close(feedEnd);
+    });
+  }
   if (reader >= 0) {
     // As head -c 10: a few bytes, then the reading end goes.
     ::close(r.Child.StdoutPipe);
@@ -445,6 +496,7 @@ TEST_P(ConvertCliEnding, EndsCleanly) {
   }
   if (r.During) r.During(pid);
   const int status = r.Ended != -1 ? r.Ended : Wait(pid);
+  if (feeder.joinable()) feeder.join();
   const int exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   const std::string err = ReadFile(r.Streams / "stderr");
   SCOPED_TRACE("standard error: " + err);
