@@ -123,7 +123,8 @@ class TOutput {
 };
 
 // The trace holds every stage of the whole text at once, some seventy bytes per byte of
-// text: it is for finding out why a short text converts as it does.
+// text: it is for finding out why a short text converts as it does. Counted in bytes of
+// input, which is what a user can see of a file.
 constexpr std::size_t kTraceLimit = 256 * 1024;
 
 }  // namespace
@@ -223,8 +224,9 @@ int RunConvertCommand(const TCliOptions& options, std::FILE* in, std::FILE* out,
     unknown += text.UnknownCount;
     dropped += text.DroppedCount;
     if (options.Trace) {
+      // Bytes of input, as the limit is given: UTF-8 takes two of them for a letter.
+      if (offset + chunk.size() > kTraceLimit) return !(traceTooLong = true);
       whole += text.Text;
-      if (whole.size() > kTraceLimit) return !(traceTooLong = true);
     } else {
       stream.Add(text.Text);
     }
