@@ -93,6 +93,11 @@ class TOutput {
   /// only spend time (a reader that went away with SIGPIPE ignored, a full disk).
   bool Failed() const { return failure_.has_value(); }
 
+  /// Where the result is written as it is made, or -1.
+  int InPlaceDescriptor() const {
+    return options_.OutputFile.empty() ? ::fileno(out_) : file_.InPlaceDescriptor();
+  }
+
  private:
   static constexpr std::size_t kBlockSize = 64 * 1024;
 
@@ -180,6 +185,13 @@ int RunConvertCommand(const TCliOptions& options, std::FILE* in, std::FILE* out,
   TOutput output(options, out);
   if (auto failed = output.Open()) {
     Report(err, failed->Message);
+    return kExitFailure;
+  }
+  // As cat refuses `cat in.txt >> in.txt`: the run would read its own result.
+  if (input.IsFileOf(output.InPlaceDescriptor())) {
+    Report(err,
+           (fromStdin ? std::string("standard input") : "input file " + Quoted(options.InputFile)) +
+               " is the output file");
     return kExitFailure;
   }
   const auto write = [&](std::string_view result) {

@@ -35,6 +35,10 @@ class TOutputFile {
   std::optional<std::string> Write(std::string_view data);
   std::optional<std::string> Commit();
 
+  /// The descriptor the result is written through in place, as it is made; -1 when it
+  /// goes to a file of its own first.
+  int InPlaceDescriptor() const { return temporary_.empty() ? fd_ : -1; }
+
  private:
   void Abandon();
   int OpenTemporary(const std::string& dir, const std::string& name);  // 0 or errno

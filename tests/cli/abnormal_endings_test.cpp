@@ -68,6 +68,7 @@ struct TChild {
   int StdoutPipe = -1;  // the write end, when standard output is a pipe
   int ReadEnd = -1;     // its read end, closed in the child
   std::vector<std::string> Env;
+  std::string WorkDir;      // where it starts; empty: here
   rlim_t AddressSpace = 0;  // RLIMIT_AS when not 0
   bool AsNobody = false;
   bool IgnorePipeSignal = false;
@@ -101,6 +102,7 @@ pid_t Start(const std::string& program, const TChild& c, const fs::path& dir) {
   if (in < 0 || o < 0 || e < 0) ::_exit(120);
   if (c.ReadEnd >= 0) ::close(c.ReadEnd);
   if (c.StdinWriteEnd >= 0) ::close(c.StdinWriteEnd);
+  if (!c.WorkDir.empty() && ::chdir(c.WorkDir.c_str()) != 0) ::_exit(123);
   ::dup2(in, 0);
   ::dup2(o, 1);
   ::dup2(e, 2);
@@ -226,6 +228,32 @@ void FeedEndlessly(TRun& r) {
   };
 }
 
+enum class TInputBy { Name, StandardInput };
+
+// The input, a file in the run's folder, is also where standard output is appended.
+std::function<void(TRun&)> OutputIsTheInput(TInputBy by, std::string outputFile) {
+  return [by, outputFile](TRun& r) {
+    const std::string earlier = ReadFile(r.Input);
+    WriteFile(r.Dir / "in.txt", earlier);
+    r.Child.Stdout = (r.Dir / "in.txt").string();
+    r.Child.AppendStdout = true;
+    r.Child.Args = {"--font-file", r.Font.string()};
+    if (!outputFile.empty()) r.Child.Args.insert(r.Child.Args.end(), {"--output-file", outputFile});
+    if (by == TInputBy::Name) {
+      // Named as a shell user names it, from the folder it is in.
+      r.Child.Args.push_back("in.txt");
+      r.Child.WorkDir = r.Dir.string();
+    } else {
+      r.Child.Stdin = (r.Dir / "in.txt").string();
+    }
+    r.Target.clear();
+    r.During = [&r, earlier](pid_t pid) {
+      r.Ended = Wait(pid);
+      EXPECT_EQ(ReadFile(r.Dir / "in.txt"), earlier) << "written into its own input";
+    };
+  };
+}
+
 void SmallRun(TRun& r) {
   r.Child.Args = {"--font-file", r.Font.string(), "--output-file", r.Target.string(),
                   r.Input.string()};
@@ -288,6 +316,13 @@ const std::vector<TEnding> kEndings = {
        EXPECT_EQ(Hex(ReadFile(r.Dir / "log")), Hex("before\n") + " " + kSmallOutput);
        EXPECT_EQ(InodeOf(r.Dir / "log"), r.Inode) << "the file was replaced, not written to";
      }},
+    // As cat refuses `cat in.txt >> in.txt`: the output would grow as it is read.
+    {"OutputAppendedToTheInputFile", OutputIsTheInput(TInputBy::Name, ""), 2,
+     "input file 'in.txt' is the output file"},
+    {"OutputAppendedToTheInputOnStandardInput", OutputIsTheInput(TInputBy::StandardInput, ""), 2,
+     "standard input is the output file"},
+    {"DevStdoutAppendedToTheInputFile", OutputIsTheInput(TInputBy::Name, "/dev/stdout"), 2,
+     "input file 'in.txt' is the output file"},
     {"DashIsStandardOutput",
      [](TRun& r) {
        r.Child.Args = {"--font-file", r.Font.string(), "--output-file", "-", r.Input.string()};
