@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -47,6 +49,27 @@ bool SameFile(const struct stat& a, int fd) {
 // Set the process stopping itself after its first write, so that a test can act on it
 // (send a signal, change the input) at a known point in the middle of a run.
 constexpr const char* kStopAfterFirstWrite = "ZELVAR_TEST_STOP_AFTER_FIRST_WRITE";
+// The same in the middle of copying a finished result into a file written in place.
+constexpr const char* kStopInCopy = "ZELVAR_TEST_STOP_IN_COPY";
+
+// 0 when the file open at fd can take size bytes without running out of room, else the
+// cause. The room is reserved where the file system can reserve it, and estimated from its
+// free space where it cannot.
+int ReserveRoom(int fd, off_t size) {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+      static_cast<rlim_t>(size) > limit.rlim_cur) {
+    return EFBIG;
+  }
+  if (size == 0 || ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) == 0) return 0;
+  if (errno != EOPNOTSUPP && errno != ENOSYS) return errno;
+  struct stat held {};
+  struct statvfs disk {};
+  if (::fstat(fd, &held) != 0 || ::fstatvfs(fd, &disk) != 0) return 0;
+  const auto free = static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize;
+  const auto used = static_cast<unsigned long long>(held.st_blocks) * 512;
+  return static_cast<unsigned long long>(size) > used + free ? ENOSPC : 0;
+}
 
 }  // namespace
 
@@ -66,6 +89,7 @@ void TOutputFile::Abandon() {
 std::optional<std::string> TOutputFile::Open(const std::string& path) {
   Abandon();
   stopAfterWrite_ = std::getenv(kStopAfterFirstWrite) != nullptr;
+  stopInCopy_ = std::getenv(kStopInCopy) != nullptr;
   if (const int own = DescriptorNamed(path); own >= 0) {
     target_ = path;
     fd_ = ::fcntl(own, F_DUPFD_CLOEXEC, 0);
@@ -187,26 +211,62 @@ std::optional<std::string> TOutputFile::Write(std::string_view data) {
 }
 
 std::optional<std::string> TOutputFile::CopyIntoTarget() {
-  const int out = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
-  if (out < 0) return ErrnoText();
-  std::string failure;
-  if (::lseek(fd_, 0, SEEK_SET) != 0) failure = ErrnoText();
-  char block[64 * 1024];
-  while (failure.empty()) {
-    const ssize_t n = ::read(fd_, block, sizeof block);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) failure = ErrnoText();
-    if (n <= 0) break;
-    for (ssize_t done = 0; done < n && failure.empty();) {
-      const ssize_t w = ::write(out, block + done, static_cast<std::size_t>(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) failure = w < 0 ? ErrnoText() : "nothing written";
-      if (w > 0) done += w;
-    }
+  struct stat staged {};
+  if (::fstat(fd_, &staged) != 0) {
+    const std::string failure = ErrnoText();
+    Abandon();
+    return failure;
   }
-  if (failure.empty() && ::fsync(out) != 0 && errno != EINVAL) failure = ErrnoText();
-  if (::close(out) != 0 && failure.empty()) failure = ErrnoText();
-  Abandon();
+  const int out = ::open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (out < 0) {
+    const std::string failure = ErrnoText();
+    Abandon();
+    return failure;
+  }
+  // The old content goes only once the whole result is sure to fit in its place: on a
+  // disk with room for the staged copy alone, the copy would stop halfway.
+  if (const int room = ReserveRoom(out, staged.st_size)) {
+    ::close(out);
+    Abandon();
+    return std::string(
+               "not replaced, since the disk has no room for a second copy of the "
+               "result (") +
+           std::strerror(room) + "); it is as it was";
+  }
+  std::string failure;
+  {
+    // From the first byte overwritten to the last, a signal would leave a fragment of the
+    // result under every name of the file: it waits, as for the rename, until the copy is
+    // complete.
+    const TEndingSignalsHeld held;
+    if (::lseek(fd_, 0, SEEK_SET) != 0) failure = ErrnoText();
+    char block[64 * 1024];
+    off_t at = 0;
+    while (failure.empty()) {
+      const ssize_t n = ::read(fd_, block, sizeof block);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) failure = ErrnoText();
+      if (n <= 0) break;
+      for (ssize_t done = 0; done < n && failure.empty();) {
+        const ssize_t w = ::pwrite(out, block + done, static_cast<std::size_t>(n - done), at);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) failure = w < 0 ? ErrnoText() : "nothing written";
+        if (w > 0) {
+          done += w;
+          at += w;
+        }
+      }
+      if (stopInCopy_) {
+        stopInCopy_ = false;
+        ::raise(SIGSTOP);
+      }
+    }
+    // What is left of a longer old content goes last, once the new content is in place.
+    if (failure.empty() && ::ftruncate(out, staged.st_size) != 0) failure = ErrnoText();
+    if (failure.empty() && ::fsync(out) != 0 && errno != EINVAL) failure = ErrnoText();
+    if (::close(out) != 0 && failure.empty()) failure = ErrnoText();
+    Abandon();
+  }
   if (!failure.empty()) return failure + "; the file was written in place and is now incomplete";
   return std::nullopt;
 }

@@ -18,8 +18,10 @@ namespace zelvar {
 ///   replaces, and a symbolic link keeps pointing at it;
 /// - a file with more than one name (hard links), or in a folder where no new file can be
 ///   made, is copied into in place on Commit, from a file staged beside it or in the
-///   temporary folder: a failed run leaves it untouched, but a failure while copying
-///   leaves it incomplete (and says so);
+///   temporary folder. A failed run leaves it untouched; so does a disk without room for
+///   the whole result in its place, which is refused before the first byte changes. The
+///   ending signals wait until the copy is complete; only a failing disk (an I/O error)
+///   can leave it incomplete, and that is said;
 /// - a file the user may not write, or one that is read-only (no write permission for
 ///   anyone; root included), is refused.
 /// Each call returns the cause on failure; after a failure, or without Commit, the
@@ -49,6 +51,7 @@ class TOutputFile {
   std::string temporary_;  // empty when writing in place
   bool copyOnCommit_ = false;
   bool stopAfterWrite_ = false;  // see Write
+  bool stopInCopy_ = false;      // see CopyIntoTarget
 };
 
 }  // namespace zelvar

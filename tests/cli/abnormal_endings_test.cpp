@@ -6,6 +6,7 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -254,14 +256,93 @@ std::function<void(TRun&)> OutputIsTheInput(TInputBy by, std::string outputFile)
   };
 }
 
+// A folder and its files given to nobody, so that a case runs as an ordinary user even
+// under root.
+void GiveToNobody(const fs::path& path) { ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0); }
+
+// What the program makes of the large input, from a run of its own to standard output.
+std::string WholeResult(const TRun& r) {
+  TChild child;
+  child.Args = {"--font-file", r.Font.string(), (r.Dir / "in.txt").string()};
+  child.Stdout = (r.Streams / "whole-result").string();
+  EXPECT_EQ(Wait(Start(r.Program.string(), child, r.Streams)), 0);
+  return ReadFile(child.Stdout);
+}
+
+// A file written in place once the result is complete: a hard-linked one, or one in a
+// folder that takes no new file (made so for an ordinary user, also under root).
+enum class TInPlace { HardLinked, FolderWithoutRoom };
+fs::path StagingFolder(const TRun& r) {
+  return r.Dir.parent_path() / (r.Dir.filename().string() + "-tmp");
+}
+void WrittenInPlace(TRun& r, TInPlace why) {
+  WriteFile(r.Target, "earlier result");
+  if (why == TInPlace::HardLinked) {
+    fs::create_hard_link(r.Target, r.Dir / "other-name.bin");
+    return;
+  }
+  const fs::path staging = StagingFolder(r);
+  fs::create_directory(staging);
+  if (::geteuid() == 0) {
+    // Root may make files in any folder: the case arises only for others.
+    GiveToNobody(r.Target);
+    GiveToNobody(r.Dir);
+    GiveToNobody(staging);
+    r.Child.AsNobody = true;
+  }
+  fs::permissions(r.Dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                             fs::perms::group_exec | fs::perms::others_read |
+                             fs::perms::others_exec);
+  r.Child.Env = {"TMPDIR=" + staging.string()};
+}
+
+// A signal while the complete result is copied into a file written in place: the copy is
+// finished first, so that the file holds the whole result, never a fragment of it.
+std::function<void(TRun&)> SignalWhileCopying(TInPlace why, int signal) {
+  return [why, signal](TRun& r) {
+    WriteLargeInput(r.Dir / "in.txt");
+    WrittenInPlace(r, why);
+    r.Child.Args = {"--font-file", r.Font.string(), "--output-file", r.Target.string(),
+                    (r.Dir / "in.txt").string()};
+    r.Child.Env.push_back("ZELVAR_TEST_STOP_IN_COPY=1");
+    r.During = [signal, &r](pid_t pid) {
+      ASSERT_TRUE(WaitStopped(pid, &r.Ended)) << "it did not stop while copying";
+      ::kill(pid, signal);
+      ::kill(pid, SIGCONT);
+    };
+  };
+}
+
+void WholeResultInPlace(TRun& r) {
+  fs::permissions(r.Dir, fs::perms::owner_all);
+  const std::string whole = WholeResult(r);
+  EXPECT_GT(whole.size(), 1u << 20);
+  EXPECT_TRUE(ReadFile(r.Target) == whole) << "not the whole result";
+  if (fs::exists(r.Dir / "other-name.bin")) {
+    EXPECT_TRUE(ReadFile(r.Dir / "other-name.bin") == whole) << "not the whole result";
+    EXPECT_EQ(fs::hard_link_count(r.Target), 2u);
+  }
+  if (fs::exists(StagingFolder(r))) {
+    EXPECT_TRUE(fs::is_empty(StagingFolder(r))) << "the staged copy was left";
+  }
+}
+
+// A hard-linked file on a disk with room for one copy of the result but not for two: the
+// file is left as it was, not cut short halfway through the copy.
+void OnADiskWithRoomForOneCopy(TRun& r) {
+  // About 3.7 MB of result: staged beside the target it fits, a second copy does not.
+  ASSERT_EQ(::mount("zelvar-small", r.Dir.c_str(), "tmpfs", 0, "size=6m"), 0)
+      << std::strerror(errno);
+  WriteLargeInput(r.Dir.parent_path() / "in.txt");
+  WrittenInPlace(r, TInPlace::HardLinked);
+  r.Child.Args = {"--font-file", r.Font.string(), "--output-file", r.Target.string(),
+                  (r.Dir.parent_path() / "in.txt").string()};
+}
+
 void SmallRun(TRun& r) {
   r.Child.Args = {"--font-file", r.Font.string(), "--output-file", r.Target.string(),
                   r.Input.string()};
 }
-
-// A folder and its files given to nobody, so that a case runs as an ordinary user even
-// under root.
-void GiveToNobody(const fs::path& path) { ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0); }
 
 // A TrueType font whose glyph locations ('loca') are missing: its tag is renamed.
 std::string BrokenFont() {
@@ -423,6 +504,19 @@ const std::vector<TEnding> kEndings = {
        EXPECT_EQ(Hex(ReadFile(r.Dir / "other-name.bin")), kSmallOutput);
        EXPECT_EQ(fs::hard_link_count(r.Target), 2u);
      }},
+    {"InterruptWhileCopyingIntoAHardLinkedFile", SignalWhileCopying(TInPlace::HardLinked, SIGINT),
+     128 + SIGINT, "", WholeResultInPlace},
+    {"TerminateWhileCopyingIntoAFileInAReadOnlyFolder",
+     SignalWhileCopying(TInPlace::FolderWithoutRoom, SIGTERM), 128 + SIGTERM, "",
+     WholeResultInPlace},
+    {"HardLinkedFileOnADiskWithRoomForOneCopy", OnADiskWithRoomForOneCopy, 2,
+     "not replaced, since the disk has no room for a second copy of the result",
+     [](TRun& r) {
+       EXPECT_TRUE(ReadFile(r.Target) == "earlier result") << "changed";
+       EXPECT_TRUE(ReadFile(r.Dir / "other-name.bin") == "earlier result") << "changed";
+       EXPECT_EQ(::umount(r.Dir.c_str()), 0) << std::strerror(errno);
+     },
+     true},
     {"WritableFileInAReadOnlyFolderIsWrittenInPlace",
      [](TRun& r) {
        const fs::path staging = r.Dir.parent_path() / (r.Dir.filename().string() + "-tmp");
