@@ -66,7 +66,7 @@ class TOutput {
   TOutput(const TCliOptions& options, std::FILE* out) : options_(options), out_(out) {}
 
   std::optional<TFailure> Open() {
-    if (!options_.OutputFile.empty()) Fail(file_.Open(options_.OutputFile));
+    if (!options_.OutputFile.empty()) Fail(Described(file_.Open(options_.OutputFile)));
     pending_.reserve(kBlockSize + kBlockSize / 2);
     return failure_;
   }
@@ -82,7 +82,7 @@ class TOutput {
     Flush();
     if (failure_) return failure_;
     if (!options_.OutputFile.empty()) {
-      Fail(file_.Commit());
+      Fail(Described(file_.Commit()));
     } else if (std::fflush(out_) != 0) {
       Fail(std::strerror(errno));
     }
@@ -104,12 +104,17 @@ class TOutput {
   void Flush() {
     if (!failure_ && !pending_.empty()) {
       if (!options_.OutputFile.empty()) {
-        Fail(file_.Write(pending_));
+        Fail(Described(file_.Write(pending_)));
       } else if (std::fwrite(pending_.data(), 1, pending_.size(), out_) != pending_.size()) {
         Fail(std::strerror(errno));
       }
     }
     pending_.clear();
+  }
+
+  static std::optional<std::string> Described(const std::optional<TOutputFailure>& failure) {
+    if (!failure) return std::nullopt;
+    return DescribeOutputFailure(*failure);
   }
 
   void Fail(const std::optional<std::string>& cause) {

@@ -2,6 +2,9 @@
 // command line's bytes, never half a file), a dropped file, Ctrl+C on the result, and the
 // buttons' places in the layout.
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -132,6 +135,8 @@ class TFileCommandsTest : public QObject {
   void openFails();
   void saveFails_data();
   void saveFails();
+  void saveOverExisting_data();
+  void saveOverExisting();
   void drop_data();
   void drop();
   void shortcuts();
@@ -327,6 +332,76 @@ void TFileCommandsTest::saveFails() {
   QCOMPARE(Read(folder.filePath(QStringLiteral("result.txt"))), old);
   QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
            QStringList({"plain.txt", "result.txt"}));
+}
+
+// A file that is there already: the command line's rules, from the same code, except that
+// what is not a file is refused, since the dialog offers files.
+void TFileCommandsTest::saveOverExisting_data() {
+  QTest::addColumn<QString>("existing");
+  QTest::addColumn<QString>("why");  // empty: saved
+  QTest::newRow("named pipe") << "fifo" << QStringLiteral("هذا الاسم لأنبوب مسمّى لا لملف");
+  QTest::newRow("character device") << "device" << QStringLiteral("هذا الاسم لجهاز لا لملف");
+  QTest::newRow("read-only, root or not") << "read-only" << QStringLiteral("فهو للقراءة فقط");
+  QTest::newRow("hard-linked, both names see it") << "hard-linked" << QString();
+  QTest::newRow("mode and owner kept") << "0640" << QString();
+}
+
+void TFileCommandsTest::saveOverExisting() {
+  QFETCH(QString, existing);
+  QFETCH(QString, why);
+  QTemporaryDir folder;
+  QVERIFY(folder.isValid());
+  const QString path = folder.filePath(QStringLiteral("result.bin"));
+  const QByteArray name = QFile::encodeName(path);
+  const QByteArray old = "the earlier result";
+  if (existing == QLatin1String("fifo")) {
+    QCOMPARE(::mkfifo(name.constData(), 0644), 0);
+  } else if (existing == QLatin1String("device")) {
+    if (::geteuid() != 0) QSKIP("only root makes device nodes");
+    // The numbers of /dev/null, which Save as root used to replace with a file.
+    QCOMPARE(::mknod(name.constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
+  } else {
+    QVERIFY(Write(path, old));
+    if (existing == QLatin1String("hard-linked")) {
+      QCOMPARE(::link(name.constData(), QFile::encodeName(path + ".link").constData()), 0);
+    }
+    const mode_t mode = existing == QLatin1String("read-only") ? 0444 : 0640;
+    QCOMPARE(::chmod(name.constData(), mode), 0);
+  }
+  struct stat before {};
+  QCOMPARE(::lstat(name.constData(), &before), 0);
+  const auto window = NewWindow();
+  Control<TMemo>(*window, "mmWin")->setPlainText(kText);
+  const std::string& codes = Control<TResultView>(*window, "lbResult")->Caption();
+
+  TShownFailures shown;
+  QCOMPARE(window->Files().SaveResult(path), why.isEmpty());
+  struct stat after {};
+  QCOMPARE(::lstat(name.constData(), &after), 0);
+  QCOMPARE(after.st_mode, before.st_mode);  // the kind of file, and its mode
+  QCOMPARE(after.st_uid, before.st_uid);
+  QCOMPARE(after.st_nlink, before.st_nlink);
+  if (why.isEmpty()) {
+    QCOMPARE(shown.Messages, QStringList());
+    QCOMPARE(Read(path).toHex(' ').toUpper(), Hex(codes));
+    if (existing == QLatin1String("hard-linked")) {
+      QCOMPARE(after.st_ino, before.st_ino);
+      QCOMPARE(Read(path + ".link").toHex(' ').toUpper(), Hex(codes));
+    }
+  } else {
+    QCOMPARE(shown.Messages.size(), 1);
+    const QString& message = shown.Messages.front();
+    QVERIFY2(message.startsWith(QStringLiteral("تعذر حفظ النتيجة في الملف:")), qPrintable(message));
+    QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
+    QVERIFY2(message.contains(why), qPrintable(message));
+    if (S_ISREG(after.st_mode)) QCOMPARE(Read(path), old);
+  }
+  // Nothing left beside it.
+  QStringList expected{QStringLiteral("result.bin")};
+  if (existing == QLatin1String("hard-linked")) expected << QStringLiteral("result.bin.link");
+  QCOMPARE(QDir(folder.path())
+               .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+           expected);
 }
 
 void TFileCommandsTest::drop_data() {

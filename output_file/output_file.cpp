@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "clean_exit.h"
@@ -23,7 +24,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ErrnoText() { return std::strerror(errno); }
+TOutputFailure SystemFailure(int error = errno) { return {TOutputFault::System, error}; }
+
+// What a file that is not a regular one is, where only regular files are taken.
+TOutputFault NotAFile(mode_t mode) {
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return TOutputFault::Device;
+  if (S_ISFIFO(mode)) return TOutputFault::Pipe;
+  return TOutputFault::NotAFile;
+}
 
 // The descriptor a path stands for when it names one of this process's own: writing
 // through it keeps what the shell set up (">>" appends, a file shared with other commands).
@@ -73,6 +81,36 @@ int ReserveRoom(int fd, off_t size) {
 
 }  // namespace
 
+std::string DescribeOutputFailure(const TOutputFailure& failure) {
+  const std::string cause = failure.Errno != 0 ? std::strerror(failure.Errno) : "nothing written";
+  switch (failure.Fault) {
+    case TOutputFault::System:
+      return cause;
+    case TOutputFault::NotPermitted:
+      return "not replaced, since you may not write it (" + cause + ")";
+    case TOutputFault::ReadOnly:
+      return "not replaced, since it is read-only";
+    case TOutputFault::Device:
+      return "not replaced, since it is a device, not a file";
+    case TOutputFault::Pipe:
+      return "not replaced, since it is a named pipe, not a file";
+    case TOutputFault::NotAFile:
+      return "not replaced, since it is not a regular file";
+    case TOutputFault::CannotStage:
+      return "cannot stage the result in the temporary folder: " + cause;
+    case TOutputFault::NoRoomInPlace:
+      if (failure.Errno == EFBIG) {
+        return "not replaced, since the result is larger than a file may be here (" + cause +
+               "); it is as it was";
+      }
+      return "not replaced, since the disk has no room for a second copy of the result (" + cause +
+             "); it is as it was";
+    case TOutputFault::IncompleteCopy:
+      return cause + "; the file was written in place and is now incomplete";
+  }
+  return cause;
+}
+
 TOutputFile::~TOutputFile() { Abandon(); }
 
 void TOutputFile::Abandon() {
@@ -86,14 +124,20 @@ void TOutputFile::Abandon() {
   copyOnCommit_ = false;
 }
 
-std::optional<std::string> TOutputFile::Open(const std::string& path) {
+TOutputFailure TOutputFile::Abandon(TOutputFailure failure) {
+  Abandon();
+  return failure;
+}
+
+std::optional<TOutputFailure> TOutputFile::Open(const std::string& path, TSpecialTargets special) {
   Abandon();
   stopAfterWrite_ = std::getenv(kStopAfterFirstWrite) != nullptr;
   stopInCopy_ = std::getenv(kStopInCopy) != nullptr;
-  if (const int own = DescriptorNamed(path); own >= 0) {
+  const bool inPlace = special == TSpecialTargets::WrittenInPlace;
+  if (const int own = inPlace ? DescriptorNamed(path) : -1; own >= 0) {
     target_ = path;
     fd_ = ::fcntl(own, F_DUPFD_CLOEXEC, 0);
-    return fd_ < 0 ? std::optional(ErrnoText()) : std::nullopt;
+    return fd_ < 0 ? std::optional(SystemFailure()) : std::nullopt;
   }
   // A link is followed, so that the file it points to is replaced and the link stays.
   std::error_code ec;
@@ -105,8 +149,11 @@ std::optional<std::string> TOutputFile::Open(const std::string& path) {
   target_ = target.string();
   struct stat existing {};
   const bool exists = ::stat(target_.c_str(), &existing) == 0;
-  if (!exists && errno != ENOENT) return ErrnoText();
-  if (exists) {
+  if (!exists && errno != ENOENT) return SystemFailure();
+  if (exists && !inPlace && !S_ISREG(existing.st_mode)) {
+    return TOutputFailure{NotAFile(existing.st_mode)};
+  }
+  if (exists && inPlace) {
     for (const int own : {STDOUT_FILENO, STDERR_FILENO}) {
       if (SameFile(existing, own))
         return Open(own == STDOUT_FILENO ? "/dev/stdout" : "/dev/stderr");
@@ -115,7 +162,7 @@ std::optional<std::string> TOutputFile::Open(const std::string& path) {
   // Renaming a new file over a device, a pipe or a terminal would replace it.
   if (exists && !S_ISREG(existing.st_mode)) {
     fd_ = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
-    if (fd_ < 0) return ErrnoText();
+    if (fd_ < 0) return SystemFailure();
     return std::nullopt;
   }
   // Renaming into a writable folder needs no write permission on the file itself; it is
@@ -123,10 +170,10 @@ std::optional<std::string> TOutputFile::Open(const std::string& path) {
   // a file that nobody may write is left alone for root too.
   if (exists) {
     if (::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
-      return "not replaced, since you may not write it (" + ErrnoText() + ")";
+      return TOutputFailure{TOutputFault::NotPermitted, errno};
     }
     if ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-      return "not replaced, since it is read-only";
+      return TOutputFailure{TOutputFault::ReadOnly};
     }
   }
 
@@ -137,12 +184,11 @@ std::optional<std::string> TOutputFile::Open(const std::string& path) {
   if (const int failed = OpenTemporary(dir.string(), target.filename().string())) {
     // A file that may be written in a folder that takes no new file: written in place, as
     // a shell's ">" would, from a copy staged in the temporary folder.
-    if (!exists || (failed != EACCES && failed != EPERM)) return std::strerror(failed);
+    if (!exists || (failed != EACCES && failed != EPERM)) return SystemFailure(failed);
     const char* tmp = std::getenv("TMPDIR");
     copyOnCommit_ = true;
-    if (const int staged = OpenTemporary(tmp && *tmp ? tmp : "/tmp", "zelvar-convert")) {
-      return std::string("cannot stage the result in the temporary folder: ") +
-             std::strerror(staged);
+    if (const int staged = OpenTemporary(tmp && *tmp ? tmp : "/tmp", "zelvar-result")) {
+      return TOutputFailure{TOutputFault::CannotStage, staged};
     }
   }
   if (copyOnCommit_) return std::nullopt;
@@ -160,11 +206,7 @@ std::optional<std::string> TOutputFile::Open(const std::string& path) {
     ::umask(mask);
     mode = 0666 & ~mask;
   }
-  if (::fchmod(fd_, mode) != 0) {
-    const std::string failure = ErrnoText();
-    Abandon();
-    return failure;
-  }
+  if (::fchmod(fd_, mode) != 0) return Abandon(SystemFailure());
   return std::nullopt;
 }
 
@@ -192,15 +234,11 @@ int TOutputFile::OpenTemporary(const std::string& dir, const std::string& name) 
   return 0;
 }
 
-std::optional<std::string> TOutputFile::Write(std::string_view data) {
+std::optional<TOutputFailure> TOutputFile::Write(std::string_view data) {
   while (!data.empty()) {
     const ssize_t n = ::write(fd_, data.data(), data.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const std::string failure = n < 0 ? ErrnoText() : "nothing written";
-      Abandon();
-      return failure;
-    }
+    if (n <= 0) return Abandon(SystemFailure(n < 0 ? errno : 0));
     data.remove_prefix(static_cast<std::size_t>(n));
   }
   if (stopAfterWrite_) {
@@ -210,47 +248,35 @@ std::optional<std::string> TOutputFile::Write(std::string_view data) {
   return std::nullopt;
 }
 
-std::optional<std::string> TOutputFile::CopyIntoTarget() {
+std::optional<TOutputFailure> TOutputFile::CopyIntoTarget() {
   struct stat staged {};
-  if (::fstat(fd_, &staged) != 0) {
-    const std::string failure = ErrnoText();
-    Abandon();
-    return failure;
-  }
+  if (::fstat(fd_, &staged) != 0) return Abandon(SystemFailure());
   const int out = ::open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  if (out < 0) {
-    const std::string failure = ErrnoText();
-    Abandon();
-    return failure;
-  }
+  if (out < 0) return Abandon(SystemFailure());
   // The old content goes only once the whole result is sure to fit in its place: on a
   // disk with room for the staged copy alone, the copy would stop halfway.
   if (const int room = ReserveRoom(out, staged.st_size)) {
     ::close(out);
-    Abandon();
-    return std::string(
-               "not replaced, since the disk has no room for a second copy of the "
-               "result (") +
-           std::strerror(room) + "); it is as it was";
+    return Abandon({TOutputFault::NoRoomInPlace, room});
   }
-  std::string failure;
+  std::optional<int> failure;  // the errno of the first failure
   {
     // From the first byte overwritten to the last, a signal would leave a fragment of the
     // result under every name of the file: it waits, as for the rename, until the copy is
     // complete.
     const TEndingSignalsHeld held;
-    if (::lseek(fd_, 0, SEEK_SET) != 0) failure = ErrnoText();
+    if (::lseek(fd_, 0, SEEK_SET) != 0) failure = errno;
     char block[64 * 1024];
     off_t at = 0;
-    while (failure.empty()) {
+    while (!failure) {
       const ssize_t n = ::read(fd_, block, sizeof block);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) failure = ErrnoText();
+      if (n < 0) failure = errno;
       if (n <= 0) break;
-      for (ssize_t done = 0; done < n && failure.empty();) {
+      for (ssize_t done = 0; done < n && !failure;) {
         const ssize_t w = ::pwrite(out, block + done, static_cast<std::size_t>(n - done), at);
         if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) failure = w < 0 ? ErrnoText() : "nothing written";
+        if (w <= 0) failure = w < 0 ? errno : 0;
         if (w > 0) {
           done += w;
           at += w;
@@ -262,16 +288,16 @@ std::optional<std::string> TOutputFile::CopyIntoTarget() {
       }
     }
     // What is left of a longer old content goes last, once the new content is in place.
-    if (failure.empty() && ::ftruncate(out, staged.st_size) != 0) failure = ErrnoText();
-    if (failure.empty() && ::fsync(out) != 0 && errno != EINVAL) failure = ErrnoText();
-    if (::close(out) != 0 && failure.empty()) failure = ErrnoText();
+    if (!failure && ::ftruncate(out, staged.st_size) != 0) failure = errno;
+    if (!failure && ::fsync(out) != 0 && errno != EINVAL) failure = errno;
+    if (::close(out) != 0 && !failure) failure = errno;
     Abandon();
   }
-  if (!failure.empty()) return failure + "; the file was written in place and is now incomplete";
+  if (failure) return TOutputFailure{TOutputFault::IncompleteCopy, *failure};
   return std::nullopt;
 }
 
-std::optional<std::string> TOutputFile::Commit() {
+std::optional<TOutputFailure> TOutputFile::Commit() {
   if (copyOnCommit_) return CopyIntoTarget();
   // The data reaches the disk before the name does, so that a crash cannot leave the
   // target empty.
@@ -288,10 +314,7 @@ std::optional<std::string> TOutputFile::Commit() {
       error = errno;
     }
   }
-  if (error != 0) {
-    Abandon();
-    return std::strerror(error);
-  }
+  if (error != 0) return Abandon(SystemFailure(error));
   return std::nullopt;
 }
 
