@@ -187,8 +187,14 @@ bool TFileCommands::OpenFile(const QString& Path) {
                        .arg(text.Error->Offset));
     return false;
   }
+  if (text.NotText) {
+    FailOpen(Path, DescribeNotTextArabic(*text.NotText));
+    return false;
+  }
   folder_ = info.absolutePath();
-  window_->mmWin->setPlainText(text.Text);
+  // One step that Ctrl+Z takes back, as Paste is: the text it replaces may be an hour's
+  // typing.
+  window_->mmWin->ReplaceAll(text.Text);
   return true;
 }
 

@@ -25,8 +25,9 @@ class TFileCommands : public QObject {
   QAction* actSave;           // Ctrl+S anywhere in the window
   QAction* actCopy;           // Ctrl+C while the result has the focus
 
-  /// Puts the text of the file at Path into the input box, replacing what it held; on a
-  /// failure shows why (ShowFailure) and leaves the input as it was.
+  /// Puts the text of the file at Path into the input box, replacing what it held as one
+  /// step that can be undone; on a failure (also a file that is no text) shows why
+  /// (ShowFailure) and leaves the input as it was.
   bool OpenFile(const QString& Path);
   /// Writes the result's glyph codes to Path as `zelvar-convert --output bytes
   /// --output-file Path` does, by the same rules for a file that is there already (its
