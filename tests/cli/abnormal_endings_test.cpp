@@ -331,8 +331,11 @@ void WholeResultInPlace(TRun& r) {
 // file is left as it was, not cut short halfway through the copy.
 void OnADiskWithRoomForOneCopy(TRun& r) {
   // About 3.7 MB of result: staged beside the target it fits, a second copy does not.
-  ASSERT_EQ(::mount("zelvar-small", r.Dir.c_str(), "tmpfs", 0, "size=6m"), 0)
-      << std::strerror(errno);
+  if (::mount("zelvar-small", r.Dir.c_str(), "tmpfs", 0, "size=6m") != 0) {
+    // Root in a container may be refused mounts.
+    ASSERT_EQ(errno, EPERM) << std::strerror(errno);
+    GTEST_SKIP() << "cannot mount a small file system here";
+  }
   WriteLargeInput(r.Dir.parent_path() / "in.txt");
   WrittenInPlace(r, TInPlace::HardLinked);
   r.Child.Args = {"--font-file", r.Font.string(), "--output-file", r.Target.string(),
@@ -586,7 +589,7 @@ TEST_P(ConvertCliEnding, EndsCleanly) {
   fs::permissions(r.Font, readable);
   fs::permissions(r.Input, readable);
   e.Setup(r);
-  if (::testing::Test::HasFatalFailure()) return;
+  if (::testing::Test::HasFatalFailure() || ::testing::Test::IsSkipped()) return;
   r.Before = Listing(r.Dir);
 
   int reader = -1;
