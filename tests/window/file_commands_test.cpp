@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSlider>
@@ -138,6 +139,7 @@ class TFileCommandsTest : public QObject {
   void saveFails();
   void saveOverExisting_data();
   void saveOverExisting();
+  void saveOverAPipeThroughTheDialog();
   void drop_data();
   void drop();
   void shortcuts();
@@ -488,6 +490,44 @@ void TFileCommandsTest::saveOverExisting() {
   QCOMPARE(QDir(folder.path())
                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
            expected);
+}
+
+// As a user does it: Ctrl+S, the pipe's name in the file dialog, "yes" to replacing it.
+void TFileCommandsTest::saveOverAPipeThroughTheDialog() {
+  QTemporaryDir folder;
+  QVERIFY(folder.isValid());
+  const QString path = folder.filePath(QStringLiteral("pipe"));
+  QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+  const auto window = NewWindow();
+  Control<TMemo>(*window, "mmWin")->setPlainText(kText);
+  window->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window.get()));
+
+  bool asked = false;
+  WithFileDialog([&](QFileDialog* Dialog) {
+    Dialog->selectFile(path);
+    // The dialog asks whether to replace the file; the answer is yes.
+    auto* answer = new QTimer;
+    QObject::connect(answer, &QTimer::timeout, [answer, &asked] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->button(QMessageBox::Yes)) return;
+      answer->stop();
+      answer->deleteLater();
+      asked = true;
+      box->button(QMessageBox::Yes)->click();
+    });
+    answer->start(20);
+    QMetaObject::invokeMethod(Dialog, "accept");  // as Save in the dialog does
+  });
+  TShownFailures shown;
+  QTest::keyClick(Control<TMemo>(*window, "mmWin"), Qt::Key_S, Qt::ControlModifier);
+  QVERIFY(asked);
+  QCOMPARE(shown.Messages.size(), 1);
+  QVERIFY2(shown.Messages.front().contains(QStringLiteral("هذا الاسم لأنبوب مسمّى لا لملف")),
+           qPrintable(shown.Messages.front()));
+  struct stat after {};
+  QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
+  QVERIFY(S_ISFIFO(after.st_mode));
 }
 
 void TFileCommandsTest::drop_data() {
