@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -59,6 +60,24 @@ bool SameFile(const struct stat& a, int fd) {
 constexpr const char* kStopAfterFirstWrite = "ZELVAR_TEST_STOP_AFTER_FIRST_WRITE";
 // The same in the middle of copying a finished result into a file written in place.
 constexpr const char* kStopInCopy = "ZELVAR_TEST_STOP_IN_COPY";
+
+// The process's umask, read without changing it: setting it to 0 for a moment, the only
+// other way, would give any file another thread makes in that moment a mode of 0666.
+mode_t CurrentUmask() {
+  if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    unsigned mask = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, status)) {
+      found = std::sscanf(line, "Umask: %o", &mask) == 1;
+    }
+    std::fclose(status);
+    if (found) return static_cast<mode_t>(mask);
+  }
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
 
 // 0 when the file open at fd can take size bytes without running out of room, else the
 // cause. The room is reserved where the file system can reserve it, and estimated from its
@@ -202,9 +221,7 @@ std::optional<TOutputFailure> TOutputFile::Open(const std::string& path, TSpecia
       [[maybe_unused]] const int kept = ::fchown(fd_, static_cast<uid_t>(-1), existing.st_gid);
     }
   } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
+    mode = 0666 & ~CurrentUmask();
   }
   if (::fchmod(fd_, mode) != 0) return Abandon(SystemFailure());
   return std::nullopt;

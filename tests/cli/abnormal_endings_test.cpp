@@ -71,6 +71,7 @@ struct TChild {
   int ReadEnd = -1;     // its read end, closed in the child
   std::vector<std::string> Env;
   std::string WorkDir;      // where it starts; empty: here
+  int Umask = -1;           // the umask it starts with, when not -1
   rlim_t AddressSpace = 0;  // RLIMIT_AS when not 0
   bool AsNobody = false;
   bool IgnorePipeSignal = false;
@@ -105,6 +106,7 @@ pid_t Start(const std::string& program, const TChild& c, const fs::path& dir) {
   if (c.ReadEnd >= 0) ::close(c.ReadEnd);
   if (c.StdinWriteEnd >= 0) ::close(c.StdinWriteEnd);
   if (!c.WorkDir.empty() && ::chdir(c.WorkDir.c_str()) != 0) ::_exit(123);
+  if (c.Umask >= 0) ::umask(static_cast<mode_t>(c.Umask));
   ::dup2(in, 0);
   ::dup2(o, 1);
   ::dup2(e, 2);
@@ -495,6 +497,17 @@ const std::vector<TEnding> kEndings = {
        EXPECT_EQ(s.st_mode & 07777, 0640u);
      },
      true},
+    {"NewFileTakesTheUmask",
+     [](TRun& r) {
+       r.Child.Umask = 027;
+       SmallRun(r);
+     },
+     0, "",
+     [](TRun& r) {
+       struct stat s {};
+       ASSERT_EQ(::stat(r.Target.c_str(), &s), 0);
+       EXPECT_EQ(s.st_mode & 07777, 0640u);
+     }},
     {"HardLinkedFileIsWrittenInPlace",
      [](TRun& r) {
        WriteFile(r.Target, "earlier result");
