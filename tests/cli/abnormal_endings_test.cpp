@@ -445,6 +445,15 @@ const std::vector<TEnding> kEndings = {
      },
      2, "cannot write standard output: Broken pipe",
      [](TRun& r) { EXPECT_LT(r.Fed, 4u << 20) << "read on after the output had failed"; }},
+    // The same for an output file on a full disk.
+    {"FullDiskFromAnEndlessPipe",
+     [](TRun& r) {
+       r.Child.Args = {"--font-file", r.Font.string(), "--output-file", "/dev/full"};
+       r.Target.clear();
+       FeedEndlessly(r);
+     },
+     2, "cannot write output file '/dev/full': No space left on device",
+     [](TRun& r) { EXPECT_LT(r.Fed, 4u << 20) << "read on after the output had failed"; }},
     {"InputCutShortMidRun",
      [](TRun& r) {
        const fs::path in = r.Dir / "in.txt";
