@@ -8,15 +8,16 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSlider>
 #include <QTimer>
 #include <QUrl>
+#include <cstring>
 #include <optional>
 
 #include "handler_guard.h"
 #include "main_window.h"
 #include "memo.h"
+#include "output_file.h"
 #include "panel.h"
 #include "result_view.h"
 #include "text_file.h"
@@ -38,6 +39,39 @@ void Fail(const QString& What, const QString& Path, const QString& Why) {
 
 void FailOpen(const QString& Path, const QString& Why) {
   Fail(QStringLiteral("تعذر فتح الملف:"), Path, Why);
+}
+
+// Why Save did not write the file, in the window's language; the system's own words for
+// the cause, as the window shows them elsewhere.
+QString SaveFailureArabic(const TOutputFailure& Failure) {
+  const QString cause = Failure.Errno != 0 ? QString::fromLocal8Bit(std::strerror(Failure.Errno))
+                                           : QStringLiteral("لم يُكتب شيء");
+  const QString onlyFiles = QStringLiteral("، والنتيجة لا تُحفظ إلا في ملف عادي.");
+  switch (Failure.Fault) {
+    case TOutputFault::System:
+      return cause;
+    case TOutputFault::NotPermitted:
+      return QStringLiteral("لم يُستبدل الملف، فليس لك أن تكتب فيه (%1).").arg(cause);
+    case TOutputFault::ReadOnly:
+      return QStringLiteral("لم يُستبدل الملف، فهو للقراءة فقط.");
+    case TOutputFault::Device:
+      return QStringLiteral("لم يُحفظ فيه شيء: هذا الاسم لجهاز لا لملف") + onlyFiles;
+    case TOutputFault::Pipe:
+      return QStringLiteral("لم يُحفظ فيه شيء: هذا الاسم لأنبوب مسمّى لا لملف") + onlyFiles;
+    case TOutputFault::NotAFile:
+      return QStringLiteral("لم يُحفظ فيه شيء: هذا الاسم ليس لملف عادي") + onlyFiles;
+    case TOutputFault::CannotStage:
+      return QStringLiteral("تعذر تجهيز النتيجة في المجلد المؤقت (%1).").arg(cause);
+    case TOutputFault::NoRoomInPlace:
+      return QStringLiteral(
+                 "لم يُستبدل الملف، فلا يتسع القرص لنسخة ثانية من النتيجة (%1)، "
+                 "وبقي الملف كما كان.")
+          .arg(cause);
+    case TOutputFault::IncompleteCopy:
+      return QStringLiteral("كُتبت النتيجة في مكان الملف ثم تعذر إتمامها (%1)، فالملف الآن ناقص.")
+          .arg(cause);
+  }
+  return cause;
 }
 
 // A button of the window's kind, placed by its gap to the panel's right edge, which it
@@ -153,28 +187,29 @@ bool TFileCommands::OpenFile(const QString& Path) {
                        .arg(text.Error->Offset));
     return false;
   }
+  if (text.NotText) {
+    FailOpen(Path, DescribeNotTextArabic(*text.NotText));
+    return false;
+  }
   folder_ = info.absolutePath();
-  window_->mmWin->setPlainText(text.Text);
+  // One step that Ctrl+Z takes back, as Paste is: the text it replaces may be an hour's
+  // typing.
+  window_->mmWin->ReplaceAll(text.Text);
   return true;
 }
 
 bool TFileCommands::SaveResult(const QString& Path) {
   const std::string& codes = window_->lbResult->Caption();
-  QSaveFile file(Path);
-  // Unbuffered: QSaveFile renames the file into place even when the write-out of its own
-  // buffer fails inside commit(), with the disk full, say. Writes that reach the file at
-  // once are seen to fail here; the first short write is retried, so that the second gives
-  // the cause.
-  bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-  for (std::size_t done = 0; written && done < codes.size();) {
-    const qint64 count = file.write(codes.data() + done, static_cast<qint64>(codes.size() - done));
-    written = count > 0;
-    if (written) done += static_cast<std::size_t>(count);
-  }
-  if (!written || !file.commit()) {
-    const QString why = file.errorString();
-    file.cancelWriting();
-    Fail(QStringLiteral("تعذر حفظ النتيجة في الملف:"), Path, why);
+  // The command line's rules for a file that is there already, from the same code: its
+  // mode, owner and other names kept, a read-only one left alone. A device or a pipe,
+  // which the command line writes into, is refused: the dialog offers files.
+  TOutputFile file;
+  std::optional<TOutputFailure> failed =
+      file.Open(QFile::encodeName(Path).toStdString(), TSpecialTargets::Refused);
+  if (!failed) failed = file.Write(codes);
+  if (!failed) failed = file.Commit();
+  if (failed) {
+    Fail(QStringLiteral("تعذر حفظ النتيجة في الملف:"), Path, SaveFailureArabic(*failed));
     return false;
   }
   folder_ = QFileInfo(Path).absolutePath();

@@ -25,12 +25,15 @@ class TFileCommands : public QObject {
   QAction* actSave;           // Ctrl+S anywhere in the window
   QAction* actCopy;           // Ctrl+C while the result has the focus
 
-  /// Puts the text of the file at Path into the input box, replacing what it held; on a
-  /// failure shows why (ShowFailure) and leaves the input as it was.
+  /// Puts the text of the file at Path into the input box, replacing what it held as one
+  /// step that can be undone; on a failure (also a file that is no text) shows why
+  /// (ShowFailure) and leaves the input as it was.
   bool OpenFile(const QString& Path);
-  /// Writes the result's glyph codes to Path as `zelvar-convert --output bytes` does. The
-  /// file takes its name only once complete: on a failure, shown with ShowFailure, an
-  /// earlier file of that name stays as it was.
+  /// Writes the result's glyph codes to Path as `zelvar-convert --output bytes
+  /// --output-file Path` does, by the same rules for a file that is there already (its
+  /// mode and other names kept, a read-only one refused), except that a device or a named
+  /// pipe is refused too. On a failure, shown with ShowFailure, an earlier file of that
+  /// name stays as it was.
   bool SaveResult(const QString& Path);
 
   /// Ask for the file to open and the file to save to; an empty path when the user cancels.

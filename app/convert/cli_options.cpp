@@ -210,8 +210,10 @@ std::string CliUsage() {
          "owner and permissions of the file it replaces; any failure leaves PATH as it was.\n"
          "-, /dev/stdout, /dev/stderr, terminals, devices and pipes are written in place. A\n"
          "file with other names (hard links), or in a folder where no file can be made, is\n"
-         "copied into in place once the result is complete. A read-only file, or one you\n"
-         "may not write, is not replaced.\n"
+         "copied into in place once the result is complete, if the disk has room for all\n"
+         "of it there (else it is left as it was). A read-only file, or one you may not\n"
+         "write, is not replaced. An output that is the input file (in.txt >> in.txt) is\n"
+         "refused before anything is written.\n"
          "\n"
          "A font's advances are taken between 0 and eight ems: a negative one counts as\n"
          "0, and standard error says so. With a font that has no kashida glyph (code 60),\n"
@@ -220,7 +222,8 @@ std::string CliUsage() {
          "Exit status: 0 on success, 2 on any error, out of memory included. A signal that\n"
          "ends it (INT, TERM, HUP, or PIPE when the reader of standard output goes away, as\n"
          "with head) ends it as it ends cat, with status 128 + the signal's number; an\n"
-         "unfinished output file is removed first.\n";
+         "unfinished output file is removed first. With SIGPIPE ignored, the first write\n"
+         "that fails ends the run, with status 2.\n";
 }
 
 }  // namespace zelvar

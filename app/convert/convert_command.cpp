@@ -70,7 +70,7 @@ class TOutput {
   TOutput(const TCliOptions& options, std::FILE* out) : options_(options), out_(out) {}
 
   std::optional<TFailure> Open() {
-    if (!options_.OutputFile.empty()) Fail(file_.Open(options_.OutputFile));
+    if (!options_.OutputFile.empty()) Fail(Described(file_.Open(options_.OutputFile)));
     pending_.reserve(kBlockSize + kBlockSize / 2);
     return failure_;
   }
@@ -86,11 +86,20 @@ class TOutput {
     Flush();
     if (failure_) return failure_;
     if (!options_.OutputFile.empty()) {
-      Fail(file_.Commit());
+      Fail(Described(file_.Commit()));
     } else if (std::fflush(out_) != 0) {
       Fail(std::strerror(errno));
     }
     return failure_;
+  }
+
+  /// Whether a write has failed: nothing more reaches the output, so reading on would
+  /// only spend time (a reader that went away with SIGPIPE ignored, a full disk).
+  bool Failed() const { return failure_.has_value(); }
+
+  /// Where the result is written as it is made, or -1.
+  int InPlaceDescriptor() const {
+    return options_.OutputFile.empty() ? ::fileno(out_) : file_.InPlaceDescriptor();
   }
 
  private:
@@ -99,12 +108,17 @@ class TOutput {
   void Flush() {
     if (!failure_ && !pending_.empty()) {
       if (!options_.OutputFile.empty()) {
-        Fail(file_.Write(pending_));
+        Fail(Described(file_.Write(pending_)));
       } else if (std::fwrite(pending_.data(), 1, pending_.size(), out_) != pending_.size()) {
         Fail(std::strerror(errno));
       }
     }
     pending_.clear();
+  }
+
+  static std::optional<std::string> Described(const std::optional<TOutputFailure>& failure) {
+    if (!failure) return std::nullopt;
+    return DescribeOutputFailure(*failure);
   }
 
   void Fail(const std::optional<std::string>& cause) {
@@ -123,7 +137,8 @@ class TOutput {
 };
 
 // The trace holds every stage of the whole text at once, some seventy bytes per byte of
-// text: it is for finding out why a short text converts as it does.
+// text: it is for finding out why a short text converts as it does. Counted in bytes of
+// input, which is what a user can see of a file.
 constexpr std::size_t kTraceLimit = 256 * 1024;
 
 }  // namespace
@@ -181,6 +196,13 @@ int RunConvertCommand(const TCliOptions& options, std::FILE* in, std::FILE* out,
     Report(err, failed->Message);
     return kExitFailure;
   }
+  // As cat refuses `cat in.txt >> in.txt`: the run would read its own result.
+  if (input.IsFileOf(output.InPlaceDescriptor())) {
+    Report(err,
+           (fromStdin ? std::string("standard input") : "input file " + Quoted(options.InputFile)) +
+               " is the output file");
+    return kExitFailure;
+  }
   const auto write = [&](std::string_view result) {
     output.Write(options.Output == TOutputKind::Text ? font->toText(result, "\r\n") : result);
   };
@@ -195,6 +217,7 @@ int RunConvertCommand(const TCliOptions& options, std::FILE* in, std::FILE* out,
   std::optional<TUtf8Error> lateFault;
   bool atLineStart = true;  // everything given to the stream ends with a line end
   const auto readFailed = input.ForEach([&](std::string_view chunk, std::size_t offset) {
+    if (output.Failed()) return false;
     if (utf8 && !checkFirst) {
       // Only the lines before a fault are converted, never the one that holds it.
       if ((lateFault = FindUtf8Error(chunk))) {
@@ -222,13 +245,18 @@ int RunConvertCommand(const TCliOptions& options, std::FILE* in, std::FILE* out,
     unknown += text.UnknownCount;
     dropped += text.DroppedCount;
     if (options.Trace) {
+      // Bytes of input, as the limit is given: UTF-8 takes two of them for a letter.
+      if (offset + chunk.size() > kTraceLimit) return !(traceTooLong = true);
       whole += text.Text;
-      if (whole.size() > kTraceLimit) return !(traceTooLong = true);
     } else {
       stream.Add(text.Text);
     }
     return !lateFault;
   });
+  if (output.Failed()) {
+    Report(err, output.Finish()->Message);
+    return kExitFailure;
+  }
   if (readFailed) return readFailure(*readFailed);
   if (changed) return readFailure("it changed while being read");
   if (lateFault) {

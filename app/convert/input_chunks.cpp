@@ -142,6 +142,12 @@ std::optional<std::string> TInputChunks::ForEach(const TChunkFn& Chunk) {
   return std::nullopt;
 }
 
+bool TInputChunks::IsFileOf(int fd) const {
+  struct stat other {};
+  return S_ISREG(opened_.st_mode) && fd >= 0 && ::fstat(fd, &other) == 0 &&
+         other.st_dev == opened_.st_dev && other.st_ino == opened_.st_ino;
+}
+
 std::optional<std::string> TInputChunks::ChangedSinceOpen() const {
   if (!S_ISREG(opened_.st_mode)) return std::nullopt;
   struct stat now {};

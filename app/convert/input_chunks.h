@@ -41,6 +41,10 @@ class TInputChunks {
   /// not taken for its own shorter content. nullopt when unchanged, or not such a file.
   std::optional<std::string> ChangedSinceOpen() const;
 
+  /// Whether the input is a regular file that fd is open on too: written through fd, it
+  /// would grow as it is read.
+  bool IsFileOf(int fd) const;
+
  private:
   // Bytes read and not yet handed on, in memory that is neither cleared before reading
   // nor given back between chunks.

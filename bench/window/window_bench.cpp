@@ -7,12 +7,15 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QFont>
 #include <QImage>
 #include <QKeyEvent>
+#include <QTemporaryDir>
 #include <string>
 
 #include "arabic_text.h"
+#include "file_commands.h"
 #include "live_conversion.h"
 #include "main_window.h"
 #include "memo.h"
@@ -36,24 +39,31 @@ QString UnicodeText(bool Paragraph) {
   return text;
 }
 
-void Keystroke(benchmark::State& State, bool Paragraph) {
+// The window at its first size, its result in the bundled font at 12 points.
+struct TWindow {
+  TWindow() {
+    window.resize(608, 534);
+    window.show();
+    QFont font(QStringLiteral("QVZelvarNaskh"));
+    font.setPixelSize(16);  // 12 points at 96 pixels per inch
+    view->SetFont(font);
+  }
   TfrmMain window;
-  window.resize(608, 534);
-  window.show();
-  auto* memo = window.findChild<TMemo*>(QStringLiteral("mmWin"));
-  auto* view = window.findChild<TResultView*>(QStringLiteral("lbResult"));
-  QFont font(QStringLiteral("QVZelvarNaskh"));
-  font.setPixelSize(16);  // 12 points at 96 pixels per inch
-  view->SetFont(font);
-  memo->setPlainText(UnicodeText(Paragraph));
-  QApplication::processEvents();
+  TMemo* memo = window.findChild<TMemo*>(QStringLiteral("mmWin"));
+  TResultView* view = window.findChild<TResultView*>(QStringLiteral("lbResult"));
+};
 
-  // The caret in the middle of the text, inside a word; each keystroke types a letter
-  // there or takes the one typed before back, so that the text keeps its size. The keys
-  // go through the text box's own handling, as a user's do.
+// The caret in the middle of the text; each keystroke types Typed there or takes the one
+// typed before back, so that the text keeps its size. The keys go through the text box's
+// own handling, as a user's do.
+void TypeInTheMiddle(benchmark::State& State, TWindow& Window, const QString& Typed) {
+  TfrmMain& window = Window.window;
+  TMemo* memo = Window.memo;
+  TResultView* view = Window.view;
+  QApplication::processEvents();
   memo->setFocus();
   memo->SetCursorPosition(memo->toPlainText().size() / 2);
-  QKeyEvent letter(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("\u0628"));
+  QKeyEvent letter(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, Typed);
   QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
   QImage screen(window.size(), QImage::Format_RGB32);
   bool typed = false;
@@ -69,6 +79,59 @@ void Keystroke(benchmark::State& State, bool Paragraph) {
   State.counters["memo_lines"] = memo->LineCount();
   State.counters["result_lines"] = view->LineCount();
 }
+
+// A letter typed inside a word.
+void Keystroke(benchmark::State& State, bool Paragraph) {
+  TWindow window;
+  window.memo->setPlainText(UnicodeText(Paragraph));
+  TypeInTheMiddle(State, window, QStringLiteral("\u0628"));
+}
+
+// A file of 6 MB of digits without a line end, as Open reads it: the window once froze
+// for 20 s opening it, and as long at every keystroke, while each change of a digit run
+// cost time in proportion to the whole run.
+constexpr qsizetype kDigitsSize = 6 << 20;
+QString DigitsFile(const QTemporaryDir& Dir) {
+  const QString path = Dir.filePath(QStringLiteral("digits.txt"));
+  QByteArray digits;
+  digits.reserve(kDigitsSize);
+  while (digits.size() < kDigitsSize) digits += "1234567890";
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(digits) != digits.size()) {
+    qFatal("cannot write %s", qPrintable(path));
+  }
+  return path;
+}
+
+void OpenDigits(benchmark::State& State) {
+  QTemporaryDir dir;
+  const QString path = DigitsFile(dir);
+  TWindow window;
+  QImage screen(window.window.size(), QImage::Format_RGB32);
+  for (auto _ : State) {
+    State.PauseTiming();
+    window.memo->ReplaceAll(QString());
+    State.ResumeTiming();
+    if (!window.window.Files().OpenFile(path)) State.SkipWithError("Open failed");
+    window.memo->viewport()->render(&screen);
+    window.view->viewport()->render(&screen);
+    benchmark::DoNotOptimize(screen.bits());
+  }
+}
+
+// A digit typed in the middle of the run, which keeps it one run.
+void KeystrokeInDigits(benchmark::State& State) {
+  QTemporaryDir dir;
+  TWindow window;
+  if (!window.window.Files().OpenFile(DigitsFile(dir))) {
+    State.SkipWithError("Open failed");
+    return;
+  }
+  TypeInTheMiddle(State, window, QStringLiteral("5"));
+}
+
+BENCHMARK(OpenDigits)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(KeystrokeInDigits)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The same keystroke without the text box: what the window itself does for it, the
 // text decoded and converted again where it changed, and the result laid out and its

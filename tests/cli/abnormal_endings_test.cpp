@@ -6,13 +6,16 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -60,11 +63,15 @@ void WriteLargeInput(const fs::path& path) {
 struct TChild {
   std::vector<std::string> Args;
   std::string Stdin = "/dev/null";
-  std::string Stdout;  // a file; empty: the folder's "stdout"
+  int StdinPipe = -1;      // the read end, when standard input is a pipe
+  int StdinWriteEnd = -1;  // its write end, closed in the child
+  std::string Stdout;      // a file; empty: the folder's "stdout"
   bool AppendStdout = false;
   int StdoutPipe = -1;  // the write end, when standard output is a pipe
   int ReadEnd = -1;     // its read end, closed in the child
   std::vector<std::string> Env;
+  std::string WorkDir;      // where it starts; empty: here
+  int Umask = -1;           // the umask it starts with, when not -1
   rlim_t AddressSpace = 0;  // RLIMIT_AS when not 0
   bool AsNobody = false;
   bool IgnorePipeSignal = false;
@@ -89,7 +96,7 @@ pid_t Start(const std::string& program, const TChild& c, const fs::path& dir) {
   const pid_t pid = ::fork();
   if (pid != 0) return pid;
   // The child: only calls that are safe after fork.
-  const int in = ::open(c.Stdin.c_str(), O_RDONLY);
+  const int in = c.StdinPipe >= 0 ? c.StdinPipe : ::open(c.Stdin.c_str(), O_RDONLY);
   const int o =
       c.StdoutPipe >= 0
           ? c.StdoutPipe
@@ -97,6 +104,9 @@ pid_t Start(const std::string& program, const TChild& c, const fs::path& dir) {
   const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (in < 0 || o < 0 || e < 0) ::_exit(120);
   if (c.ReadEnd >= 0) ::close(c.ReadEnd);
+  if (c.StdinWriteEnd >= 0) ::close(c.StdinWriteEnd);
+  if (!c.WorkDir.empty() && ::chdir(c.WorkDir.c_str()) != 0) ::_exit(123);
+  if (c.Umask >= 0) ::umask(static_cast<mode_t>(c.Umask));
   ::dup2(in, 0);
   ::dup2(o, 1);
   ::dup2(e, 2);
@@ -165,9 +175,12 @@ struct TRun {
   fs::path Streams;  // where standard output and error go: beside Dir, not in it
   TChild Child;
   std::function<void(pid_t)> During;  // acts on the running child, then waits for it
-  std::set<std::string> Before;       // the folder's contents once set up
-  ino_t Inode = 0;                    // of a file that must stay the same file
-  int Ended = -1;                     // the wait status, once During has seen it end
+  // Writes standard input through a pipe, from a thread of its own, until it returns.
+  std::function<void(int fd)> Feed;
+  std::size_t Fed = 0;           // bytes Feed wrote before it ended
+  std::set<std::string> Before;  // the folder's contents once set up
+  ino_t Inode = 0;               // of a file that must stay the same file
+  int Ended = -1;                // the wait status, once During has seen it end
 };
 
 struct TEnding {
@@ -201,14 +214,140 @@ std::function<void(TRun&)> SignalMidRun(int signal) {
   };
 }
 
-void SmallRun(TRun& r) {
-  r.Child.Args = {"--font-file", r.Font.string(), "--output-file", r.Target.string(),
-                  r.Input.string()};
+// As `yes 'بيت كتاب' | zelvar-convert`: lines without end, until the program stops
+// reading. Bounded all the same, so that a run that reads on can be told from one that
+// stops, without waiting for ever.
+constexpr std::size_t kEndlessBound = 64u << 20;
+void FeedEndlessly(TRun& r) {
+  r.Feed = [&r](int fd) {
+    const std::string line = "\u0628\u064a\u062a \u0643\u062a\u0627\u0628\n";
+    std::string block;
+    while (block.size() < 64 * 1024) block += line;
+    while (r.Fed < kEndlessBound) {
+      const ssize_t n = ::write(fd, block.data(), block.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return;
+      r.Fed += static_cast<std::size_t>(n);
+    }
+  };
+}
+
+enum class TInputBy { Name, StandardInput };
+
+// The input, a file in the run's folder, is also where standard output is appended.
+std::function<void(TRun&)> OutputIsTheInput(TInputBy by, std::string outputFile) {
+  return [by, outputFile](TRun& r) {
+    const std::string earlier = ReadFile(r.Input);
+    WriteFile(r.Dir / "in.txt", earlier);
+    r.Child.Stdout = (r.Dir / "in.txt").string();
+    r.Child.AppendStdout = true;
+    r.Child.Args = {"--font-file", r.Font.string()};
+    if (!outputFile.empty()) r.Child.Args.insert(r.Child.Args.end(), {"--output-file", outputFile});
+    if (by == TInputBy::Name) {
+      // Named as a shell user names it, from the folder it is in.
+      r.Child.Args.push_back("in.txt");
+      r.Child.WorkDir = r.Dir.string();
+    } else {
+      r.Child.Stdin = (r.Dir / "in.txt").string();
+    }
+    r.Target.clear();
+    r.During = [&r, earlier](pid_t pid) {
+      r.Ended = Wait(pid);
+      EXPECT_EQ(ReadFile(r.Dir / "in.txt"), earlier) << "written into its own input";
+    };
+  };
 }
 
 // A folder and its files given to nobody, so that a case runs as an ordinary user even
 // under root.
 void GiveToNobody(const fs::path& path) { ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0); }
+
+// What the program makes of the large input, from a run of its own to standard output.
+std::string WholeResult(const TRun& r) {
+  TChild child;
+  child.Args = {"--font-file", r.Font.string(), (r.Dir / "in.txt").string()};
+  child.Stdout = (r.Streams / "whole-result").string();
+  EXPECT_EQ(Wait(Start(r.Program.string(), child, r.Streams)), 0);
+  return ReadFile(child.Stdout);
+}
+
+// A file written in place once the result is complete: a hard-linked one, or one in a
+// folder that takes no new file (made so for an ordinary user, also under root).
+enum class TInPlace { HardLinked, FolderWithoutRoom };
+fs::path StagingFolder(const TRun& r) {
+  return r.Dir.parent_path() / (r.Dir.filename().string() + "-tmp");
+}
+void WrittenInPlace(TRun& r, TInPlace why) {
+  WriteFile(r.Target, "earlier result");
+  if (why == TInPlace::HardLinked) {
+    fs::create_hard_link(r.Target, r.Dir / "other-name.bin");
+    return;
+  }
+  const fs::path staging = StagingFolder(r);
+  fs::create_directory(staging);
+  if (::geteuid() == 0) {
+    // Root may make files in any folder: the case arises only for others.
+    GiveToNobody(r.Target);
+    GiveToNobody(r.Dir);
+    GiveToNobody(staging);
+    r.Child.AsNobody = true;
+  }
+  fs::permissions(r.Dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                             fs::perms::group_exec | fs::perms::others_read |
+                             fs::perms::others_exec);
+  r.Child.Env = {"TMPDIR=" + staging.string()};
+}
+
+// A signal while the complete result is copied into a file written in place: the copy is
+// finished first, so that the file holds the whole result, never a fragment of it.
+std::function<void(TRun&)> SignalWhileCopying(TInPlace why, int signal) {
+  return [why, signal](TRun& r) {
+    WriteLargeInput(r.Dir / "in.txt");
+    WrittenInPlace(r, why);
+    r.Child.Args = {"--font-file", r.Font.string(), "--output-file", r.Target.string(),
+                    (r.Dir / "in.txt").string()};
+    r.Child.Env.push_back("ZELVAR_TEST_STOP_IN_COPY=1");
+    r.During = [signal, &r](pid_t pid) {
+      ASSERT_TRUE(WaitStopped(pid, &r.Ended)) << "it did not stop while copying";
+      ::kill(pid, signal);
+      ::kill(pid, SIGCONT);
+    };
+  };
+}
+
+void WholeResultInPlace(TRun& r) {
+  fs::permissions(r.Dir, fs::perms::owner_all);
+  const std::string whole = WholeResult(r);
+  EXPECT_GT(whole.size(), 1u << 20);
+  EXPECT_TRUE(ReadFile(r.Target) == whole) << "not the whole result";
+  if (fs::exists(r.Dir / "other-name.bin")) {
+    EXPECT_TRUE(ReadFile(r.Dir / "other-name.bin") == whole) << "not the whole result";
+    EXPECT_EQ(fs::hard_link_count(r.Target), 2u);
+  }
+  if (fs::exists(StagingFolder(r))) {
+    EXPECT_TRUE(fs::is_empty(StagingFolder(r))) << "the staged copy was left";
+  }
+}
+
+// A hard-linked file on a disk with room for one copy of the result but not for two: the
+// file is left as it was, not cut short halfway through the copy.
+void OnADiskWithRoomForOneCopy(TRun& r) {
+  // About 3.7 MB of result: staged beside the target it fits, a second copy does not.
+  if (::mount("zelvar-small", r.Dir.c_str(), "tmpfs", 0, "size=6m") != 0) {
+    // Root in a container may be refused mounts.
+    ASSERT_EQ(errno, EPERM) << std::strerror(errno);
+    GTEST_SKIP() << "cannot mount a small file system here";
+  }
+  WriteLargeInput(r.Dir.parent_path() / "in.txt");
+  WrittenInPlace(r, TInPlace::HardLinked);
+  r.Child.Args = {"--font-file", r.Font.string(), "--output-file", r.Target.string(),
+                  (r.Dir.parent_path() / "in.txt").string()};
+}
+
+void SmallRun(TRun& r) {
+  r.Child.Args = {"--font-file", r.Font.string(), "--output-file", r.Target.string(),
+                  r.Input.string()};
+}
 
 // A TrueType font whose glyph locations ('loca') are missing: its tag is renamed.
 std::string BrokenFont() {
@@ -263,6 +402,13 @@ const std::vector<TEnding> kEndings = {
        EXPECT_EQ(Hex(ReadFile(r.Dir / "log")), Hex("before\n") + " " + kSmallOutput);
        EXPECT_EQ(InodeOf(r.Dir / "log"), r.Inode) << "the file was replaced, not written to";
      }},
+    // As cat refuses `cat in.txt >> in.txt`: the output would grow as it is read.
+    {"OutputAppendedToTheInputFile", OutputIsTheInput(TInputBy::Name, ""), 2,
+     "input file 'in.txt' is the output file"},
+    {"OutputAppendedToTheInputOnStandardInput", OutputIsTheInput(TInputBy::StandardInput, ""), 2,
+     "standard input is the output file"},
+    {"DevStdoutAppendedToTheInputFile", OutputIsTheInput(TInputBy::Name, "/dev/stdout"), 2,
+     "input file 'in.txt' is the output file"},
     {"DashIsStandardOutput",
      [](TRun& r) {
        r.Child.Args = {"--font-file", r.Font.string(), "--output-file", "-", r.Input.string()};
@@ -290,6 +436,24 @@ const std::vector<TEnding> kEndings = {
        r.Child.IgnorePipeSignal = true;
      },
      2, "cannot write standard output: Broken pipe"},
+    // The first failed write ends the run: an endless input is not read on.
+    {"ReaderGoesAwayWithThePipeSignalIgnoredFromAnEndlessPipe",
+     [](TRun& r) {
+       r.Child.Args = {"--font-file", r.Font.string()};
+       r.Child.IgnorePipeSignal = true;
+       FeedEndlessly(r);
+     },
+     2, "cannot write standard output: Broken pipe",
+     [](TRun& r) { EXPECT_LT(r.Fed, 4u << 20) << "read on after the output had failed"; }},
+    // The same for an output file on a full disk.
+    {"FullDiskFromAnEndlessPipe",
+     [](TRun& r) {
+       r.Child.Args = {"--font-file", r.Font.string(), "--output-file", "/dev/full"};
+       r.Target.clear();
+       FeedEndlessly(r);
+     },
+     2, "cannot write output file '/dev/full': No space left on device",
+     [](TRun& r) { EXPECT_LT(r.Fed, 4u << 20) << "read on after the output had failed"; }},
     {"InputCutShortMidRun",
      [](TRun& r) {
        const fs::path in = r.Dir / "in.txt";
@@ -342,6 +506,17 @@ const std::vector<TEnding> kEndings = {
        EXPECT_EQ(s.st_mode & 07777, 0640u);
      },
      true},
+    {"NewFileTakesTheUmask",
+     [](TRun& r) {
+       r.Child.Umask = 027;
+       SmallRun(r);
+     },
+     0, "",
+     [](TRun& r) {
+       struct stat s {};
+       ASSERT_EQ(::stat(r.Target.c_str(), &s), 0);
+       EXPECT_EQ(s.st_mode & 07777, 0640u);
+     }},
     {"HardLinkedFileIsWrittenInPlace",
      [](TRun& r) {
        WriteFile(r.Target, "earlier result");
@@ -354,6 +529,19 @@ const std::vector<TEnding> kEndings = {
        EXPECT_EQ(Hex(ReadFile(r.Dir / "other-name.bin")), kSmallOutput);
        EXPECT_EQ(fs::hard_link_count(r.Target), 2u);
      }},
+    {"InterruptWhileCopyingIntoAHardLinkedFile", SignalWhileCopying(TInPlace::HardLinked, SIGINT),
+     128 + SIGINT, "", WholeResultInPlace},
+    {"TerminateWhileCopyingIntoAFileInAReadOnlyFolder",
+     SignalWhileCopying(TInPlace::FolderWithoutRoom, SIGTERM), 128 + SIGTERM, "",
+     WholeResultInPlace},
+    {"HardLinkedFileOnADiskWithRoomForOneCopy", OnADiskWithRoomForOneCopy, 2,
+     "not replaced, since the disk has no room for a second copy of the result",
+     [](TRun& r) {
+       EXPECT_TRUE(ReadFile(r.Target) == "earlier result") << "changed";
+       EXPECT_TRUE(ReadFile(r.Dir / "other-name.bin") == "earlier result") << "changed";
+       EXPECT_EQ(::umount(r.Dir.c_str()), 0) << std::strerror(errno);
+     },
+     true},
     {"WritableFileInAReadOnlyFolderIsWrittenInPlace",
      [](TRun& r) {
        const fs::path staging = r.Dir.parent_path() / (r.Dir.filename().string() + "-tmp");
@@ -423,7 +611,7 @@ TEST_P(ConvertCliEnding, EndsCleanly) {
   fs::permissions(r.Font, readable);
   fs::permissions(r.Input, readable);
   e.Setup(r);
-  if (::testing::Test::HasFatalFailure()) return;
+  if (::testing::Test::HasFatalFailure() || ::testing::Test::IsSkipped()) return;
   r.Before = Listing(r.Dir);
 
   int reader = -1;
@@ -434,8 +622,25 @@ TEST_P(ConvertCliEnding, EndsCleanly) {
     r.Child.StdoutPipe = fds[1];
     r.Child.ReadEnd = fds[0];
   }
+  int feedEnd = -1;
+  if (r.Feed) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    r.Child.StdinPipe = fds[0];
+    r.Child.StdinWriteEnd = feedEnd = fds[1];
+    // The feeder learns from a failed write, not from a signal, that the program is gone.
+    ::signal(SIGPIPE, SIG_IGN);
+  }
   const pid_t pid = Start(r.Program.string(), r.Child, r.Streams);
   ASSERT_GT(pid, 0);
+  std::thread feeder;
+  if (feedEnd >= 0) {
+    ::close(r.Child.StdinPipe);
+    feeder = std::thread([&r, feedEnd] {
+      r.Feed(feedEnd);
+      ::close(feedEnd);
+    });
+  }
   if (reader >= 0) {
     // As head -c 10: a few bytes, then the reading end goes.
     ::close(r.Child.StdoutPipe);
@@ -445,6 +650,7 @@ TEST_P(ConvertCliEnding, EndsCleanly) {
   }
   if (r.During) r.During(pid);
   const int status = r.Ended != -1 ? r.Ended : Wait(pid);
+  if (feeder.joinable()) feeder.join();
   const int exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   const std::string err = ReadFile(r.Streams / "stderr");
   SCOPED_TRACE("standard error: " + err);

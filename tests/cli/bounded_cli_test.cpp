@@ -273,6 +273,44 @@ TEST_F(BoundedCli, TraceRefusesLongTexts) {
   }
 }
 
+// The limit is in bytes of input, as --help and the README give it: Arabic, two bytes a
+// letter in UTF-8, reaches it at half as many letters as Windows-1256 does.
+TEST_F(BoundedCli, TraceLimitCountsInputBytes) {
+  constexpr std::size_t kLimit = 256 * 1024;
+  // Arabic words, then Latin letters to make up exactly `bytes`.
+  const auto exactly = [](std::size_t bytes) {
+    std::string text = Text(bytes - 64, "\n");
+    text.resize(bytes - 64);
+    while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0x80) != 0) text.pop_back();
+    text.resize(bytes, 'a');
+    return text;
+  };
+  struct TCase {
+    const char* Name;
+    std::string Input;
+    bool FromFile;
+    std::vector<std::string> Options;
+    int Exit;
+  };
+  const std::vector<std::string> cp1256 = {"--input-encoding", "windows-1256"};
+  const TCase cases[] = {
+      {"UTF-8 at the limit", exactly(kLimit), true, {}, 0},
+      {"UTF-8 a byte over, from a file", exactly(kLimit + 1), true, {}, 2},
+      {"UTF-8 a byte over, from a pipe", exactly(kLimit + 1), false, {}, 2},
+      {"Windows-1256 a byte over", std::string(kLimit + 1, '\xC8'), true, cp1256, 2},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<std::string> args = {"--font-file", kAnsi, "--trace"};
+    args.insert(args.end(), c.Options.begin(), c.Options.end());
+    const TRun run = c.FromFile ? FromFile(args, c.Input, false) : Piped(args, c.Input, 1, false);
+    EXPECT_EQ(run.Exit, c.Exit) << run.Err.substr(0, 300);
+    EXPECT_EQ(
+        run.Err.find("takes texts of up to 262144 bytes; this one is longer") != std::string::npos,
+        c.Exit != 0);
+  }
+}
+
 // Memory follows the work, not the input (the goal is 64 MB; a benchmark measures it):
 // 200 MB through a pipe as one paragraph, and 50 MB with CR-only line ends, held whole
 // before, took 266 MB and 113 MB.

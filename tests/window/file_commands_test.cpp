@@ -2,6 +2,9 @@
 // command line's bytes, never half a file), a dropped file, Ctrl+C on the result, and the
 // buttons' places in the layout.
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -10,6 +13,7 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSlider>
@@ -130,8 +134,12 @@ class TFileCommandsTest : public QObject {
   void openAndSave();
   void openFails_data();
   void openFails();
+  void openIsOneUndoableStep();
   void saveFails_data();
   void saveFails();
+  void saveOverExisting_data();
+  void saveOverExisting();
+  void saveOverAPipeThroughTheDialog();
   void drop_data();
   void drop();
   void shortcuts();
@@ -159,44 +167,93 @@ std::unique_ptr<TfrmMain> TFileCommandsTest::NewWindow() {
   return window;
 }
 
+// kText's UTF-16 code units, in one byte order, with or without the byte order mark.
+QByteArray Utf16(const QString& Text, bool LittleEndian, bool Bom) {
+  QByteArray bytes;
+  QString text = Text;
+  if (Bom) text.prepend(QChar(0xFEFF));
+  for (const QChar c : text) {
+    const char high = static_cast<char>(c.unicode() >> 8), low = static_cast<char>(c.unicode());
+    bytes.append(LittleEndian ? low : high);
+    bytes.append(LittleEndian ? high : low);
+  }
+  return bytes;
+}
+
 void TFileCommandsTest::decode_data() {
   QTest::addColumn<QByteArray>("bytes");
   QTest::addColumn<QString>("text");  // empty when an error is expected
-  QTest::addColumn<bool>("windows1256");
-  QTest::addColumn<int>("errorOffset");
-  const QByteArray utf8 = kText.toUtf8();
-  QTest::newRow("UTF-8") << utf8 << kText << false << -1;
+  QTest::addColumn<int>("encoding");
+  QTest::addColumn<int>("errorOffset");    // of a UTF-8 fault
+  QTest::addColumn<int>("notTextOffset");  // of what no text holds
+  constexpr int utf8 = static_cast<int>(TFileEncoding::Utf8);
+  constexpr int utf16LE = static_cast<int>(TFileEncoding::Utf16LE);
+  constexpr int utf16BE = static_cast<int>(TFileEncoding::Utf16BE);
+  constexpr int cp1256 = static_cast<int>(TFileEncoding::Windows1256);
+  const QByteArray kUtf8 = kText.toUtf8();
+  QTest::newRow("UTF-8") << kUtf8 << kText << utf8 << -1 << -1;
   QTest::newRow("UTF-8, CR LF and a lone CR")
-      << QByteArray("a\r\nb\rc\n") << QStringLiteral("a\nb\nc\n") << false << -1;
+      << QByteArray("a\r\nb\rc\n") << QStringLiteral("a\nb\nc\n") << utf8 << -1 << -1;
   QTest::newRow("UTF-8 with a byte order mark")
-      << QByteArray("\xEF\xBB\xBF") + utf8 << kText << false << -1;
-  QTest::newRow("Windows-1256") << Windows1256(kText) << kText << true << -1;
-  QTest::newRow("Windows-1256, CR LF") << Crlf(Windows1256(kText)) << kText << true << -1;
+      << QByteArray("\xEF\xBB\xBF") + kUtf8 << kText << utf8 << -1 << -1;
+  QTest::newRow("Windows-1256") << Windows1256(kText) << kText << cp1256 << -1 << -1;
+  QTest::newRow("Windows-1256, CR LF") << Crlf(Windows1256(kText)) << kText << cp1256 << -1 << -1;
   // A letter and a question mark whose two bytes happen to be a UTF-8 character: the rest
   // of the text decides.
   QTest::newRow("Windows-1256 with a pair UTF-8 accepts")
-      << Windows1256(QStringLiteral("ما هذا؟ كتاب")) << QStringLiteral("ما هذا؟ كتاب") << true
-      << -1;
-  QTest::newRow("ASCII") << QByteArray("abc 123") << QStringLiteral("abc 123") << false << -1;
-  QTest::newRow("empty") << QByteArray() << QString() << false << -1;
+      << Windows1256(QStringLiteral("ما هذا؟ كتاب")) << QStringLiteral("ما هذا؟ كتاب") << cp1256
+      << -1 << -1;
+  QTest::newRow("ASCII") << QByteArray("abc 123") << QStringLiteral("abc 123") << utf8 << -1 << -1;
+  QTest::newRow("empty") << QByteArray() << QString() << utf8 << -1 << -1;
+  QTest::newRow("UTF-16LE with a byte order mark")
+      << Utf16(kText, true, true) << kText << utf16LE << -1 << -1;
+  QTest::newRow("UTF-16BE with a byte order mark, CR LF")
+      << Utf16(QString(kText).replace("\n", "\r\n"), false, true) << kText << utf16BE << -1 << -1;
+  QTest::newRow("UTF-16LE without one")
+      << Utf16(kText, true, false) << kText << utf16LE << -1 << -1;
+  QTest::newRow("UTF-16BE without one")
+      << Utf16(kText, false, false) << kText << utf16BE << -1 << -1;
+  QTest::newRow("UTF-16LE of Latin letters")
+      << Utf16(QStringLiteral("abc"), true, false) << QStringLiteral("abc") << utf16LE << -1 << -1;
   // UTF-8 that was damaged, as the command line reports it: not Windows-1256 text.
-  QTest::newRow("UTF-8 with a byte missing") << Damaged() << QString() << false << kDamagedAt;
+  QTest::newRow("UTF-8 with a byte missing") << Damaged() << QString() << utf8 << kDamagedAt << -1;
   QTest::newRow("overlong slash between letters")
-      << QByteArray("\xD8\xA8\xC0\xAF\xD8\xA8") << QString() << false << 2;
+      << QByteArray("\xD8\xA8\xC0\xAF\xD8\xA8") << QString() << utf8 << 2 << -1;
   QTest::newRow("byte order mark, then Windows-1256")
-      << QByteArray("\xEF\xBB\xBF") + Windows1256(kText) << QString() << false << 3;
+      << QByteArray("\xEF\xBB\xBF") + Windows1256(kText) << QString() << utf8 << 3 << -1;
+  // What is no text in any of them: NULs, control bytes, a lone surrogate.
+  // Mostly NULs in every other byte: UTF-16 by its pattern, with a control character.
+  QTest::newRow("a program") << QByteArray(
+                                    "\x7F"
+                                    "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0\x3E\0",
+                                    20)
+                             << QString() << utf16LE << -1 << 6;
+  QTest::newRow("a picture") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x01\0", 20)
+                             << QString() << cp1256 << -1 << 6;
+  QTest::newRow("UTF-8 with a NUL")
+      << kUtf8.left(10) + QByteArray(1, '\0') + kUtf8.mid(10) << QString() << utf8 << -1 << 10;
+  QTest::newRow("Windows-1256 with an escape")
+      << Windows1256(kText).insert(4, '\x1B') << QString() << cp1256 << -1 << 4;
+  QTest::newRow("UTF-8 with a C1 control")
+      << QByteArray("\xD8\xA8\xC2\x85\xD8\xA8") << QString() << utf8 << -1 << 2;
+  QTest::newRow("UTF-16LE with a lone surrogate")
+      << QByteArray("\xFF\xFE\x28\x06\x00\xD8\x28\x06", 8) << QString() << utf16LE << -1 << 4;
+  QTest::newRow("UTF-16LE cut after a byte") << Utf16(kText, true, true).chopped(1) << QString()
+                                             << utf16LE << -1 << 2 * static_cast<int>(kText.size());
 }
 
 void TFileCommandsTest::decode() {
   QFETCH(QByteArray, bytes);
   QFETCH(QString, text);
-  QFETCH(bool, windows1256);
+  QFETCH(int, encoding);
   QFETCH(int, errorOffset);
+  QFETCH(int, notTextOffset);
   const TTextFile file =
       DecodeTextFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
   QCOMPARE(file.Error ? static_cast<int>(file.Error->Offset) : -1, errorOffset);
+  QCOMPARE(file.NotText ? static_cast<int>(file.NotText->Offset) : -1, notTextOffset);
   QCOMPARE(file.Text, text);
-  QCOMPARE(file.Windows1256, windows1256);
+  if (errorOffset < 0) QCOMPARE(static_cast<int>(file.Encoding), encoding);
 }
 
 void TFileCommandsTest::openAndSave_data() {
@@ -255,6 +312,18 @@ void TFileCommandsTest::openFails_data() {
   QTest::newRow("a folder") << "." << QByteArray() << QStringLiteral("ليس ملفاً عادياً.");
   QTest::newRow("too large") << "large.txt" << QByteArray(TFileCommands::kMaxOpenBytes + 1, 'a')
                              << QStringLiteral("الملف أكبر من 8 ميغابايت");
+  QTest::newRow("a program")
+      << "ls"
+      << QByteArray(
+             "\x7F"
+             "ELF\x02\x01\x01\0\0\0",
+             10)
+      << QStringLiteral("ليس ملفاً نصياً: فيه رمز تحكم (U+007F) عند البايت 0، ولا يكون مثله في نص.");
+  QTest::newRow("a picture") << "picture.png" << QByteArray("\x89PNG\r\n\x1A\n", 8)
+                             << QStringLiteral("رمز تحكم (U+001A) عند البايت 6");
+  QTest::newRow("UTF-16 with a lone surrogate")
+      << "lone.txt" << QByteArray("\xFE\xFF\x06\x28\xDC\x00", 6)
+      << QStringLiteral("نصف زوج بديل منفرد (U+DC00) عند البايت 4");
 }
 
 void TFileCommandsTest::openFails() {
@@ -277,6 +346,30 @@ void TFileCommandsTest::openFails() {
   QCOMPARE(Control<TMemo>(*window, "mmWin")->toPlainText(), QStringLiteral("بب"));
   QCOMPARE(Hex(Control<TResultView>(*window, "lbResult")->Caption()), Hex(result));
   QFile::remove(path);
+}
+
+// Opening a file over an hour's typing must not lose it: Ctrl+Z brings it back, with its
+// result, and the steps before stay in the history.
+void TFileCommandsTest::openIsOneUndoableStep() {
+  const QString path = dir_.filePath(QStringLiteral("undoable.txt"));
+  QVERIFY(Write(path, kText.toUtf8()));
+  const auto window = NewWindow();
+  auto* memo = Control<TMemo>(*window, "mmWin");
+  memo->setPlainText(QStringLiteral("بب"));
+  memo->insertPlainText(QStringLiteral("ت"));
+  const QString typed = memo->toPlainText();
+  const std::string typedResult = Control<TResultView>(*window, "lbResult")->Caption();
+
+  QVERIFY(window->Files().OpenFile(path));
+  QCOMPARE(memo->toPlainText(), kText);
+  memo->undo();
+  QCOMPARE(memo->toPlainText(), typed);
+  QCOMPARE(Hex(Control<TResultView>(*window, "lbResult")->Caption()), Hex(typedResult));
+  memo->redo();
+  QCOMPARE(memo->toPlainText(), kText);
+  memo->undo();
+  memo->undo();
+  QCOMPARE(memo->toPlainText(), QStringLiteral("بب"));
 }
 
 void TFileCommandsTest::saveFails_data() {
@@ -327,6 +420,114 @@ void TFileCommandsTest::saveFails() {
   QCOMPARE(Read(folder.filePath(QStringLiteral("result.txt"))), old);
   QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
            QStringList({"plain.txt", "result.txt"}));
+}
+
+// A file that is there already: the command line's rules, from the same code, except that
+// what is not a file is refused, since the dialog offers files.
+void TFileCommandsTest::saveOverExisting_data() {
+  QTest::addColumn<QString>("existing");
+  QTest::addColumn<QString>("why");  // empty: saved
+  QTest::newRow("named pipe") << "fifo" << QStringLiteral("هذا الاسم لأنبوب مسمّى لا لملف");
+  QTest::newRow("character device") << "device" << QStringLiteral("هذا الاسم لجهاز لا لملف");
+  QTest::newRow("read-only, root or not") << "read-only" << QStringLiteral("فهو للقراءة فقط");
+  QTest::newRow("hard-linked, both names see it") << "hard-linked" << QString();
+  QTest::newRow("mode and owner kept") << "0640" << QString();
+}
+
+void TFileCommandsTest::saveOverExisting() {
+  QFETCH(QString, existing);
+  QFETCH(QString, why);
+  QTemporaryDir folder;
+  QVERIFY(folder.isValid());
+  const QString path = folder.filePath(QStringLiteral("result.bin"));
+  const QByteArray name = QFile::encodeName(path);
+  const QByteArray old = "the earlier result";
+  if (existing == QLatin1String("fifo")) {
+    QCOMPARE(::mkfifo(name.constData(), 0644), 0);
+  } else if (existing == QLatin1String("device")) {
+    if (::geteuid() != 0) QSKIP("only root makes device nodes");
+    // The numbers of /dev/null, which Save as root used to replace with a file.
+    QCOMPARE(::mknod(name.constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
+  } else {
+    QVERIFY(Write(path, old));
+    if (existing == QLatin1String("hard-linked")) {
+      QCOMPARE(::link(name.constData(), QFile::encodeName(path + ".link").constData()), 0);
+    }
+    const mode_t mode = existing == QLatin1String("read-only") ? 0444 : 0640;
+    QCOMPARE(::chmod(name.constData(), mode), 0);
+  }
+  struct stat before {};
+  QCOMPARE(::lstat(name.constData(), &before), 0);
+  const auto window = NewWindow();
+  Control<TMemo>(*window, "mmWin")->setPlainText(kText);
+  const std::string& codes = Control<TResultView>(*window, "lbResult")->Caption();
+
+  TShownFailures shown;
+  QCOMPARE(window->Files().SaveResult(path), why.isEmpty());
+  struct stat after {};
+  QCOMPARE(::lstat(name.constData(), &after), 0);
+  QCOMPARE(after.st_mode, before.st_mode);  // the kind of file, and its mode
+  QCOMPARE(after.st_uid, before.st_uid);
+  QCOMPARE(after.st_nlink, before.st_nlink);
+  if (why.isEmpty()) {
+    QCOMPARE(shown.Messages, QStringList());
+    QCOMPARE(Read(path).toHex(' ').toUpper(), Hex(codes));
+    if (existing == QLatin1String("hard-linked")) {
+      QCOMPARE(after.st_ino, before.st_ino);
+      QCOMPARE(Read(path + ".link").toHex(' ').toUpper(), Hex(codes));
+    }
+  } else {
+    QCOMPARE(shown.Messages.size(), 1);
+    const QString& message = shown.Messages.front();
+    QVERIFY2(message.startsWith(QStringLiteral("تعذر حفظ النتيجة في الملف:")), qPrintable(message));
+    QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
+    QVERIFY2(message.contains(why), qPrintable(message));
+    if (S_ISREG(after.st_mode)) QCOMPARE(Read(path), old);
+  }
+  // Nothing left beside it.
+  QStringList expected{QStringLiteral("result.bin")};
+  if (existing == QLatin1String("hard-linked")) expected << QStringLiteral("result.bin.link");
+  QCOMPARE(QDir(folder.path())
+               .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+           expected);
+}
+
+// As a user does it: Ctrl+S, the pipe's name in the file dialog, "yes" to replacing it.
+void TFileCommandsTest::saveOverAPipeThroughTheDialog() {
+  QTemporaryDir folder;
+  QVERIFY(folder.isValid());
+  const QString path = folder.filePath(QStringLiteral("pipe"));
+  QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+  const auto window = NewWindow();
+  Control<TMemo>(*window, "mmWin")->setPlainText(kText);
+  window->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window.get()));
+
+  bool asked = false;
+  WithFileDialog([&](QFileDialog* Dialog) {
+    Dialog->selectFile(path);
+    // The dialog asks whether to replace the file; the answer is yes.
+    auto* answer = new QTimer;
+    QObject::connect(answer, &QTimer::timeout, [answer, &asked] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->button(QMessageBox::Yes)) return;
+      answer->stop();
+      answer->deleteLater();
+      asked = true;
+      box->button(QMessageBox::Yes)->click();
+    });
+    answer->start(20);
+    QMetaObject::invokeMethod(Dialog, "accept");  // as Save in the dialog does
+  });
+  TShownFailures shown;
+  QTest::keyClick(Control<TMemo>(*window, "mmWin"), Qt::Key_S, Qt::ControlModifier);
+  QVERIFY(asked);
+  QCOMPARE(shown.Messages.size(), 1);
+  QVERIFY2(shown.Messages.front().contains(QStringLiteral("هذا الاسم لأنبوب مسمّى لا لملف")),
+           qPrintable(shown.Messages.front()));
+  struct stat after {};
+  QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
+  QVERIFY(S_ISFIFO(after.st_mode));
 }
 
 void TFileCommandsTest::drop_data() {
