@@ -1,6 +1,6 @@
-// The text box: its wrapping mended after edits equals a wrapping of the whole text, and
-// it edits right-to-left text from the keyboard, the clipboard, an input method and drops
-// as a plain-text editor does.
+// The text box as a widget: it wraps real shaped text to its width, and edits
+// right-to-left text from the keyboard, the clipboard, an input method and drops as a
+// plain-text editor does.
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -8,52 +8,14 @@
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QMimeData>
-#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QtTest>
 
 #include "memo.h"
-#include "memo_lines.h"
-#include "memo_undo.h"
 
 using namespace zelvar;
 
 namespace {
-
-// Letters 10 wide, spaces 4: a line of 100 holds a few short words.
-constexpr qreal kLetter = 10;
-constexpr qreal kSpace = 4;
-
-TMemoLines FakeLines() {
-  return TMemoLines(
-      [](QStringView Run) {
-        qreal width = 0;
-        for (QChar c : Run) width += IsBreakSpace(c) ? kSpace : kLetter;
-        return width;
-      },
-      [](QStringView, qreal Room) { return static_cast<qsizetype>(Room / kLetter); });
-}
-
-QList<qsizetype> Starts(const TMemoLines& Lines) {
-  QList<qsizetype> starts;
-  for (qsizetype i = 0; i < Lines.Count(); ++i) starts << Lines.Start(i);
-  return starts;
-}
-
-// Words of every length, a word longer than a line, runs of spaces and line breaks.
-QString RandomPiece(QRandomGenerator& Random, int Length) {
-  static const QString kPieces[] = {
-      QStringLiteral("ب"),       QStringLiteral("من"),
-      QStringLiteral("كتب"),     QStringLiteral(" "),
-      QStringLiteral("  "),      QStringLiteral("\n"),
-      QStringLiteral("الكتابة"), QStringLiteral("مستعمرااااااااااااااااات"),
-      QStringLiteral("\u00A0")};
-  QString text;
-  while (text.size() < Length) {
-    text += kPieces[Random.bounded(static_cast<int>(std::size(kPieces)))];
-  }
-  return text;
-}
 
 void Type(QWidget* Target, const QString& Text) {
   for (QChar c : Text) {
@@ -68,15 +30,11 @@ class TMemoTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void mendedLinesEqualAWholeWrapping_data();
-  void mendedLinesEqualAWholeWrapping();
-  void keystrokeInALongParagraphLaysOutFewLines();
   void linesFitTheBox();
   void keysMoveAsTheTextReads();
   void deletingKeys();
   void typingUndoesAsOneStep();
   void clipboardKeysAndLineEnds();
-  void undoHistoryIsBounded();
   void inputMethodCommits();
   void droppedTextIsInserted();
   void cursorStaysInView();
@@ -84,64 +42,6 @@ class TMemoTest : public QObject {
   void clicksSelect();
   void cursorStaysOnItsWrappedLine();
 };
-
-void TMemoTest::mendedLinesEqualAWholeWrapping_data() {
-  QTest::addColumn<int>("textSize");
-  QTest::addColumn<int>("editSize");
-  QTest::newRow("paragraphs, keystrokes") << 400 << 1;
-  QTest::newRow("paragraphs, pastes") << 400 << 30;
-  QTest::newRow("one paragraph, keystrokes") << -400 << 1;
-  QTest::newRow("one paragraph, pastes") << -400 << 30;
-}
-
-void TMemoTest::mendedLinesEqualAWholeWrapping() {
-  QFETCH(int, textSize);
-  QFETCH(int, editSize);
-  QRandomGenerator random(static_cast<quint32>(textSize * 31 + editSize));
-  TMemoLines mended = FakeLines();
-  TMemoLines whole = FakeLines();
-  for (const qreal width : {100.0, 37.0}) {
-    QString text = RandomPiece(random, std::abs(textSize));
-    if (textSize < 0) text.replace(u'\n', u' ');
-    mended.Layout(text, width);
-    for (int edit = 0; edit < 300; ++edit) {
-      const qsizetype at = random.bounded(static_cast<int>(text.size()) + 1);
-      const qsizetype removed = std::min<qsizetype>(text.size() - at, random.bounded(editSize + 1));
-      QString added = RandomPiece(random, random.bounded(editSize + 1));
-      if (textSize < 0) added.replace(u'\n', u' ');
-      if (random.bounded(3) == 0) added.clear();
-      const QString before = text;
-      text.replace(at, removed, added);
-      mended.Edit(text, at, removed, added.size());
-      whole.Layout(text, width);
-      QVERIFY2(Starts(mended) == Starts(whole),
-               qPrintable(QStringLiteral("width %1, edit %2: %3 chars at %4 of \"%5\" -> \"%6\"")
-                              .arg(width)
-                              .arg(edit)
-                              .arg(removed)
-                              .arg(at)
-                              .arg(before, added)));
-    }
-  }
-}
-
-void TMemoTest::keystrokeInALongParagraphLaysOutFewLines() {
-  TMemoLines lines = FakeLines();
-  QString text;
-  while (text.size() < 200000) text += QStringLiteral("كتب من الكتابة ");
-  lines.Layout(text, 100);
-  const qsizetype count = lines.Count();
-  QVERIFY(count > 10000);
-  for (const qsizetype at : {qsizetype{0}, text.size() / 2, text.size() / 2 + 3, text.size()}) {
-    text.insert(at, u'ب');
-    lines.Edit(text, at, 0, 1);
-    QVERIFY2(lines.LaidOut() <= 4, qPrintable(QString::number(lines.LaidOut())));
-    text.remove(at, 1);
-    lines.Edit(text, at, 1, 0);
-    QVERIFY2(lines.LaidOut() <= 4, qPrintable(QString::number(lines.LaidOut())));
-    QCOMPARE(lines.Count(), count);
-  }
-}
 
 void TMemoTest::linesFitTheBox() {
   // Real shaping: every line's words as drawn fit the box, and no line could have taken
@@ -261,31 +161,6 @@ void TMemoTest::clipboardKeysAndLineEnds() {
       QVERIFY(!action->isEnabled());
     }
   }
-}
-
-void TMemoTest::undoHistoryIsBounded() {
-  TMemoUndo undo;
-  for (int i = 0; i < 1500; ++i) {
-    undo.Record(TMemoEdit{i, QString(), QStringLiteral("ب")}, TMemoUndo::TKind::Other);
-  }
-  int steps = 0;
-  while (undo.CanUndo()) {
-    undo.Undo();
-    ++steps;
-  }
-  QCOMPARE(steps, 1000);
-  // Pastes of 12 M characters: only what fits in 32 M characters stays.
-  undo.Clear();
-  const QString big(12 << 20, u'ب');
-  for (int i = 0; i < 4; ++i) {
-    undo.Record(TMemoEdit{0, QString(), big}, TMemoUndo::TKind::Other);
-  }
-  steps = 0;
-  while (undo.CanUndo()) {
-    undo.Undo();
-    ++steps;
-  }
-  QCOMPARE(steps, 2);
 }
 
 void TMemoTest::inputMethodCommits() {
