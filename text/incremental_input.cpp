@@ -1,7 +1,6 @@
 #include "incremental_input.h"
 
 #include <algorithm>
-#include <cstring>
 #include <stdexcept>
 
 namespace zelvar {
@@ -11,32 +10,6 @@ namespace {
 // Cut points kept about this many units apart: an edit decodes again up to about twice
 // as many units, and the list costs a few bytes a unit.
 constexpr std::size_t kCutSpacing = 256;
-
-// Texts compared a block at a time, at the speed of memcmp, and then unit by unit.
-constexpr std::size_t kBlock = 2048;
-
-std::size_t CommonStart(std::u16string_view A, std::u16string_view B) {
-  const std::size_t n = std::min(A.size(), B.size());
-  std::size_t i = 0;
-  while (i + kBlock <= n &&
-         std::memcmp(A.data() + i, B.data() + i, kBlock * sizeof(char16_t)) == 0) {
-    i += kBlock;
-  }
-  while (i < n && A[i] == B[i]) ++i;
-  return i;
-}
-
-// At most Limit units.
-std::size_t CommonEnd(std::u16string_view A, std::u16string_view B, std::size_t Limit) {
-  std::size_t i = 0;
-  while (i + kBlock <= Limit &&
-         std::memcmp(A.data() + A.size() - i - kBlock, B.data() + B.size() - i - kBlock,
-                     kBlock * sizeof(char16_t)) == 0) {
-    i += kBlock;
-  }
-  while (i < Limit && A[A.size() - 1 - i] == B[B.size() - 1 - i]) ++i;
-  return i;
-}
 
 }  // namespace
 
@@ -68,15 +41,15 @@ TInputText TIncrementalInput::Reset(std::u16string_view Text) {
   return input;
 }
 
-TIncrementalInput::TByteEdit TIncrementalInput::Edit(std::u16string_view Old,
-                                                     std::u16string_view New) {
-  if (Old.size() != units_ || cuts_.empty()) {
-    throw std::logic_error("TIncrementalInput::Edit from another text than the last one");
+TIncrementalInput::TByteEdit TIncrementalInput::Edit(std::u16string_view Text,
+                                                     const TTextChange& Change) {
+  if (cuts_.empty() || Change.Position > units_ || Change.Removed > units_ - Change.Position ||
+      Text.size() != units_ - Change.Removed + Change.Added) {
+    throw std::logic_error("TIncrementalInput::Edit of another text than the last one");
   }
-  const std::size_t start = CommonStart(Old, New);
-  const std::size_t end = CommonEnd(Old, New, std::min(Old.size(), New.size()) - start);
-  if (start == Old.size() && start == New.size()) return {bytes_, 0, {}};
-  const std::size_t oldEnd = Old.size() - end;
+  if (Change.Removed == 0 && Change.Added == 0) return {bytes_, 0, {}};
+  const std::size_t start = Change.Position;
+  const std::size_t oldEnd = Change.Position + Change.Removed;
 
   // From the last cut before the change, where both texts are still the same (or the
   // text's start), to the first cut in the same end of both (or the text's end).
@@ -86,14 +59,14 @@ TIncrementalInput::TByteEdit TIncrementalInput::Edit(std::u16string_view Old,
   const auto to = std::partition_point(cuts_.begin() + 1, cuts_.end(),
                                        [oldEnd](const TCut& cut) { return cut.Unit < oldEnd; });
   const TCut oldTo = to == cuts_.end() ? TCut{units_, bytes_, unknown_, dropped_} : *to;
-  const std::size_t newTo = oldTo.Unit - Old.size() + New.size();
+  const std::size_t newTo = oldTo.Unit - units_ + Text.size();
 
   TByteEdit edit;
   edit.Position = from->Byte;
   edit.Removed = oldTo.Byte - from->Byte;
   std::vector<TCut> middle;
   TCut newEnd;
-  Decode(New, *from, newTo, edit.Added, middle, newEnd);
+  Decode(Text, *from, newTo, edit.Added, middle, newEnd);
 
   // The cuts after the change move with it; modular arithmetic shifts them either way.
   const TCut shift{newTo - oldTo.Unit, newEnd.Byte - oldTo.Byte, newEnd.Unknown - oldTo.Unknown,
@@ -109,7 +82,7 @@ TIncrementalInput::TByteEdit TIncrementalInput::Edit(std::u16string_view Old,
   cuts_.erase(cuts_.begin() + static_cast<std::ptrdiff_t>(kept),
               cuts_.begin() + static_cast<std::ptrdiff_t>(tail));
   cuts_.insert(cuts_.begin() + static_cast<std::ptrdiff_t>(kept), middle.begin(), middle.end());
-  units_ = New.size();
+  units_ = Text.size();
   bytes_ += shift.Byte;
   unknown_ += shift.Unknown;
   dropped_ += shift.Dropped;

@@ -93,8 +93,7 @@ void TMemo::setPlainText(const QString& Text) {
   goalX_ = -1;
   Relayout();
   verticalScrollBar()->setValue(0);
-  emit contentsChange(0, removed, text_.size());
-  emit textChanged();
+  emit Changed(TMemoChange{0, removed, text_.size()});
 }
 
 void TMemo::insertPlainText(const QString& Text) {
@@ -118,8 +117,9 @@ void TMemo::Replace(qsizetype Position, qsizetype Removed, const QString& Added,
 void TMemo::ApplyEdit(const TMemoEdit& Edit, bool Backwards) {
   const QString& removed = Backwards ? Edit.Added : Edit.Removed;
   const QString& added = Backwards ? Edit.Removed : Edit.Added;
+  const TMemoChange change{Edit.Position, removed.size(), added.size()};
   text_.replace(Edit.Position, removed.size(), added);
-  lines_.Edit(text_, Edit.Position, removed.size(), added.size());
+  lines_.Edit(text_, change);
   layouts_.clear();
   if (Backwards) {
     cursor_ = Edit.Cursor;
@@ -136,8 +136,7 @@ void TMemo::ApplyEdit(const TMemoEdit& Edit, bool Backwards) {
     QAccessibleTextUpdateEvent update(this, static_cast<int>(Edit.Position), removed, added);
     QAccessible::updateAccessibility(&update);
   }
-  emit contentsChange(Edit.Position, removed.size(), added.size());
-  emit textChanged();
+  emit Changed(change);
 }
 
 void TMemo::ReplaceSelection(const QString& Text, TMemoUndo::TKind Kind) {

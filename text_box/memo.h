@@ -10,6 +10,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "memo_change.h"
 #include "memo_lines.h"
 #include "memo_undo.h"
 
@@ -73,9 +74,8 @@ class TMemo : public QAbstractScrollArea {
   QVariant inputMethodQuery(Qt::InputMethodQuery Query) const override;
 
  signals:
-  void textChanged();
-  /// Removed characters at Position were replaced by Added ones.
-  void contentsChange(qsizetype Position, qsizetype Removed, qsizetype Added);
+  /// The text changed, by one edit: what it was, as the text box made it.
+  void Changed(const zelvar::TMemoChange& Change);
 
  protected:
   bool event(QEvent* Event) override;

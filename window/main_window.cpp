@@ -21,7 +21,7 @@
 #include "handler_guard.h"
 #include "input_text.h"
 #include "line_width.h"
-#include "live_conversion.h"
+#include "live_result.h"
 #include "memo.h"
 #include "outer_size.h"
 #include "panel.h"
@@ -256,7 +256,8 @@ void TfrmMain::ConnectHandlers() {
   const auto guarded = [this](THandler Handler) {
     return [this, Handler] { RunGuarded([&] { (this->*Handler)(); }); };
   };
-  connect(mmWin, &TMemo::textChanged, this, guarded(&TfrmMain::mmWinChange));
+  connect(mmWin, &TMemo::Changed, this,
+          [this](const TMemoChange& Change) { RunGuarded([&] { mmWinChange(Change); }); });
   cbQVFonts->OnChange = [this](QObject*) { RunGuarded([&] { cbQVFontsChange(); }); };
   FontSizeComboBox1->OnChange = cbQVFonts->OnChange;
   connect(sbDoJustify, &QToolButton::clicked, this, guarded(&TfrmMain::sbDoJustifyClick));
@@ -336,7 +337,11 @@ void TfrmMain::FormResize() {
   UpdateResult();
 }
 
-void TfrmMain::mmWinChange() { UpdateResult(); }
+void TfrmMain::mmWinChange(const TMemoChange& Change) {
+  UpdateResult(TTextChange{static_cast<std::size_t>(Change.Position),
+                           static_cast<std::size_t>(Change.Removed),
+                           static_cast<std::size_t>(Change.Added)});
+}
 
 void TfrmMain::cbQVFontsChange() {
   bool failed = false;
@@ -394,21 +399,21 @@ void TfrmMain::sbMinimizeClick() { window()->showMinimized(); }
 
 void TfrmMain::sbExitClick() { QCoreApplication::quit(); }
 
-void TfrmMain::UpdateResult() {
+void TfrmMain::UpdateResult(const TTextChange& Change) {
   const bool justify = sbDoJustify->isChecked();
-  const QString memo = mmWin->toPlainText();
   const std::int32_t width = GetLineWidth();
-  // Converts again only the paragraphs that changed since the last update.
-  TLiveConversion& conversion = TLiveConversion::Of(mmWin);
-  lbResult->SetCaption(conversion.Convert(memo, lbResult->MeasureFont(), width, justify));
+  // Converts again only the lines the change can reach, and measures again only the
+  // result's lines that changed.
+  ShowConversion(conversion_, *lbResult, mmWin->toPlainText(), Change, lbResult->MeasureFont(),
+                 width, justify);
   TStatusFacts facts;
   facts.LineWidth = width;
   facts.Family = lbResult->MeasureFont().familyName();
   facts.Points = viewPoints_;
   facts.Dpi = lbResult->logicalDpiY();
   facts.Justify = justify;
-  facts.UnknownCount = conversion.Input().UnknownCount;
-  facts.DroppedCount = conversion.Input().DroppedCount;
+  facts.UnknownCount = conversion_.Input().UnknownCount;
+  facts.DroppedCount = conversion_.Input().DroppedCount;
   StatusLine->Show(facts, lbResult->MeasureFont());
 }
 

@@ -47,11 +47,11 @@ QString RandomPiece(QRandomGenerator& Random, int Length) {
 
 struct TEditCase {
   const char* Name;
-  QString Text;     // the text the edits start from
-  qreal Letter;     // the fake font's letter width
-  qreal Width;      // the box's width
-  int EditSize;     // at most this many characters removed and added
-  bool Paragraph;   // no line break is ever added
+  QString Text;    // the text the edits start from
+  qreal Letter;    // the fake font's letter width
+  qreal Width;     // the box's width
+  int EditSize;    // at most this many characters removed and added
+  bool Paragraph;  // no line break is ever added
 };
 
 void ExpectMendedEqualsWhole(const TEditCase& Case, QRandomGenerator& Random) {
@@ -68,7 +68,7 @@ void ExpectMendedEqualsWhole(const TEditCase& Case, QRandomGenerator& Random) {
     if (Random.bounded(3) == 0) added.clear();
     const QString before = text;
     text.replace(at, removed, added);
-    mended.Edit(text, at, removed, added.size());
+    mended.Edit(text, TMemoChange{at, removed, added.size()});
     whole.Layout(text, Case.Width);
     ASSERT_EQ(Starts(mended), Starts(whole))
         << Case.Name << ", edit " << edit << ": " << removed << " chars at " << at << " of \""
@@ -131,10 +131,10 @@ TEST(TextBoxLines, AKeystrokeInALongParagraphLaysOutFewLines) {
   ASSERT_GT(count, 10000);
   for (const qsizetype at : {qsizetype{0}, text.size() / 2, text.size() / 2 + 3, text.size()}) {
     text.insert(at, u'ب');
-    lines.Edit(text, at, 0, 1);
+    lines.Edit(text, TMemoChange{at, 0, 1});
     EXPECT_LE(lines.LaidOut(), 4) << "typed at " << at;
     text.remove(at, 1);
-    lines.Edit(text, at, 1, 0);
+    lines.Edit(text, TMemoChange{at, 1, 0});
     EXPECT_LE(lines.LaidOut(), 4) << "deleted at " << at;
     EXPECT_EQ(lines.Count(), count);
   }

@@ -118,7 +118,7 @@ void TMemoTest::typingUndoesAsOneStep() {
   TMemo memo;
   memo.show();
   memo.setFocus();
-  QSignalSpy changes(&memo, &TMemo::textChanged);
+  QSignalSpy changes(&memo, &TMemo::Changed);
   Type(&memo, QStringLiteral("بسم الله"));
   QCOMPARE(changes.count(), 8);
   memo.insertPlainText(QStringLiteral(" الرحمن"));

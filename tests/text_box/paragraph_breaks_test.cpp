@@ -24,8 +24,7 @@ TEST(TextBoxBreaks, EveryBreakBecomesOneLf) {
       {QStringLiteral("a\u0085b\u000Bc"), QStringLiteral("a\u0085b\u000Bc")},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(WithLfBreaks(c.In).toStdU16String(), c.Out.toStdU16String())
-        << c.In.toStdString();
+    EXPECT_EQ(WithLfBreaks(c.In).toStdU16String(), c.Out.toStdU16String()) << c.In.toStdString();
   }
 }
 
