@@ -43,7 +43,7 @@ bool TIncrementalConversion::SameSettings(const TFont& Font, std::int32_t Width,
          DoJustify == justify_ && Font.HasKashidaGlyph() == kashida_;
 }
 
-void TIncrementalConversion::Settle(const TFont& Font, std::int32_t Width, bool DoJustify) {
+void TIncrementalConversion::KeepSettings(const TFont& Font, std::int32_t Width, bool DoJustify) {
   font_ = &Font;
   width_ = Width;
   justify_ = DoJustify;
@@ -141,7 +141,7 @@ void TIncrementalConversion::ConvertAll() {
 void TIncrementalConversion::Convert(std::string_view Text, const TFont& Font, std::int32_t Width,
                                      bool DoJustify) {
   const bool same = SameSettings(Font, Width, DoJustify);
-  Settle(Font, Width, DoJustify);
+  KeepSettings(Font, Width, DoJustify);
   if (!same) {
     text_.assign(Text);
     ConvertAll();
@@ -178,7 +178,7 @@ void TIncrementalConversion::Edit(std::size_t Position, std::size_t Removed, std
     Edit(Position, Removed, Added);
     return;
   }
-  Settle(Font, Width, DoJustify);
+  KeepSettings(Font, Width, DoJustify);
   text_.replace(Position, Removed, Added);
   ConvertAll();
 }

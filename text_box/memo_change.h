@@ -2,7 +2,7 @@
 // box's own lines and to whoever follows the text.
 #pragma once
 
-#include <QtGlobal>
+#include <QMetaType>
 
 namespace zelvar {
 
@@ -14,3 +14,6 @@ struct TMemoChange {
 };
 
 }  // namespace zelvar
+
+// Carried by the text box's signal, and read back by tests that watch it.
+Q_DECLARE_METATYPE(zelvar::TMemoChange)

@@ -154,7 +154,7 @@ bool TFileCommands::OpenFile(const QString& Path) {
     return false;
   }
   folder_ = info.absolutePath();
-  window_->mmWin->setPlainText(text.Text);
+  window_->mmWin->SetText(text.Text);
   return true;
 }
 

@@ -4,14 +4,12 @@
 #include <QClipboard>
 #include <QFontInfo>
 #include <QLabel>
-#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
 #include <algorithm>
 #include <optional>
-#include <string>
 
 #include "caption_room.h"
 #include "colours.h"
@@ -19,7 +17,6 @@
 #include "file_commands.h"
 #include "font_size_combo_box.h"
 #include "handler_guard.h"
-#include "input_text.h"
 #include "line_width.h"
 #include "live_result.h"
 #include "memo.h"
@@ -31,7 +28,6 @@
 #include "result_view.h"
 #include "screen_fonts.h"
 #include "status_line.h"
-#include "zelvar/convert.h"
 
 namespace zelvar {
 
@@ -41,7 +37,7 @@ namespace {
 
 const QString kFontPrefix = QStringLiteral("QV");
 const QString kDefaultFont = QString::fromLatin1(kDefaultFamily);
-// Sizes above kMaxPoints fail like a size that is not a number.
+// The slider's last position that widens the line; past it the slider is set back.
 constexpr int kLineWidthLimit = 55;
 constexpr QSize kDesignedSize(608, 534);
 
@@ -136,11 +132,14 @@ TfrmMain::TfrmMain(QWidget* Parent, TFontServices Services)
 
   CreateControls();
   ConnectHandlers();
-  StatusLine = new TStatusLine(this, [this] { return mmWin->toPlainText(); });
+  StatusLine = new TStatusLine(this, [this] { return mmWin->Text(); });
   FileCommands = new TFileCommands(this);
   // Below this the buttons anchored to the right would leave the panels, and the text box
   // and the result would have no line left.
-  setMinimumSize(537, 385 + StatusLine->LineHeight() + MakeRoomForCaptions(this, 537));
+  setMinimumSize(
+      537, 385 + StatusLine->LineHeight() +
+               MakeRoomForCaptions(this, 537, {Panel4, Label2, Label3, false},
+                                   {Panel1, Label4, Label5, true}, {Panel5, Label6, Label7, true}));
   SetUpKeyboard();
   ApplyColours();
   qApp->installEventFilter(this);
@@ -404,8 +403,8 @@ void TfrmMain::UpdateResult(const TTextChange& Change) {
   const std::int32_t width = GetLineWidth();
   // Converts again only the lines the change can reach, and measures again only the
   // result's lines that changed.
-  ShowConversion(conversion_, *lbResult, mmWin->toPlainText(), Change, lbResult->MeasureFont(),
-                 width, justify);
+  ShowConversion(conversion_, *lbResult, mmWin->Text(), Change, lbResult->MeasureFont(), width,
+                 justify);
   TStatusFacts facts;
   facts.LineWidth = width;
   facts.Family = lbResult->MeasureFont().familyName();

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "paragraph_breaks.h"
 #include "windows1256.h"
 
 namespace zelvar {
@@ -43,7 +42,7 @@ TTextFile DecodeTextFile(std::string_view bytes) {
       return file;
     }
     if (bom) bytes.remove_prefix(kUtf8Bom.size());
-    file.Text = WithLfBreaks(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    file.Text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
     return file;
   }
   file.Windows1256 = true;
@@ -52,7 +51,7 @@ TTextFile DecodeTextFile(std::string_view bytes) {
     text[static_cast<qsizetype>(i)] =
         QChar(Windows1256ToUnicode(static_cast<std::uint8_t>(bytes[i])));
   }
-  file.Text = WithLfBreaks(std::move(text));
+  file.Text = std::move(text);
   return file;
 }
 

@@ -11,7 +11,7 @@
 namespace zelvar {
 
 struct TTextFile {
-  QString Text;                     // the file's characters, lines separated by LF
+  QString Text;                     // the file's characters, its line ends as they are
   bool Windows1256 = false;         // how it was read
   std::optional<TUtf8Error> Error;  // UTF-8 with a fault in it; Text is then empty
 };
@@ -19,8 +19,8 @@ struct TTextFile {
 /// UTF-8 when the bytes start with its byte order mark (dropped), are valid UTF-8, or hold
 /// more well-formed sequences of two or more bytes than faults: such a text is UTF-8 that
 /// was damaged, and read as Windows-1256 it would only turn into other letters. Otherwise
-/// Windows-1256, where Arabic letters seldom come in pairs that UTF-8 accepts. CR LF and a
-/// lone CR become LF, as the input box keeps them.
+/// Windows-1256, where Arabic letters seldom come in pairs that UTF-8 accepts. The line
+/// ends stay as they are: the text box makes every one an LF.
 TTextFile DecodeTextFile(std::string_view bytes);
 
 /// The fault in words, in Arabic, for the window's messages.

@@ -46,14 +46,14 @@ void Keystroke(benchmark::State& State, bool Paragraph) {
   QFont font(QStringLiteral("QVZelvarNaskh"));
   font.setPixelSize(16);  // 12 points at 96 pixels per inch
   view->SetFont(font);
-  memo->setPlainText(UnicodeText(Paragraph));
+  memo->SetText(UnicodeText(Paragraph));
   QApplication::processEvents();
 
   // The caret in the middle of the text, inside a word; each keystroke types a letter
   // there or takes the one typed before back, so that the text keeps its size. The keys
   // go through the text box's own handling, as a user's do.
   memo->setFocus();
-  memo->SetCursorPosition(memo->toPlainText().size() / 2);
+  memo->SetCursorPosition(memo->Text().size() / 2);
   QKeyEvent letter(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("\u0628"));
   QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
   QImage screen(window.size(), QImage::Format_RGB32);
@@ -66,7 +66,7 @@ void Keystroke(benchmark::State& State, bool Paragraph) {
     view->viewport()->render(&screen);
     benchmark::DoNotOptimize(screen.bits());
   }
-  State.counters["paragraphs"] = static_cast<double>(memo->toPlainText().count(u'\n') + 1);
+  State.counters["paragraphs"] = static_cast<double>(memo->Text().count(u'\n') + 1);
   State.counters["memo_lines"] = memo->LineCount();
   State.counters["result_lines"] = view->LineCount();
 }

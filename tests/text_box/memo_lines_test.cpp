@@ -104,7 +104,7 @@ TEST(TextBoxLines, MendedLinesEqualAWholeWrapping) {
   }
 }
 
-TEST(TextBoxLines, AWordLongerThanTheLineFillsLinesThatFit) {
+TEST(TextBoxLines, AWordLongerThanTheLineIsCutIntoLinesThatFit) {
   // A 2,000-letter word in a narrow font, read in runs of 512, on lines of 600 and 1,300
   // letters: every line fits, and the word after it starts a line only where it must.
   for (const qreal width : {600.0, 1300.0}) {
@@ -118,7 +118,8 @@ TEST(TextBoxLines, AWordLongerThanTheLineFillsLinesThatFit) {
       EXPECT_GT(end, starts[i]) << width << ", line " << i;
       EXPECT_LE(end - starts[i], width) << width << ", line " << i;
     }
-    EXPECT_EQ(starts.back(), width == 600 ? 1536 : 1024) << width;
+    // The short word after it fits beside the word's last part.
+    EXPECT_EQ(lines.LineOf(text.size() - 1), lines.LineOf(1999)) << width;
   }
 }
 
