@@ -58,7 +58,7 @@ bool TIncrementalConversion::SameSettings(const TFont& Font, std::int32_t Width,
          Width == width_ && route.Justify == justify_;
 }
 
-void TIncrementalConversion::Settle(const TFont& Font, std::int32_t Width, bool DoJustify) {
+void TIncrementalConversion::KeepSettings(const TFont& Font, std::int32_t Width, bool DoJustify) {
   const TRoute route = RouteFor(Font, DoJustify);
   font_ = &Font;
   width_ = Width;
@@ -153,7 +153,7 @@ void TIncrementalConversion::ConvertAll() {
 void TIncrementalConversion::Convert(std::string_view Text, const TFont& Font, std::int32_t Width,
                                      bool DoJustify) {
   const bool same = SameSettings(Font, Width, DoJustify);
-  Settle(Font, Width, DoJustify);
+  KeepSettings(Font, Width, DoJustify);
   if (!same) {
     text_.assign(Text);
     ConvertAll();
@@ -179,7 +179,7 @@ void TIncrementalConversion::Edit(std::size_t Position, std::size_t Removed, std
     Edit(Position, Removed, Added);
     return;
   }
-  Settle(Font, Width, DoJustify);
+  KeepSettings(Font, Width, DoJustify);
   text_.replace(Position, Removed, Added);
   ConvertAll();
 }

@@ -44,15 +44,15 @@ TInputText TIncrementalInput::Reset(std::u16string_view Text) {
   return input;
 }
 
-TIncrementalInput::TByteEdit TIncrementalInput::Edit(std::u16string_view Old,
-                                                     std::u16string_view New) {
-  if (Old.size() != units_ || cuts_.empty()) {
-    throw std::logic_error("TIncrementalInput::Edit from another text than the last one");
+TIncrementalInput::TByteEdit TIncrementalInput::Edit(std::u16string_view Text,
+                                                     const TTextChange& Change) {
+  if (cuts_.empty() || Change.Position > units_ || Change.Removed > units_ - Change.Position ||
+      Text.size() != units_ - Change.Removed + Change.Added) {
+    throw std::logic_error("TIncrementalInput::Edit of another text than the last one");
   }
-  const TChangedSpan change = ChangedSpan(Old, New);
-  if (change.Empty()) return {bytes_, 0, {}};
-  const std::size_t start = change.Start;
-  const std::size_t oldEnd = change.OldEnd;
+  if (Change.Removed == 0 && Change.Added == 0) return {bytes_, 0, {}};
+  const std::size_t start = Change.Position;
+  const std::size_t oldEnd = Change.Position + Change.Removed;
 
   // From the last cut before the change, where both texts are still the same (or the
   // text's start), to the first cut in the same end of both (or the text's end).
@@ -62,18 +62,18 @@ TIncrementalInput::TByteEdit TIncrementalInput::Edit(std::u16string_view Old,
   const auto to = std::partition_point(cuts_.begin() + 1, cuts_.end(),
                                        [oldEnd](const TCut& cut) { return cut.Unit < oldEnd; });
   const TCut oldTo = to == cuts_.end() ? TCut{units_, bytes_, unknown_, dropped_} : *to;
-  const std::size_t newTo = oldTo.Unit - Old.size() + New.size();
+  const std::size_t newTo = oldTo.Unit - units_ + Text.size();
   // Decoded again from a cut before the change to one in the text's unchanged end, which
   // is a cut point in the new text too: the units after it decode as they did.
   ZELVAR_EXPECT(from->Unit <= start && oldTo.Unit >= oldEnd);
-  ZELVAR_EXPECT(newTo == New.size() || IsUtf16CutPoint(New[newTo]));
+  ZELVAR_EXPECT(newTo == Text.size() || IsUtf16CutPoint(Text[newTo]));
 
   TByteEdit edit;
   edit.Position = from->Byte;
   edit.Removed = oldTo.Byte - from->Byte;
   std::vector<TCut> middle;
   TCut newEnd;
-  Decode(New, *from, newTo, edit.Added, middle, newEnd);
+  Decode(Text, *from, newTo, edit.Added, middle, newEnd);
 
   // The cuts after the change move with it; modular arithmetic shifts them either way.
   const TCut shift{newTo - oldTo.Unit, newEnd.Byte - oldTo.Byte, newEnd.Unknown - oldTo.Unknown,
@@ -89,7 +89,7 @@ TIncrementalInput::TByteEdit TIncrementalInput::Edit(std::u16string_view Old,
   cuts_.erase(cuts_.begin() + static_cast<std::ptrdiff_t>(kept),
               cuts_.begin() + static_cast<std::ptrdiff_t>(tail));
   cuts_.insert(cuts_.begin() + static_cast<std::ptrdiff_t>(kept), middle.begin(), middle.end());
-  units_ = New.size();
+  units_ = Text.size();
   bytes_ += shift.Byte;
   unknown_ += shift.Unknown;
   dropped_ += shift.Dropped;

@@ -11,6 +11,14 @@
 
 namespace zelvar {
 
+/// An edit of a text in UTF-16 units: units Position to Position + Removed became Added
+/// units. The text box knows it as it makes it, and it travels to the screen whole.
+struct TTextChange {
+  std::size_t Position = 0;
+  std::size_t Removed = 0;
+  std::size_t Added = 0;
+};
+
 class TIncrementalInput {
  public:
   /// Text() becomes Bytes.replace(Position, Removed, Added).
@@ -22,9 +30,10 @@ class TIncrementalInput {
 
   /// Decodes Text whole, as InputFromUtf16 does, and keeps where it may be cut.
   TInputText Reset(std::u16string_view Text);
-  /// The edit that turns the decoding of Old, the text last given, into that of New.
-  /// Only the units from a cut point before the change to one after it decode again.
-  TByteEdit Edit(std::u16string_view Old, std::u16string_view New);
+  /// The edit that turns the decoding of the text last given into that of Text, which is
+  /// that text after Change. Only the units from a cut point before the change to one
+  /// after it decode again.
+  TByteEdit Edit(std::u16string_view Text, const TTextChange& Change);
 
   /// The counts of a whole decoding of the text last given.
   std::size_t UnknownCount() const { return unknown_; }

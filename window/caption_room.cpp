@@ -13,11 +13,6 @@ namespace {
 // Between a caption and what it must stay clear of, as the design leaves it.
 constexpr int kGap = 3;
 
-template <class T>
-T* Child(QWidget* Parent, const char* Name) {
-  return Parent->findChild<T*>(QString::fromLatin1(Name));
-}
-
 // The panel's width when the window is MinimumWidth wide: the window's width less the
 // frames of the panels around it.
 int WidthAtMinimum(const TPanel* Panel, const QWidget* Window, int MinimumWidth) {
@@ -61,7 +56,7 @@ int HoldChildren(TPanel* Panel) {
 }
 
 // One step's panel: its number, its instruction, and whether its other controls sit under
-// the captions (rather than beside them). Returns how much the panel grew.
+// the captions. Returns how much the panel grew.
 int MakeRoomInStep(QWidget* Window, int MinimumWidth, TPanel* Panel, QLabel* Step,
                    QLabel* Instruction, bool ControlsBelow) {
   // Above the controls the instruction may take the panel's whole width, as narrow as the
@@ -97,16 +92,15 @@ int MakeRoomInStep(QWidget* Window, int MinimumWidth, TPanel* Panel, QLabel* Ste
 
 }  // namespace
 
-int MakeRoomForCaptions(QWidget* Window, int MinimumWidth) {
-  const auto step = [&](const char* Panel, const char* Number, const char* Instruction,
-                        bool ControlsBelow) {
-    return MakeRoomInStep(Window, MinimumWidth, Child<TPanel>(Window, Panel),
-                          Child<QLabel>(Window, Number), Child<QLabel>(Window, Instruction),
-                          ControlsBelow);
+int MakeRoomForCaptions(QWidget* Window, int MinimumWidth, const TCaptionedStep& Text,
+                        const TCaptionedStep& Settings, const TCaptionedStep& Result) {
+  const auto step = [&](const TCaptionedStep& Step) {
+    return MakeRoomInStep(Window, MinimumWidth, Step.Panel, Step.Number, Step.Instruction,
+                          Step.ControlsBelow);
   };
-  const int top = step("Panel4", "Label2", "Label3", false);
-  const int middle = step("Panel1", "Label4", "Label5", true);
-  const int bottom = step("Panel5", "Label6", "Label7", true);
+  const int top = step(Text);
+  const int middle = step(Settings);
+  const int bottom = step(Result);
   // The settings strip's growth adds to the window's height as it is; the text box and the
   // result share the rest equally, each under or over a panel that may have grown.
   return middle + 2 * std::max(top, bottom);

@@ -3,18 +3,31 @@
 // controls, and their panels grow to hold them.
 #pragma once
 
+class QLabel;
 class QWidget;
 
 namespace zelvar {
 
-/// In each of the window's three steps (Panel4, Panel1, Panel5), keeps the instruction
-/// (Label3, Label5, Label7) clear of its step number (Label2, Label4, Label6), which grows
-/// to the left, and lets an instruction too long for its designed width take the width
-/// free beside it, even in a window MinimumWidth wide, wrapping where that is not enough;
-/// moves the controls under the captions down as far as the captions now reach; and makes
-/// the panel tall enough for all its children. Call it once the controls are placed at
-/// their designed bounds. Returns how much taller the window must be at least for the text
-/// box and the result to keep the room they have at the designed font size.
-int MakeRoomForCaptions(QWidget* Window, int MinimumWidth);
+class TPanel;
+
+/// One of the window's three steps: its panel, its number and its instruction, and
+/// whether its other controls sit under the captions (rather than beside them).
+struct TCaptionedStep {
+  TPanel* Panel;
+  QLabel* Number;
+  QLabel* Instruction;
+  bool ControlsBelow;
+};
+
+/// In each of the window's three steps (the text's, the settings', the result's, top to
+/// bottom), keeps the instruction clear of its step number, which grows to the left, and
+/// lets an instruction too long for its designed width take the width free beside it, even
+/// in a window MinimumWidth wide, wrapping where that is not enough; moves the controls
+/// under the captions down as far as the captions now reach; and makes the panel tall
+/// enough for all its children. Call it once the controls are placed at their designed
+/// bounds. Returns how much taller the window must be at least for the text box and the
+/// result to keep the room they have at the designed font size.
+int MakeRoomForCaptions(QWidget* Window, int MinimumWidth, const TCaptionedStep& Text,
+                        const TCaptionedStep& Settings, const TCaptionedStep& Result);
 
 }  // namespace zelvar

@@ -41,7 +41,9 @@ class TFileCommands : public QObject {
   std::function<QString()> AskOpenPath;
   std::function<QString()> AskSavePath;
 
-  /// The largest file Open reads; the window converts its whole input on every keystroke.
+  /// The largest file Open reads: the window holds the text, its lines, its undo history
+  /// and its result in memory, and a keystroke's bookkeeping grows with the number of
+  /// lines. Larger files are for the command line.
   static constexpr qint64 kMaxOpenBytes = 8 * 1024 * 1024;
 
  protected:

@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QFontInfo>
 #include <QLabel>
-#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSlider>
@@ -21,9 +20,8 @@
 #include "file_commands.h"
 #include "font_size_combo_box.h"
 #include "handler_guard.h"
-#include "input_text.h"
 #include "line_width.h"
-#include "live_conversion.h"
+#include "live_result.h"
 #include "memo.h"
 #include "outer_size.h"
 #include "panel.h"
@@ -34,7 +32,6 @@
 #include "screen_fonts.h"
 #include "status_line.h"
 #include "target_setting.h"
-#include "zelvar/convert.h"
 
 namespace zelvar {
 
@@ -44,7 +41,7 @@ namespace {
 
 const QString kFontPrefix = QStringLiteral("QV");
 const QString kDefaultFont = QString::fromLatin1(kDefaultFamily);
-// Sizes above kMaxPoints fail like a size that is not a number.
+// The slider's last position that widens the line; past it the slider is set back.
 constexpr int kLineWidthLimit = 55;
 constexpr QSize kDesignedSize(608, 534);
 
@@ -139,12 +136,15 @@ TfrmMain::TfrmMain(QWidget* Parent, TFontServices Services)
 
   CreateControls();
   ConnectHandlers();
-  StatusLine = new TStatusLine(this, [this] { return mmWin->toPlainText(); });
+  StatusLine = new TStatusLine(this, [this] { return mmWin->Text(); });
   StatusLine->SetTargetsAlike([this] { return lbResult->TargetsMeasureAlike(); });
   FileCommands = new TFileCommands(this);
   // Below this the buttons anchored to the right would leave the panels, and the text box
   // and the result would have no line left.
-  setMinimumSize(537, 385 + StatusLine->LineHeight() + MakeRoomForCaptions(this, 537));
+  setMinimumSize(
+      537, 385 + StatusLine->LineHeight() +
+               MakeRoomForCaptions(this, 537, {Panel4, Label2, Label3, false},
+                                   {Panel1, Label4, Label5, true}, {Panel5, Label6, Label7, true}));
   SetUpKeyboard();
   ApplyColours();
   qApp->installEventFilter(this);
@@ -269,7 +269,8 @@ void TfrmMain::ConnectHandlers() {
   const auto guarded = [this](THandler Handler) {
     return [this, Handler] { RunGuarded([&] { (this->*Handler)(); }); };
   };
-  connect(mmWin, &TMemo::textChanged, this, guarded(&TfrmMain::mmWinChange));
+  connect(mmWin, &TMemo::Changed, this,
+          [this](const TMemoChange& Change) { RunGuarded([&] { mmWinChange(Change); }); });
   cbQVFonts->OnChange = [this](QObject*) { RunGuarded([&] { cbQVFontsChange(); }); };
   FontSizeComboBox1->OnChange = cbQVFonts->OnChange;
   connect(sbDoJustify, &QToolButton::clicked, this, guarded(&TfrmMain::sbDoJustifyClick));
@@ -357,7 +358,11 @@ void TfrmMain::FormResize() {
   UpdateResult();
 }
 
-void TfrmMain::mmWinChange() { UpdateResult(); }
+void TfrmMain::mmWinChange(const TMemoChange& Change) {
+  UpdateResult(TTextChange{static_cast<std::size_t>(Change.Position),
+                           static_cast<std::size_t>(Change.Removed),
+                           static_cast<std::size_t>(Change.Added)});
+}
 
 void TfrmMain::cbQVFontsChange() {
   bool failed = false;
@@ -424,13 +429,13 @@ void TfrmMain::sbMinimizeClick() { window()->showMinimized(); }
 
 void TfrmMain::sbExitClick() { QCoreApplication::quit(); }
 
-void TfrmMain::UpdateResult() {
+void TfrmMain::UpdateResult(const TTextChange& Change) {
   const bool justify = sbDoJustify->isChecked();
-  const QString memo = mmWin->toPlainText();
   const std::int32_t width = GetLineWidth();
-  // Converts again only the paragraphs that changed since the last update.
-  TLiveConversion& conversion = TLiveConversion::Of(mmWin);
-  lbResult->SetCaption(conversion.Convert(memo, lbResult->MeasureFont(), width, justify));
+  // Converts again only the lines the change can reach, and measures again only the
+  // result's lines that changed.
+  ShowConversion(conversion_, *lbResult, mmWin->Text(), Change, lbResult->MeasureFont(), width,
+                 justify);
   TStatusFacts facts;
   facts.LineWidth = width;
   facts.Family = lbResult->MeasureFont().familyName();
@@ -438,8 +443,8 @@ void TfrmMain::UpdateResult() {
   facts.Dpi = lbResult->logicalDpiY();
   facts.Justify = justify;
   facts.Target = lbResult->MeasureFont().target();
-  facts.UnknownCount = conversion.Input().UnknownCount;
-  facts.DroppedCount = conversion.Input().DroppedCount;
+  facts.UnknownCount = conversion_.Input().UnknownCount;
+  facts.DroppedCount = conversion_.Input().DroppedCount;
   StatusLine->Show(facts, lbResult->MeasureFont());
 }
 

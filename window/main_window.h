@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "live_conversion.h"
+
 class QAction;
 class QComboBox;
 class QLabel;
@@ -20,6 +22,7 @@ class TFileCommands;
 class TFontSizeComboBox;
 class TFontSizeSource;
 class TMemo;
+struct TMemoChange;
 class TPanel;
 class TResultView;
 class TStatusLine;
@@ -61,13 +64,14 @@ class TfrmMain : public QWidget {
   void SetUpKeyboard();
   // The instructions' and the justify symbol's colours, from the palette in force.
   void ApplyColours();
-  void UpdateResult();
+  // The result after Change to the text, or after a new setting (no change).
+  void UpdateResult(const TTextChange& Change = {});
   void CorrectOuterSize();
   std::int32_t GetLineWidth() const;
 
   void FormCreate();
   void FormResize();
-  void mmWinChange();
+  void mmWinChange(const TMemoChange& Change);
   void cbQVFontsChange();
   void cbTargetChange();
   void sbDoJustifyClick();
@@ -109,6 +113,7 @@ class TfrmMain : public QWidget {
   TStatusLine* StatusLine;      // widths, the equivalent command, what the input lost
 
   TFontServices services_;
+  TLiveConversion conversion_;  // the text box's text converted, kept from edit to edit
   bool outerSizeSet_ = false;
   int viewPoints_ = 12;  // the size the view shows, in points
 };

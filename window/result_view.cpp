@@ -24,39 +24,9 @@ TResultView::TResultView(QWidget* Parent) : QAbstractScrollArea(Parent) {
   SetFont(font());
 }
 
-namespace {
-
-// Captions compared a block at a time, at the speed of memcmp, and then byte by byte.
-constexpr std::size_t kBlock = 4096;
-
-std::size_t CommonStart(std::string_view A, std::string_view B) {
-  const std::size_t n = std::min(A.size(), B.size());
-  std::size_t i = 0;
-  while (i + kBlock <= n && std::memcmp(A.data() + i, B.data() + i, kBlock) == 0) i += kBlock;
-  while (i < n && A[i] == B[i]) ++i;
-  return i;
-}
-
-std::size_t CommonEnd(std::string_view A, std::string_view B, std::size_t Limit) {
-  std::size_t i = 0;
-  while (i + kBlock <= Limit && std::memcmp(A.data() + A.size() - i - kBlock,
-                                            B.data() + B.size() - i - kBlock, kBlock) == 0) {
-    i += kBlock;
-  }
-  while (i < Limit && A[A.size() - 1 - i] == B[B.size() - 1 - i]) ++i;
-  return i;
-}
-
-}  // namespace
-
 void TResultView::SetCaption(std::string Caption) {
-  const std::size_t start = CommonStart(caption_, Caption);
-  const std::size_t end =
-      CommonEnd(caption_, Caption, std::min(caption_.size(), Caption.size()) - start);
-  const std::size_t removed = caption_.size() - start - end;
-  const std::size_t added = Caption.size() - start - end;
   caption_ = std::move(Caption);
-  Relayout(start, removed, added);
+  Relayout();
 }
 
 void TResultView::ReplaceCaption(std::size_t Position, std::size_t Removed,
@@ -132,6 +102,8 @@ void TResultView::Relayout(std::size_t Position, std::size_t Removed, std::size_
     viewport()->update();
     return;
   }
+  // Moving the line starts after the change is linear in the number of lines, as the text
+  // box's own bookkeeping is: well within a frame for the largest text the window takes.
   // The lines from the one that holds the change's first byte (the CR LF before it lies
   // before the change) to the first one whose CR LF before it lies wholly after the
   // change: those after it are the same lines, moved.
@@ -153,13 +125,24 @@ void TResultView::Relayout(std::size_t Position, std::size_t Removed, std::size_
   }
   lineStarts_.erase(lineStarts_.begin() + firstIndex, lineStarts_.begin() + lastIndex);
   lineStarts_.insert(lineStarts_.begin() + firstIndex, starts.begin(), starts.end());
+  // The widest line is kept as Qt's editor keeps it: searched for again only where the
+  // widest may have gone, which costs a pass over the widths, linear in the number of lines
+  // (a fraction of a millisecond for the largest text the window takes, a file of 8 MB).
+  const bool widestGone = std::find(widths_.begin() + firstIndex, widths_.begin() + lastIndex,
+                                    widest_) != widths_.begin() + lastIndex;
   widths_.erase(widths_.begin() + firstIndex, widths_.begin() + lastIndex);
   widths_.insert(widths_.begin() + firstIndex, starts.size(), 0);
+  std::int64_t widestNew = 0;
   for (std::size_t i = 0; i < starts.size(); ++i) {
     const std::size_t line = static_cast<std::size_t>(firstIndex) + i;
     widths_[line] = qvFont_->TextWidth(Line(line));
+    widestNew = std::max(widestNew, widths_[line]);
   }
-  widest_ = *std::max_element(widths_.begin(), widths_.end());
+  if (widestNew >= widest_) {
+    widest_ = widestNew;
+  } else if (widestGone) {
+    widest_ = *std::max_element(widths_.begin(), widths_.end());
+  }
   UpdateScrollRanges();
   viewport()->update();
 }

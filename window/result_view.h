@@ -20,7 +20,7 @@ class TResultView : public QAbstractScrollArea {
 
   /// Glyph codes, lines separated by CR LF.
   const std::string& Caption() const { return caption_; }
-  /// Measures again only the lines where Caption differs from the one shown.
+  /// Replaces the whole caption, measuring every line.
   void SetCaption(std::string Caption);
   /// Replaces bytes Position to Position + Removed of the caption by Added, measuring
   /// again only the lines the change reaches: a keystroke's update of a long result
@@ -68,7 +68,7 @@ class TResultView : public QAbstractScrollArea {
   std::optional<QvFont> qvFont_;
   std::vector<std::size_t> lineStarts_;  // offsets into caption_, one per line
   std::vector<std::int64_t> widths_;     // of each line, measured
-  std::int64_t widest_ = 0;
+  std::int64_t widest_ = 0;              // the largest of widths_
 };
 
 }  // namespace zelvar

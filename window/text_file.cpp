@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "paragraph_breaks.h"
 #include "windows1256.h"
 
 namespace zelvar {
@@ -113,7 +112,7 @@ TTextFile Read(std::string_view bytes, TFileEncoding encoding, std::size_t skipp
       break;
   }
   if ((file.NotText = FindNotText(text, encoding, skipped))) return file;
-  file.Text = WithLfBreaks(std::move(text));
+  file.Text = std::move(text);
   return file;
 }
 

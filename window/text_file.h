@@ -22,7 +22,7 @@ struct TNotText {
 };
 
 struct TTextFile {
-  QString Text;  // the file's characters, lines separated by LF; empty after a fault
+  QString Text;  // the file's characters, its line ends as they are; empty after a fault
   TFileEncoding Encoding = TFileEncoding::Utf8;  // how it was read
   std::optional<TUtf8Error> Error;               // UTF-8 with a fault in it
   std::optional<TNotText> NotText;               // read as Encoding, it is no text
@@ -35,7 +35,8 @@ struct TTextFile {
 /// well-formed sequences of two or more bytes than faults: such a text is UTF-8 that was
 /// damaged, and read as Windows-1256 it would only turn into other letters. Otherwise
 /// Windows-1256, where Arabic letters seldom come in pairs that UTF-8 accepts. What is read
-/// must be text (see TNotText); CR LF and a lone CR become LF, as the input box keeps them.
+/// must be text (see TNotText). The line ends stay as they are: the text box makes every one
+/// an LF.
 TTextFile DecodeTextFile(std::string_view bytes);
 
 /// The fault in words, in Arabic, for the window's messages.

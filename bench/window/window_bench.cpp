@@ -17,6 +17,7 @@
 #include "arabic_text.h"
 #include "file_commands.h"
 #include "live_conversion.h"
+#include "live_result.h"
 #include "main_window.h"
 #include "memo.h"
 #include "qv_font.h"
@@ -62,7 +63,7 @@ void TypeInTheMiddle(benchmark::State& State, TWindow& Window, const QString& Ty
   TResultView* view = Window.view;
   QApplication::processEvents();
   memo->setFocus();
-  memo->SetCursorPosition(memo->toPlainText().size() / 2);
+  memo->SetCursorPosition(memo->Text().size() / 2);
   QKeyEvent letter(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, Typed);
   QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
   QImage screen(window.size(), QImage::Format_RGB32);
@@ -75,7 +76,7 @@ void TypeInTheMiddle(benchmark::State& State, TWindow& Window, const QString& Ty
     view->viewport()->render(&screen);
     benchmark::DoNotOptimize(screen.bits());
   }
-  State.counters["paragraphs"] = static_cast<double>(memo->toPlainText().count(u'\n') + 1);
+  State.counters["paragraphs"] = static_cast<double>(memo->Text().count(u'\n') + 1);
   State.counters["memo_lines"] = memo->LineCount();
   State.counters["result_lines"] = view->LineCount();
 }
@@ -83,7 +84,7 @@ void TypeInTheMiddle(benchmark::State& State, TWindow& Window, const QString& Ty
 // A letter typed inside a word.
 void Keystroke(benchmark::State& State, bool Paragraph) {
   TWindow window;
-  window.memo->setPlainText(UnicodeText(Paragraph));
+  window.memo->SetText(UnicodeText(Paragraph));
   TypeInTheMiddle(State, window, QStringLiteral("\u0628"));
 }
 
@@ -139,23 +140,26 @@ BENCHMARK(KeystrokeInDigits)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 class TResultKeystroke {
  public:
   explicit TResultKeystroke(bool Paragraph)
-      : Live(TLiveConversion::Of(&Owner)), Text(UnicodeText(Paragraph)), middle_(Text.size() / 2) {
+      : Text(UnicodeText(Paragraph)), middle_(Text.size() / 2) {
     View.resize(535, 200);
     View.show();
     QFont font(QStringLiteral("QVZelvarNaskh"));
     font.setPixelSize(16);
     View.SetFont(font);
-    View.SetCaption(Live.Convert(Text, View.MeasureFont(), kWidth, true));
+    ShowConversion(Live, View, Text, {}, View.MeasureFont(), kWidth, true);
     screen_ = QImage(View.size(), QImage::Format_RGB32);
   }
 
-  void Type() {
-    if (typed_) {
-      Text.remove(middle_, 1);
-    } else {
-      Text.insert(middle_, QChar(0x0628));
-    }
+  // The change, as the text box hands it on.
+  TTextChange Type() {
+    const auto at = static_cast<std::size_t>(middle_);
     typed_ = !typed_;
+    if (typed_) {
+      Text.insert(middle_, QChar(0x0628));
+      return {at, 0, 1};
+    }
+    Text.remove(middle_, 1);
+    return {at, 1, 0};
   }
   void Paint() {
     View.viewport()->render(&screen_);
@@ -163,9 +167,8 @@ class TResultKeystroke {
   }
 
   static constexpr std::int32_t kWidth = 399;  // the window's line width at its start
-  QObject Owner;
   TResultView View;
-  TLiveConversion& Live;
+  TLiveConversion Live;
   QString Text;
 
  private:
@@ -177,9 +180,9 @@ class TResultKeystroke {
 void ResultUpdate(benchmark::State& State, bool Paragraph) {
   TResultKeystroke keystroke(Paragraph);
   for (auto _ : State) {
-    keystroke.Type();
-    keystroke.View.SetCaption(keystroke.Live.Convert(keystroke.Text, keystroke.View.MeasureFont(),
-                                                     TResultKeystroke::kWidth, true));
+    const TTextChange change = keystroke.Type();
+    ShowConversion(keystroke.Live, keystroke.View, keystroke.Text, change,
+                   keystroke.View.MeasureFont(), TResultKeystroke::kWidth, true);
     keystroke.Paint();
   }
   State.counters["result_lines"] = keystroke.View.LineCount();
@@ -190,27 +193,6 @@ void ResultUpdateInOneParagraph(benchmark::State& State) { ResultUpdate(State, t
 
 BENCHMARK(ResultUpdateInParagraphs)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(ResultUpdateInOneParagraph)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-// The same keystroke through the path that hands the view only the change: no whole
-// result is made and no whole caption compared.
-void ResultChange(benchmark::State& State, bool Paragraph) {
-  TResultKeystroke keystroke(Paragraph);
-  for (auto _ : State) {
-    keystroke.Type();
-    const TIncrementalConversion::TChange change = keystroke.Live.Update(
-        keystroke.Text, keystroke.View.MeasureFont(), TResultKeystroke::kWidth, true);
-    keystroke.View.ReplaceCaption(change.Position, change.Removed,
-                                  keystroke.Live.Result(change.Position, change.Added));
-    keystroke.Paint();
-  }
-  State.counters["result_lines"] = keystroke.View.LineCount();
-}
-
-void ResultChangeInParagraphs(benchmark::State& State) { ResultChange(State, false); }
-void ResultChangeInOneParagraph(benchmark::State& State) { ResultChange(State, true); }
-
-BENCHMARK(ResultChangeInParagraphs)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(ResultChangeInOneParagraph)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // A megabyte pasted over the text, as the Paste button does: the text box wraps all of
 // it, and the whole result is converted and laid out.

@@ -24,6 +24,9 @@
 
 namespace zelvar {
 
+// Named as Qt names its font classes (QRawFont), its own members in Qt's lowerCamelCase;
+// the members in the engine's PascalCase (TextWidth, HasKashidaGlyph, Advances) are the
+// engine's font interface, which it implements and cannot rename.
 class QvFont final : public TAdvanceFont {
  public:
   using Encoding = TFontEncoding;

@@ -71,7 +71,6 @@ TEST(IncrementalInput, RandomEditsGiveTheWholeDecoding) {
     std::string bytes = input.Reset(text).Text;
     ExpectWhole(input, bytes, text);
     for (int step = 0; step < 80; ++step) {
-      const std::u16string old = text;
       const std::size_t position =
           step % 4 == 0 ? (random() % 2 ? 0 : text.size()) : random() % (text.size() + 1);
       const std::size_t removed = random() % (std::min<std::size_t>(text.size() - position, 6) + 1);
@@ -82,7 +81,8 @@ TEST(IncrementalInput, RandomEditsGiveTheWholeDecoding) {
       if (random() % 2 == 0 && removed == 0 && !added.empty()) added.resize(1);
       text.replace(position, removed, added);
       SCOPED_TRACE("round " + std::to_string(round) + " step " + std::to_string(step));
-      const TIncrementalInput::TByteEdit edit = input.Edit(old, text);
+      const TIncrementalInput::TByteEdit edit =
+          input.Edit(text, TTextChange{position, removed, added.size()});
       ASSERT_LE(edit.Position + edit.Removed, bytes.size());
       bytes.replace(edit.Position, edit.Removed, edit.Added);
       ExpectWhole(input, bytes, text);
@@ -97,9 +97,8 @@ TEST(IncrementalInput, AKeystrokeDecodesOnlyUnitsNearIt) {
   TIncrementalInput input;
   std::string bytes = input.Reset(text).Text;
   for (const std::size_t position : {std::size_t{0}, text.size() / 2, text.size()}) {
-    const std::u16string old = text;
     text.insert(position, u"\u0654");  // may compose with the letter before
-    const TIncrementalInput::TByteEdit edit = input.Edit(old, text);
+    const TIncrementalInput::TByteEdit edit = input.Edit(text, TTextChange{position, 0, 1});
     EXPECT_LT(edit.Removed + edit.Added.size(), 2000u) << position;
     bytes.replace(edit.Position, edit.Removed, edit.Added);
     ExpectWhole(input, bytes, text);

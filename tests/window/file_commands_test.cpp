@@ -193,11 +193,13 @@ void TFileCommandsTest::decode_data() {
   const QByteArray kUtf8 = kText.toUtf8();
   QTest::newRow("UTF-8") << kUtf8 << kText << utf8 << -1 << -1;
   QTest::newRow("UTF-8, CR LF and a lone CR")
-      << QByteArray("a\r\nb\rc\n") << QStringLiteral("a\nb\nc\n") << utf8 << -1 << -1;
+      << QByteArray("a\r\nb\rc\n") << QStringLiteral("a\r\nb\rc\n") << utf8 << -1 << -1;
   QTest::newRow("UTF-8 with a byte order mark")
       << QByteArray("\xEF\xBB\xBF") + kUtf8 << kText << utf8 << -1 << -1;
   QTest::newRow("Windows-1256") << Windows1256(kText) << kText << cp1256 << -1 << -1;
-  QTest::newRow("Windows-1256, CR LF") << Crlf(Windows1256(kText)) << kText << cp1256 << -1 << -1;
+  QTest::newRow("Windows-1256, CR LF")
+      << Crlf(Windows1256(kText)) << QString(kText).replace(u'\n', QStringLiteral("\r\n")) << cp1256
+      << -1 << -1;
   // A letter and a question mark whose two bytes happen to be a UTF-8 character: the rest
   // of the text decides.
   QTest::newRow("Windows-1256 with a pair UTF-8 accepts")
@@ -208,7 +210,8 @@ void TFileCommandsTest::decode_data() {
   QTest::newRow("UTF-16LE with a byte order mark")
       << Utf16(kText, true, true) << kText << utf16LE << -1 << -1;
   QTest::newRow("UTF-16BE with a byte order mark, CR LF")
-      << Utf16(QString(kText).replace("\n", "\r\n"), false, true) << kText << utf16BE << -1 << -1;
+      << Utf16(QString(kText).replace("\n", "\r\n"), false, true)
+      << QString(kText).replace("\n", "\r\n") << utf16BE << -1 << -1;
   QTest::newRow("UTF-16LE without one")
       << Utf16(kText, true, false) << kText << utf16LE << -1 << -1;
   QTest::newRow("UTF-16BE without one")
@@ -273,10 +276,10 @@ void TFileCommandsTest::openAndSave() {
   QVERIFY(Write(input, bytes));
   QVERIFY(Write(saved, "an earlier file, replaced"));
   const auto window = NewWindow();
-  Control<TMemo>(*window, "mmWin")->setPlainText(QStringLiteral("replaced"));
+  Control<TMemo>(*window, "mmWin")->SetText(QStringLiteral("replaced"));
 
   QVERIFY(window->Files().OpenFile(input));
-  QCOMPARE(Control<TMemo>(*window, "mmWin")->toPlainText(), kText);
+  QCOMPARE(Control<TMemo>(*window, "mmWin")->Text(), kText);
   QVERIFY(window->Files().SaveResult(saved));
 
   // The command line on the text the window now holds (Unicode, whatever the file's
@@ -333,7 +336,7 @@ void TFileCommandsTest::openFails() {
   const QString path = dir_.filePath(name);
   if (!bytes.isEmpty()) QVERIFY(Write(path, bytes));
   const auto window = NewWindow();
-  Control<TMemo>(*window, "mmWin")->setPlainText(QStringLiteral("بب"));
+  Control<TMemo>(*window, "mmWin")->SetText(QStringLiteral("بب"));
   const std::string result = Control<TResultView>(*window, "lbResult")->Caption();
 
   TShownFailures shown;
@@ -343,7 +346,7 @@ void TFileCommandsTest::openFails() {
   QVERIFY2(message.startsWith(QStringLiteral("تعذر فتح الملف:")), qPrintable(message));
   QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
   QVERIFY2(message.contains(why), qPrintable(message));
-  QCOMPARE(Control<TMemo>(*window, "mmWin")->toPlainText(), QStringLiteral("بب"));
+  QCOMPARE(Control<TMemo>(*window, "mmWin")->Text(), QStringLiteral("بب"));
   QCOMPARE(Hex(Control<TResultView>(*window, "lbResult")->Caption()), Hex(result));
   QFile::remove(path);
 }
@@ -391,7 +394,7 @@ void TFileCommandsTest::saveFails() {
   QVERIFY(Write(folder.filePath(QStringLiteral("result.txt")), old));
   const QString path = folder.filePath(target);
   const auto window = NewWindow();
-  Control<TMemo>(*window, "mmWin")->setPlainText(kText);
+  Control<TMemo>(*window, "mmWin")->SetText(kText);
   QVERIFY(Control<TResultView>(*window, "lbResult")->Caption().size() >
           static_cast<std::size_t>(fileSizeLimit) + 100);
 
@@ -566,7 +569,7 @@ void TFileCommandsTest::drop() {
   QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(target, &drop);
   QVERIFY(drop.isAccepted());
-  QTRY_COMPARE(Control<TMemo>(*window, "mmWin")->toPlainText(), kText);
+  QTRY_COMPARE(Control<TMemo>(*window, "mmWin")->Text(), kText);
   QCOMPARE(Control<TComboBox>(*window, "cbQVFonts")->Text(), QStringLiteral("QVtFixtureAnsi"));
 }
 
@@ -588,14 +591,14 @@ void TFileCommandsTest::shortcuts() {
   });
   QTest::keyClick(Control<TMemo>(*window, "mmWin"), Qt::Key_O, Qt::ControlModifier);
   QCOMPARE(asked, QStringLiteral("فتح ملف نصي"));
-  QCOMPARE(Control<TMemo>(*window, "mmWin")->toPlainText(), QString());
+  QCOMPARE(Control<TMemo>(*window, "mmWin")->Text(), QString());
   window->activateWindow();  // back from the dialog
   QVERIFY(QTest::qWaitForWindowActive(window.get()));
 
   window->Files().AskOpenPath = [&] { return input; };
   window->Files().AskSavePath = [&] { return output; };
   QTest::keyClick(Control<TMemo>(*window, "mmWin"), Qt::Key_O, Qt::ControlModifier);
-  QCOMPARE(Control<TMemo>(*window, "mmWin")->toPlainText(), kText);
+  QCOMPARE(Control<TMemo>(*window, "mmWin")->Text(), kText);
   QTest::keyClick(Control<TMemo>(*window, "mmWin"), Qt::Key_S, Qt::ControlModifier);
   const std::string& codes = Control<TResultView>(*window, "lbResult")->Caption();
   QCOMPARE(Read(output).toHex(' ').toUpper(), Hex(codes));
@@ -611,7 +614,7 @@ void TFileCommandsTest::shortcuts() {
 
   // In the input box, Ctrl+C stays the box's own.
   Control<TMemo>(*window, "mmWin")->setFocus();
-  Control<TMemo>(*window, "mmWin")->selectAll();
+  Control<TMemo>(*window, "mmWin")->SelectAll();
   QTest::keyClick(Control<TMemo>(*window, "mmWin"), Qt::Key_C, Qt::ControlModifier);
   QCOMPARE(QGuiApplication::clipboard()->text(), kText);
   QVERIFY(!QGuiApplication::clipboard()->mimeData()->hasFormat("#1"));

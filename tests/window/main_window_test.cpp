@@ -54,7 +54,7 @@ void UserEdits(TComboBox* Box, const QString& Text) {
 
 // What the view should show: the memo converted in the view's font at the track bar's width.
 std::string Converted(const TfrmMain& Window, bool Justify) {
-  const QString memo = Control<TMemo>(Window, "mmWin")->toPlainText();
+  const QString memo = Control<TMemo>(Window, "mmWin")->Text();
   const std::string text =
       InputFromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(memo.utf16()),
                                          static_cast<std::size_t>(memo.size())))
@@ -175,7 +175,7 @@ void TMainWindowTest::startState() {
   QCOMPARE(window.windowTitle(), QStringLiteral("Zelvar"));
   QCOMPARE(window.layoutDirection(), Qt::RightToLeft);
   QCOMPARE(Control<QSlider>(window, "TrackBar1")->layoutDirection(), Qt::LeftToRight);
-  QCOMPARE(Control<TMemo>(window, "mmWin")->toPlainText(), QString());
+  QCOMPARE(Control<TMemo>(window, "mmWin")->Text(), QString());
   QCOMPARE(Control<TResultView>(window, "lbResult")->Caption(), std::string());
   QVERIFY(Control<QToolButton>(window, "sbDoJustify")->isChecked());
   QCOMPARE(Control<QSlider>(window, "TrackBar1")->value(), 20);
@@ -266,7 +266,7 @@ void TMainWindowTest::typingArabic() {
   const auto window = NewWindow({"QVtFixtureAnsi"});
   UserEdits(Control<TComboBox>(*window, "cbQVFonts"), QStringLiteral("QVtFixtureAnsi"));
   Type(Control<TMemo>(*window, "mmWin"), typed);
-  QCOMPARE(Control<TMemo>(*window, "mmWin")->toPlainText(), typed);
+  QCOMPARE(Control<TMemo>(*window, "mmWin")->Text(), typed);
   QCOMPARE(Hex(Control<TResultView>(*window, "lbResult")->Caption()), glyphs);
 }
 
@@ -327,7 +327,7 @@ void TMainWindowTest::fontAndSize() {
   QFETCH(int, pixels);
   QFETCH(QString, sizeAfter);
   const auto window = NewWindow({"QVtFixtureAnsi", "QVtFixtureSymbol"});
-  Control<TMemo>(*window, "mmWin")->setPlainText(kParagraph);
+  Control<TMemo>(*window, "mmWin")->SetText(kParagraph);
   Control<TComboBox>(*window, "cbQVFonts")->SetText(fontText);
   UserEdits(Control<TFontSizeComboBox>(*window, "FontSizeComboBox1"), sizeText);
   // Enter, or focus leaving
@@ -347,7 +347,7 @@ void TMainWindowTest::fontAndSize() {
 
 void TMainWindowTest::pickFromLists() {
   const auto window = NewWindow({"QVtFixtureAnsi", "QVtFixtureSymbol"});
-  Control<TMemo>(*window, "mmWin")->setPlainText(kParagraph);
+  Control<TMemo>(*window, "mmWin")->SetText(kParagraph);
   const int font =
       Control<TComboBox>(*window, "cbQVFonts")->IndexOf(QStringLiteral("QVtFixtureSymbol"));
   Control<TComboBox>(*window, "cbQVFonts")->setCurrentIndex(font);
@@ -384,7 +384,7 @@ void TMainWindowTest::trackBarLimit() {
   QFETCH(int, changes);
   const auto window = NewWindow({"QVtFixtureAnsi"});
   UserEdits(Control<TComboBox>(*window, "cbQVFonts"), QStringLiteral("QVtFixtureAnsi"));
-  Control<TMemo>(*window, "mmWin")->setPlainText(kParagraph);
+  Control<TMemo>(*window, "mmWin")->SetText(kParagraph);
   const std::string before = Control<TResultView>(*window, "lbResult")->Caption();
   const QSignalSpy spy(Control<QSlider>(*window, "TrackBar1"), &QSlider::valueChanged);
   Control<QSlider>(*window, "TrackBar1")->setValue(set);
@@ -398,7 +398,7 @@ void TMainWindowTest::trackBarLimit() {
 void TMainWindowTest::justifyToggle() {
   const auto window = NewWindow({"QVtFixtureAnsi"});
   UserEdits(Control<TComboBox>(*window, "cbQVFonts"), QStringLiteral("QVtFixtureAnsi"));
-  Control<TMemo>(*window, "mmWin")->setPlainText(kParagraph);
+  Control<TMemo>(*window, "mmWin")->SetText(kParagraph);
   const std::string justified = Control<TResultView>(*window, "lbResult")->Caption();
   QCOMPARE(Hex(justified), Hex(Converted(*window, true)));
 
@@ -466,7 +466,7 @@ void TMainWindowTest::resultBytes() {
   UserEdits(Control<TFontSizeComboBox>(*window, "FontSizeComboBox1"), QStringLiteral("8"));
   Control<QSlider>(*window, "TrackBar1")->setValue(position);
   if (!justify) QTest::mouseClick(Control<QToolButton>(*window, "sbDoJustify"), Qt::LeftButton);
-  Control<TMemo>(*window, "mmWin")->setPlainText(text);
+  Control<TMemo>(*window, "mmWin")->SetText(text);
   const QSlider* track = Control<QSlider>(*window, "TrackBar1");
   QCOMPARE(LineWidthFor(track->width(), track->value()), width);
   QCOMPARE(Hex(Control<TResultView>(*window, "lbResult")->Caption()), expected);
@@ -501,7 +501,7 @@ void TMainWindowTest::clearAndPaste() {
   QTest::mouseClick(paste ? Control<QPushButton>(*window, "sbWinPaste")
                           : Control<QPushButton>(*window, "sbWinClear"),
                     Qt::LeftButton);
-  QCOMPARE(Control<TMemo>(*window, "mmWin")->toPlainText(), memo);
+  QCOMPARE(Control<TMemo>(*window, "mmWin")->Text(), memo);
   QCOMPARE(Hex(Control<TResultView>(*window, "lbResult")->Caption()), glyphs);
 }
 
@@ -531,7 +531,7 @@ void TMainWindowTest::copy() {
   QFETCH(QByteArray, codes);
   const auto window = NewWindow({font});
   UserEdits(Control<TComboBox>(*window, "cbQVFonts"), font);
-  Control<TMemo>(*window, "mmWin")->setPlainText(typed);
+  Control<TMemo>(*window, "mmWin")->SetText(typed);
   QGuiApplication::clipboard()->setText(QStringLiteral("left over"));
   QTest::mouseClick(Control<QPushButton>(*window, "sbResultCopy"), Qt::LeftButton);
   QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
@@ -581,7 +581,7 @@ void TMainWindowTest::formResize() {
   QFETCH(int, panel2Height);
   const auto window = NewWindow({"QVtFixtureAnsi"});
   UserEdits(Control<TComboBox>(*window, "cbQVFonts"), QStringLiteral("QVtFixtureAnsi"));
-  Control<TMemo>(*window, "mmWin")->setPlainText(kParagraph);
+  Control<TMemo>(*window, "mmWin")->SetText(kParagraph);
   // The rows give the area above the status line.
   const QSize below(0, Control<QWidget>(*window, "StatusLine")->height());
   window->resize(client + below);

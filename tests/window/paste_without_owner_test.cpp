@@ -60,10 +60,10 @@ void TPasteWithoutOwnerTest::nothingToPaste() {
   QClipboard* clipboard = QGuiApplication::clipboard();
   QVERIFY(!clipboard->ownsClipboard());
   QVERIFY(!clipboard->ownsSelection());
-  Memo()->setPlainText(QStringLiteral("بسم"));
-  Memo()->SetCursorPosition(Memo()->toPlainText().size());
+  Memo()->SetText(QStringLiteral("بسم"));
+  Memo()->SetCursorPosition(Memo()->Text().size());
   Press(way);
-  QCOMPARE(Memo()->toPlainText(), QStringLiteral("بسم"));
+  QCOMPARE(Memo()->Text(), QStringLiteral("بسم"));
 }
 
 void TPasteWithoutOwnerTest::textFromAnOwnerStillPastes_data() { nothingToPaste_data(); }
@@ -76,10 +76,10 @@ void TPasteWithoutOwnerTest::textFromAnOwnerStillPastes() {
   clipboard->setText(QStringLiteral(" الله"), mode);
   QTRY_VERIFY(mode == QClipboard::Selection ? clipboard->ownsSelection()
                                             : clipboard->ownsClipboard());
-  Memo()->setPlainText(QStringLiteral("بسم"));
-  Memo()->SetCursorPosition(Memo()->toPlainText().size());
+  Memo()->SetText(QStringLiteral("بسم"));
+  Memo()->SetCursorPosition(Memo()->Text().size());
   Press(way);
-  QCOMPARE(Memo()->toPlainText(), QStringLiteral("بسم الله"));
+  QCOMPARE(Memo()->Text(), QStringLiteral("بسم الله"));
   clipboard->clear(mode);
 }
 

@@ -181,9 +181,9 @@ void TResultViewTest::scrollsToTheLeftEndOfAWideLine() {
 }
 
 void TResultViewTest::changedCaptionDrawsAsANewOne() {
-  // Edits that make and break CR LFs, lines wider than the view and empty lines, applied
-  // as a change or as a new caption: the view must show what a view given the caption
-  // whole shows, at the top and scrolled to the bottom.
+  // Edits that make and break CR LFs, lines wider than the view and empty lines, the
+  // widest line among them: the view must show what a view given the caption whole shows,
+  // at the top and scrolled to the bottom.
   const std::vector<std::string> pieces = {"\x48", "\x48\x85\x20\x86\x83",
                                            "\r\n", "\r",
                                            "\n",   "\x47\x47\x47\x47\x47\x47\x47\x47\x47\x47\x47",
@@ -204,11 +204,7 @@ void TResultViewTest::changedCaptionDrawsAsANewOne() {
         random() % (std::min<std::size_t>(caption.size() - position, 8) + 1);
     const std::string added = step % 5 == 0 ? text(random() % 40) : text(random() % 3);
     caption.replace(position, removed, added);
-    if (step % 2 == 0) {
-      view->ReplaceCaption(position, removed, added);
-    } else {
-      view->SetCaption(caption);
-    }
+    view->ReplaceCaption(position, removed, added);
     QCOMPARE(QByteArray::fromStdString(view->Caption()), QByteArray::fromStdString(caption));
     const auto whole = NewView(120, 90);
     whole->show();

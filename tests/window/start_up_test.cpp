@@ -101,7 +101,7 @@ void TStartUpTest::missingDisplay() {
 void TStartUpTest::qtTextsInArabic() {
   QVERIFY(InstallQtTranslations(*QCoreApplication::instance()));
   TMemo memo;
-  const std::unique_ptr<QMenu> menu(memo.createStandardContextMenu());
+  const std::unique_ptr<QMenu> menu(memo.CreateContextMenu());
   QStringList texts;
   for (const QAction* action : menu->actions()) {
     if (!action->isSeparator()) texts << action->text();

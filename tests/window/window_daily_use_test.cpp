@@ -163,7 +163,7 @@ void TWindowDailyUseTest::tabMovesFocus() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QVERIFY2(HasFocus(Control<QWidget>(*window, qPrintable(name))), qPrintable(name));
   }
-  QCOMPARE(memo->toPlainText(), QStringLiteral("بب"));  // no TAB went into the text
+  QCOMPARE(memo->Text(), QStringLiteral("بب"));  // no TAB went into the text
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
   QVERIFY(HasFocus(Control<QWidget>(*window, "sbWinClear")));
 }
@@ -193,7 +193,7 @@ void TWindowDailyUseTest::shortcuts() {
   if (button == QLatin1String("sbExit")) disconnect(target, nullptr, window.get(), nullptr);
   QTest::keyClick(memo, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
   QCOMPARE(clicked.count(), 1);
-  if (button == QLatin1String("sbWinClear")) QCOMPARE(memo->toPlainText(), QString());
+  if (button == QLatin1String("sbWinClear")) QCOMPARE(memo->Text(), QString());
   if (button == QLatin1String("sbDoJustify")) {
     QCOMPARE(Control<QToolButton>(*window, "sbDoJustify")->isChecked(), !justified);
   }
@@ -214,7 +214,7 @@ void TWindowDailyUseTest::escapeLeavesWindowAsItIs() {
   QTest::keyClick(memo, Qt::Key_Escape);
   QVERIFY(window->isVisible());
   QVERIFY(!window->isMinimized());
-  QCOMPARE(memo->toPlainText(), QStringLiteral("بب"));
+  QCOMPARE(memo->Text(), QStringLiteral("بب"));
 }
 
 // Counts the paint events of one widget.
@@ -279,13 +279,13 @@ void TWindowDailyUseTest::clearAndPasteUndo() {
   const std::string before = result->Caption();
   QGuiApplication::clipboard()->setText(QStringLiteral("باب"));
   QTest::mouseClick(Control<QPushButton>(*window, qPrintable(button)), Qt::LeftButton);
-  QCOMPARE(memo->toPlainText(), after);
+  QCOMPARE(memo->Text(), after);
   memo->setFocus();
   QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
-  QCOMPARE(memo->toPlainText(), QStringLiteral("بب"));
+  QCOMPARE(memo->Text(), QStringLiteral("بب"));
   QCOMPARE(result->Caption(), before);
   QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-  QCOMPARE(memo->toPlainText(), after);
+  QCOMPARE(memo->Text(), after);
 }
 
 void TWindowDailyUseTest::firstStart_data() {
@@ -401,7 +401,7 @@ void TWindowDailyUseTest::statusLineCounts() {
   auto* facts = Control<QLabel>(*window, "lbStatus");
   QVERIFY(!facts->text().contains(QStringLiteral("مسافات")));
   // Two CJK characters become spaces; a superscript alef and a Quranic mark are left out.
-  Control<TMemo>(*window, "mmWin")->setPlainText(QStringLiteral("ب中ب文 ب\u0670ب\u06D6"));
+  Control<TMemo>(*window, "mmWin")->SetText(QStringLiteral("ب中ب文 ب\u0670ب\u06D6"));
   QVERIFY2(facts->text().contains(QStringLiteral("حروف صارت مسافات: 2")),
            qPrintable(facts->text()));
   QVERIFY2(facts->text().contains(QStringLiteral("علامات حُذفت: 2")), qPrintable(facts->text()));

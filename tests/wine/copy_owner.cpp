@@ -64,7 +64,7 @@ int main(int argc, char* argv[]) {
   if (!QTest::qWaitForWindowExposed(&window)) return Fail(QStringLiteral("window not shown"));
   UserEdits(zelvar::Control<zelvar::TComboBox>(window, "cbQVFonts"), family);
   UserEdits(zelvar::Control<zelvar::TFontSizeComboBox>(window, "FontSizeComboBox1"), points);
-  zelvar::Control<zelvar::TMemo>(window, "mmWin")->setPlainText(QString::fromUtf8(text.readAll()));
+  zelvar::Control<zelvar::TMemo>(window, "mmWin")->SetText(QString::fromUtf8(text.readAll()));
 
   // The command line measures at 96 pixels per inch; the result must be in the same font.
   const zelvar::QvFont& font =

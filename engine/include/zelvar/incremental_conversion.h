@@ -68,7 +68,7 @@ class TIncrementalConversion {
   struct TResume;
 
   bool SameSettings(const TFont& Font, std::int32_t Width, bool DoJustify) const;
-  void Settle(const TFont& Font, std::int32_t Width, bool DoJustify);
+  void KeepSettings(const TFont& Font, std::int32_t Width, bool DoJustify);
   void ConvertAll();
   void ConvertParagraph(std::string_view Text, std::vector<TParagraph>& Out);
   std::size_t ConvertFrom(std::string_view Paragraph, const TResume& Resume, TParagraph& Out);

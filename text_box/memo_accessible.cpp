@@ -36,7 +36,7 @@ QAccessible::State TMemoAccessible::state() const {
 }
 
 QString TMemoAccessible::text(QAccessible::Text Kind) const {
-  if (Kind == QAccessible::Value) return Memo()->toPlainText();
+  if (Kind == QAccessible::Value) return Memo()->Text();
   return QAccessibleWidget::text(Kind);
 }
 
@@ -66,12 +66,10 @@ int TMemoAccessible::cursorPosition() const { return static_cast<int>(Memo()->Cu
 void TMemoAccessible::setCursorPosition(int Position) { Memo()->SetCursorPosition(Position); }
 
 QString TMemoAccessible::text(int Start, int End) const {
-  return Memo()->toPlainText().mid(Start, End - Start);
+  return Memo()->Text().mid(Start, End - Start);
 }
 
-int TMemoAccessible::characterCount() const {
-  return static_cast<int>(Memo()->toPlainText().size());
-}
+int TMemoAccessible::characterCount() const { return static_cast<int>(Memo()->Text().size()); }
 
 QRect TMemoAccessible::characterRect(int Offset) const {
   const QRect inViewport = Memo()->CharacterRect(Offset);

@@ -42,7 +42,7 @@ void TMemoXClipboardTest::selectionAndCopyReachAnotherClient() {
   memo.show();
   QVERIFY(QTest::qWaitForWindowExposed(&memo));
   memo.setFocus();
-  memo.setPlainText(QStringLiteral("بسم الله\nالرحمن"));
+  memo.SetText(QStringLiteral("بسم الله\nالرحمن"));
   // Selected from the keyboard: the primary selection, which a middle click pastes.
   QTest::keyClick(&memo, Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier);
   QTRY_VERIFY(QGuiApplication::clipboard()->ownsSelection());

@@ -85,32 +85,28 @@ TMemo::~TMemo() = default;
 // ---------------------------------------------------------------------------------------
 // The text
 
-void TMemo::setPlainText(const QString& Text) {
-  const qsizetype removed = text_.size();
-  text_ = WithLfBreaks(Text);
+void TMemo::SetText(const QString& Text) {
+  Replace(0, text_.size(), Text, TMemoUndo::TKind::Other);
   undo_.Clear();
-  cursor_ = anchor_ = 0;
-  goalX_ = -1;
-  Relayout();
+  MoveCursor(0, false);
   verticalScrollBar()->setValue(0);
-  emit contentsChange(0, removed, text_.size());
-  emit textChanged();
 }
 
-void TMemo::insertPlainText(const QString& Text) {
-  ReplaceSelection(WithLfBreaks(Text), TMemoUndo::TKind::Other);
-}
+void TMemo::InsertText(const QString& Text) { ReplaceSelection(Text, TMemoUndo::TKind::Other); }
 
 void TMemo::ReplaceAll(const QString& Text) {
   anchor_ = 0;
   cursor_ = text_.size();
-  ReplaceSelection(WithLfBreaks(Text), TMemoUndo::TKind::Other);
+  ReplaceSelection(Text, TMemoUndo::TKind::Other);
 }
 
 void TMemo::Replace(qsizetype Position, qsizetype Removed, const QString& Added,
                     TMemoUndo::TKind Kind) {
   if (Removed == 0 && Added.isEmpty()) return;
-  TMemoEdit edit{Position, text_.mid(Position, Removed), Added, cursor_, anchor_};
+  // Typed, pasted, set or committed by an input method, a paragraph break is an LF here,
+  // as the conversion reads every break: a line separator kept as it came would wrap as a
+  // space in the box and end a paragraph in the result.
+  TMemoEdit edit{Position, text_.mid(Position, Removed), WithLfBreaks(Added), cursor_, anchor_};
   undo_.Record(edit, Kind);
   ApplyEdit(edit, false);
 }
@@ -118,8 +114,9 @@ void TMemo::Replace(qsizetype Position, qsizetype Removed, const QString& Added,
 void TMemo::ApplyEdit(const TMemoEdit& Edit, bool Backwards) {
   const QString& removed = Backwards ? Edit.Added : Edit.Removed;
   const QString& added = Backwards ? Edit.Removed : Edit.Added;
+  const TMemoChange change{Edit.Position, removed.size(), added.size()};
   text_.replace(Edit.Position, removed.size(), added);
-  lines_.Edit(text_, Edit.Position, removed.size(), added.size());
+  lines_.Edit(text_, change);
   layouts_.clear();
   if (Backwards) {
     cursor_ = Edit.Cursor;
@@ -136,8 +133,7 @@ void TMemo::ApplyEdit(const TMemoEdit& Edit, bool Backwards) {
     QAccessibleTextUpdateEvent update(this, static_cast<int>(Edit.Position), removed, added);
     QAccessible::updateAccessibility(&update);
   }
-  emit contentsChange(Edit.Position, removed.size(), added.size());
-  emit textChanged();
+  emit Changed(change);
 }
 
 void TMemo::ReplaceSelection(const QString& Text, TMemoUndo::TKind Kind) {
@@ -154,11 +150,11 @@ void TMemo::DeleteTo(qsizetype Position, TMemoUndo::TKind Kind) {
   Replace(from, std::abs(Position - cursor_), QString(), Kind);
 }
 
-void TMemo::undo() {
+void TMemo::Undo() {
   if (undo_.CanUndo()) ApplyEdit(undo_.Undo(), true);
 }
 
-void TMemo::redo() {
+void TMemo::Redo() {
   if (undo_.CanRedo()) ApplyEdit(undo_.Redo(), false);
 }
 
@@ -191,11 +187,11 @@ void TMemo::MoveCursor(qsizetype Position, bool KeepAnchor, bool KeepGoalX) {
   }
 }
 
-QString TMemo::selectedText() const {
+QString TMemo::SelectedText() const {
   return text_.mid(SelectionStart(), SelectionEnd() - SelectionStart());
 }
 
-void TMemo::selectAll() {
+void TMemo::SelectAll() {
   anchor_ = 0;
   MoveCursor(text_.size(), true);
 }
@@ -203,29 +199,29 @@ void TMemo::selectAll() {
 void TMemo::SelectionToPrimary() const {
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (clipboard->supportsSelection() && HasSelection()) {
-    clipboard->setText(selectedText(), QClipboard::Selection);
+    clipboard->setText(SelectedText(), QClipboard::Selection);
   }
 }
 
-void TMemo::copy() const {
-  if (HasSelection()) QGuiApplication::clipboard()->setText(selectedText());
+void TMemo::Copy() const {
+  if (HasSelection()) QGuiApplication::clipboard()->setText(SelectedText());
 }
 
-void TMemo::cut() {
+void TMemo::Cut() {
   if (!HasSelection()) return;
-  copy();
+  Copy();
   ReplaceSelection(QString(), TMemoUndo::TKind::Other);
 }
 
-void TMemo::paste() { insertFromMimeData(QGuiApplication::clipboard()->mimeData()); }
+void TMemo::Paste() { Insert(QGuiApplication::clipboard()->mimeData()); }
 
-bool TMemo::canInsertFromMimeData(const QMimeData* Source) const {
+bool TMemo::CanInsert(const QMimeData* Source) const {
   return Source != nullptr && Source->hasText();
 }
 
-void TMemo::insertFromMimeData(const QMimeData* Source) {
-  if (!canInsertFromMimeData(Source)) return;
-  insertPlainText(Source->text());
+void TMemo::Insert(const QMimeData* Source) {
+  if (!CanInsert(Source)) return;
+  InsertText(Source->text());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -612,12 +608,12 @@ void TMemo::Move(TMove Where, bool Select) {
 
 std::function<void()> TMemo::EditCommand(const QKeyEvent* Event) {
   using K = QKeySequence;
-  if (Event->matches(K::Undo)) return [this] { undo(); };
-  if (IsRedo(Event)) return [this] { redo(); };
-  if (Event->matches(K::Copy)) return [this] { copy(); };
-  if (Event->matches(K::Cut)) return [this] { cut(); };
-  if (Event->matches(K::Paste)) return [this] { paste(); };
-  if (Event->matches(K::SelectAll)) return [this] { selectAll(); };
+  if (Event->matches(K::Undo)) return [this] { Undo(); };
+  if (IsRedo(Event)) return [this] { Redo(); };
+  if (Event->matches(K::Copy)) return [this] { Copy(); };
+  if (Event->matches(K::Cut)) return [this] { Cut(); };
+  if (Event->matches(K::Paste)) return [this] { Paste(); };
+  if (Event->matches(K::SelectAll)) return [this] { SelectAll(); };
   if (Event->matches(K::DeleteStartOfWord)) {
     return [this] { DeleteTo(PreviousWord(cursor_), TMemoUndo::TKind::Other); };
   }
@@ -679,7 +675,7 @@ void TMemo::inputMethodEvent(QInputMethodEvent* Event) {
       anchor_ = from;
       cursor_ = std::min(text_.size(), from + Event->replacementLength());
     }
-    ReplaceSelection(WithLfBreaks(Event->commitString()), TMemoUndo::TKind::Other);
+    ReplaceSelection(Event->commitString(), TMemoUndo::TKind::Other);
   }
   if (preedit_ != Event->preeditString()) {
     preedit_ = Event->preeditString();
@@ -708,7 +704,7 @@ QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery Query) const {
     case Qt::ImAnchorPosition:
       return static_cast<int>(std::clamp(anchor_, from, cursor_ + kSurroundingText) - from);
     case Qt::ImCurrentSelection:
-      return selectedText();
+      return SelectedText();
     default:
       return QAbstractScrollArea::inputMethodQuery(Query);
   }
@@ -737,7 +733,7 @@ void TMemo::mousePressEvent(QMouseEvent* Event) {
   }
   if (Event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
     MoveCursor(at, false);
-    insertFromMimeData(QGuiApplication::clipboard()->mimeData(QClipboard::Selection));
+    Insert(QGuiApplication::clipboard()->mimeData(QClipboard::Selection));
     Event->accept();
     return;
   }
@@ -772,12 +768,12 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent* Event) {
 }
 
 void TMemo::contextMenuEvent(QContextMenuEvent* Event) {
-  QMenu* menu = createStandardContextMenu();
+  QMenu* menu = CreateContextMenu();
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu->popup(Event->globalPos());
 }
 
-QMenu* TMemo::createStandardContextMenu() {
+QMenu* TMemo::CreateContextMenu() {
   auto* menu = new QMenu(this);
   const auto add = [&](const char* Text, QKeySequence::StandardKey Key, bool Enabled,
                        std::function<void()> Do) {
@@ -788,17 +784,17 @@ QMenu* TMemo::createStandardContextMenu() {
     connect(action, &QAction::triggered, this, std::move(Do));
   };
   const bool selection = HasSelection();
-  add("&Undo", QKeySequence::Undo, undo_.CanUndo(), [this] { undo(); });
-  add("&Redo", QKeySequence::Redo, undo_.CanRedo(), [this] { redo(); });
+  add("&Undo", QKeySequence::Undo, undo_.CanUndo(), [this] { Undo(); });
+  add("&Redo", QKeySequence::Redo, undo_.CanRedo(), [this] { Redo(); });
   menu->addSeparator();
-  add("Cu&t", QKeySequence::Cut, selection, [this] { cut(); });
-  add("&Copy", QKeySequence::Copy, selection, [this] { copy(); });
-  add("&Paste", QKeySequence::Paste,
-      canInsertFromMimeData(QGuiApplication::clipboard()->mimeData()), [this] { paste(); });
+  add("Cu&t", QKeySequence::Cut, selection, [this] { Cut(); });
+  add("&Copy", QKeySequence::Copy, selection, [this] { Copy(); });
+  add("&Paste", QKeySequence::Paste, CanInsert(QGuiApplication::clipboard()->mimeData()),
+      [this] { Paste(); });
   add("Delete", QKeySequence::UnknownKey, selection,
       [this] { ReplaceSelection(QString(), TMemoUndo::TKind::Other); });
   menu->addSeparator();
-  add("Select All", QKeySequence::SelectAll, !text_.isEmpty(), [this] { selectAll(); });
+  add("Select All", QKeySequence::SelectAll, !text_.isEmpty(), [this] { SelectAll(); });
   return menu;
 }
 
@@ -806,7 +802,7 @@ QMenu* TMemo::createStandardContextMenu() {
 // Text dragged in
 
 void TMemo::dragEnterEvent(QDragEnterEvent* Event) {
-  if (!canInsertFromMimeData(Event->mimeData())) {
+  if (!CanInsert(Event->mimeData())) {
     Event->ignore();
     return;
   }
@@ -814,7 +810,7 @@ void TMemo::dragEnterEvent(QDragEnterEvent* Event) {
 }
 
 void TMemo::dragMoveEvent(QDragMoveEvent* Event) {
-  if (!canInsertFromMimeData(Event->mimeData())) {
+  if (!CanInsert(Event->mimeData())) {
     Event->ignore();
     return;
   }
@@ -830,12 +826,12 @@ void TMemo::dragLeaveEvent(QDragLeaveEvent*) {
 
 void TMemo::dropEvent(QDropEvent* Event) {
   dropAt_ = -1;
-  if (!canInsertFromMimeData(Event->mimeData())) {
+  if (!CanInsert(Event->mimeData())) {
     Event->ignore();
     return;
   }
   MoveCursor(PositionAt(Event->position().toPoint()), false);
-  insertFromMimeData(Event->mimeData());
+  Insert(Event->mimeData());
   Event->acceptProposedAction();
   setFocus();
 }

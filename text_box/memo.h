@@ -10,6 +10,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "memo_change.h"
 #include "memo_lines.h"
 #include "memo_undo.h"
 
@@ -21,6 +22,8 @@ namespace zelvar {
 
 class TRunWidths;
 
+// Its own members are named as the rest of the program names them; Qt's names are only
+// those of the virtual functions it overrides.
 class TMemo : public QAbstractScrollArea {
   Q_OBJECT
 
@@ -28,34 +31,35 @@ class TMemo : public QAbstractScrollArea {
   explicit TMemo(QWidget* Parent = nullptr);
   ~TMemo() override;
 
-  /// The text, paragraphs separated by LF.
-  const QString& toPlainText() const { return text_; }
+  /// The text, paragraphs separated by LF: every paragraph or line break it is given, CR
+  /// LF, CR, U+2028 or U+2029, becomes an LF.
+  const QString& Text() const { return text_; }
   /// Replaces the text and forgets the undo history, as opening a file does.
-  void setPlainText(const QString& Text);
+  void SetText(const QString& Text);
   /// Replaces the selection, or inserts at the cursor, as one step that can be undone.
-  void insertPlainText(const QString& Text);
+  void InsertText(const QString& Text);
   /// Replaces the whole text as one step that can be undone.
   void ReplaceAll(const QString& Text);
 
   qsizetype CursorPosition() const { return cursor_; }
   /// Moves the cursor; with KeepAnchor, the selection grows or shrinks to it.
   void SetCursorPosition(qsizetype Position, bool KeepAnchor = false);
-  QString selectedText() const;
+  QString SelectedText() const;
   bool HasSelection() const { return anchor_ != cursor_; }
   qsizetype SelectionStart() const { return std::min(anchor_, cursor_); }
   qsizetype SelectionEnd() const { return std::max(anchor_, cursor_); }
-  void selectAll();
+  void SelectAll();
 
-  void copy() const;
-  void cut();
-  void paste();
-  void undo();
-  void redo();
+  void Copy() const;
+  void Cut();
+  void Paste();
+  void Undo();
+  void Redo();
   bool IsUndoAvailable() const { return undo_.CanUndo(); }
   bool IsRedoAvailable() const { return undo_.CanRedo(); }
 
   /// The editor's own menu, in the application's language.
-  QMenu* createStandardContextMenu();
+  QMenu* CreateContextMenu();
 
   int LineCount() const { return static_cast<int>(lines_.Count()); }
   /// The line the cursor is drawn on.
@@ -73,9 +77,8 @@ class TMemo : public QAbstractScrollArea {
   QVariant inputMethodQuery(Qt::InputMethodQuery Query) const override;
 
  signals:
-  void textChanged();
-  /// Removed characters at Position were replaced by Added ones.
-  void contentsChange(qsizetype Position, qsizetype Removed, qsizetype Added);
+  /// The text changed, by one edit: what it was, as the text box made it.
+  void Changed(const zelvar::TMemoChange& Change);
 
  protected:
   bool event(QEvent* Event) override;
@@ -98,13 +101,15 @@ class TMemo : public QAbstractScrollArea {
   void dropEvent(QDropEvent* Event) override;
   void scrollContentsBy(int Dx, int Dy) override;
 
-  // With no program owning the clipboard or the selection, the X11 clipboard gives no
-  // data at all: only data that carries text is taken.
-  bool canInsertFromMimeData(const QMimeData* Source) const;
-  void insertFromMimeData(const QMimeData* Source);
-
  private:
-  // The one way the text changes: the span Position..Position+Removed becomes Added.
+  // Whether Source carries text, and its text inserted at the cursor. With no program
+  // owning the clipboard or the selection, the X11 clipboard gives no data at all: only
+  // data that carries text is taken.
+  bool CanInsert(const QMimeData* Source) const;
+  void Insert(const QMimeData* Source);
+
+  // The one way the text changes: the span Position..Position+Removed becomes Added, its
+  // paragraph breaks made LFs.
   void Replace(qsizetype Position, qsizetype Removed, const QString& Added, TMemoUndo::TKind Kind);
   void ApplyEdit(const TMemoEdit& Edit, bool Backwards);
   void ReplaceSelection(const QString& Text, TMemoUndo::TKind Kind);

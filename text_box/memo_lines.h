@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include "memo_change.h"
+
 namespace zelvar {
 
 class TMemoLines {
@@ -22,9 +24,9 @@ class TMemoLines {
 
   /// Wraps the whole of Text to Width.
   void Layout(const QString& Text, qreal Width);
-  /// Text is the text after an edit that replaced Removed characters at Position by Added
-  /// ones; lays out again from the line before the edit until the lines meet the old ones.
-  void Edit(const QString& Text, qsizetype Position, qsizetype Removed, qsizetype Added);
+  /// Text is the text after Change; lays out again from the line before the change until
+  /// the lines meet the old ones.
+  void Edit(const QString& Text, const TMemoChange& Change);
 
   qsizetype Count() const { return static_cast<qsizetype>(starts_.size()); }
   qsizetype Start(qsizetype Line) const { return starts_[static_cast<std::size_t>(Line)]; }

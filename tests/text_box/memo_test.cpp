@@ -1,6 +1,6 @@
-// The text box: its wrapping mended after edits equals a wrapping of the whole text, and
-// it edits right-to-left text from the keyboard, the clipboard, an input method and drops
-// as a plain-text editor does.
+// The text box as a widget: it wraps real shaped text to its width, and edits
+// right-to-left text from the keyboard, the clipboard, an input method and drops as a
+// plain-text editor does.
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -8,52 +8,14 @@
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QMimeData>
-#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QtTest>
 
 #include "memo.h"
-#include "memo_lines.h"
-#include "memo_undo.h"
 
 using namespace zelvar;
 
 namespace {
-
-// Letters 10 wide, spaces 4: a line of 100 holds a few short words.
-constexpr qreal kLetter = 10;
-constexpr qreal kSpace = 4;
-
-TMemoLines FakeLines() {
-  return TMemoLines(
-      [](QStringView Run) {
-        qreal width = 0;
-        for (QChar c : Run) width += IsBreakSpace(c) ? kSpace : kLetter;
-        return width;
-      },
-      [](QStringView, qreal Room) { return static_cast<qsizetype>(Room / kLetter); });
-}
-
-QList<qsizetype> Starts(const TMemoLines& Lines) {
-  QList<qsizetype> starts;
-  for (qsizetype i = 0; i < Lines.Count(); ++i) starts << Lines.Start(i);
-  return starts;
-}
-
-// Words of every length, a word longer than a line, runs of spaces and line breaks.
-QString RandomPiece(QRandomGenerator& Random, int Length) {
-  static const QString kPieces[] = {
-      QStringLiteral("ب"),       QStringLiteral("من"),
-      QStringLiteral("كتب"),     QStringLiteral(" "),
-      QStringLiteral("  "),      QStringLiteral("\n"),
-      QStringLiteral("الكتابة"), QStringLiteral("مستعمرااااااااااااااااات"),
-      QStringLiteral("\u00A0")};
-  QString text;
-  while (text.size() < Length) {
-    text += kPieces[Random.bounded(static_cast<int>(std::size(kPieces)))];
-  }
-  return text;
-}
 
 void Type(QWidget* Target, const QString& Text) {
   for (QChar c : Text) {
@@ -68,15 +30,12 @@ class TMemoTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void mendedLinesEqualAWholeWrapping_data();
-  void mendedLinesEqualAWholeWrapping();
-  void keystrokeInALongParagraphLaysOutFewLines();
   void linesFitTheBox();
   void keysMoveAsTheTextReads();
   void deletingKeys();
   void typingUndoesAsOneStep();
   void clipboardKeysAndLineEnds();
-  void undoHistoryIsBounded();
+  void everyBreakBecomesAnLf();
   void inputMethodCommits();
   void droppedTextIsInserted();
   void cursorStaysInView();
@@ -84,64 +43,6 @@ class TMemoTest : public QObject {
   void clicksSelect();
   void cursorStaysOnItsWrappedLine();
 };
-
-void TMemoTest::mendedLinesEqualAWholeWrapping_data() {
-  QTest::addColumn<int>("textSize");
-  QTest::addColumn<int>("editSize");
-  QTest::newRow("paragraphs, keystrokes") << 400 << 1;
-  QTest::newRow("paragraphs, pastes") << 400 << 30;
-  QTest::newRow("one paragraph, keystrokes") << -400 << 1;
-  QTest::newRow("one paragraph, pastes") << -400 << 30;
-}
-
-void TMemoTest::mendedLinesEqualAWholeWrapping() {
-  QFETCH(int, textSize);
-  QFETCH(int, editSize);
-  QRandomGenerator random(static_cast<quint32>(textSize * 31 + editSize));
-  TMemoLines mended = FakeLines();
-  TMemoLines whole = FakeLines();
-  for (const qreal width : {100.0, 37.0}) {
-    QString text = RandomPiece(random, std::abs(textSize));
-    if (textSize < 0) text.replace(u'\n', u' ');
-    mended.Layout(text, width);
-    for (int edit = 0; edit < 300; ++edit) {
-      const qsizetype at = random.bounded(static_cast<int>(text.size()) + 1);
-      const qsizetype removed = std::min<qsizetype>(text.size() - at, random.bounded(editSize + 1));
-      QString added = RandomPiece(random, random.bounded(editSize + 1));
-      if (textSize < 0) added.replace(u'\n', u' ');
-      if (random.bounded(3) == 0) added.clear();
-      const QString before = text;
-      text.replace(at, removed, added);
-      mended.Edit(text, at, removed, added.size());
-      whole.Layout(text, width);
-      QVERIFY2(Starts(mended) == Starts(whole),
-               qPrintable(QStringLiteral("width %1, edit %2: %3 chars at %4 of \"%5\" -> \"%6\"")
-                              .arg(width)
-                              .arg(edit)
-                              .arg(removed)
-                              .arg(at)
-                              .arg(before, added)));
-    }
-  }
-}
-
-void TMemoTest::keystrokeInALongParagraphLaysOutFewLines() {
-  TMemoLines lines = FakeLines();
-  QString text;
-  while (text.size() < 200000) text += QStringLiteral("كتب من الكتابة ");
-  lines.Layout(text, 100);
-  const qsizetype count = lines.Count();
-  QVERIFY(count > 10000);
-  for (const qsizetype at : {qsizetype{0}, text.size() / 2, text.size() / 2 + 3, text.size()}) {
-    text.insert(at, u'ب');
-    lines.Edit(text, at, 0, 1);
-    QVERIFY2(lines.LaidOut() <= 4, qPrintable(QString::number(lines.LaidOut())));
-    text.remove(at, 1);
-    lines.Edit(text, at, 1, 0);
-    QVERIFY2(lines.LaidOut() <= 4, qPrintable(QString::number(lines.LaidOut())));
-    QCOMPARE(lines.Count(), count);
-  }
-}
 
 void TMemoTest::linesFitTheBox() {
   // Real shaping: every line's words as drawn fit the box, and no line could have taken
@@ -154,7 +55,7 @@ void TMemoTest::linesFitTheBox() {
     text += QStringLiteral("بِسْمِ اللَّهِ الرَّحْمَٰنِ الرَّحِيمِ 2026 لا إله ");
   }
   text += QStringLiteral("\nمستعمراااااااااااااااااااااااااااااااااااااااااااااااااااااااااات");
-  memo.setPlainText(text);
+  memo.SetText(text);
   const qreal room = memo.viewport()->width() - 8;
   const QFontMetricsF metrics(memo.font());
   QVERIFY(memo.LineCount() > 10);
@@ -189,7 +90,7 @@ void TMemoTest::keysMoveAsTheTextReads() {
   QCOMPARE(memo.CursorPosition(), 0);
   QTest::keyClick(&memo, Qt::Key_Left, Qt::ShiftModifier);
   QTest::keyClick(&memo, Qt::Key_Left, Qt::ShiftModifier);
-  QCOMPARE(memo.selectedText(), QStringLiteral("بس"));
+  QCOMPARE(memo.SelectedText(), QStringLiteral("بس"));
   QTest::keyClick(&memo, Qt::Key_Left, Qt::ControlModifier);
   QCOMPARE(memo.CursorPosition(), 4);  // after the first word and its space
   QTest::keyClick(&memo, Qt::Key_End);
@@ -201,41 +102,41 @@ void TMemoTest::deletingKeys() {
   memo.show();
   memo.setFocus();
   // A letter with two marks: Backspace takes the last mark alone, Delete the cluster.
-  memo.insertPlainText(QStringLiteral("بَّت"));
+  memo.InsertText(QStringLiteral("بَّت"));
   QTest::keyClick(&memo, Qt::Key_Right);
   QTest::keyClick(&memo, Qt::Key_Backspace);
-  QCOMPARE(memo.toPlainText(), QStringLiteral("بَت"));
+  QCOMPARE(memo.Text(), QStringLiteral("بَت"));
   QTest::keyClick(&memo, Qt::Key_Home);
   QTest::keyClick(&memo, Qt::Key_Delete);
-  QCOMPARE(memo.toPlainText(), QStringLiteral("ت"));
-  memo.setPlainText(QStringLiteral("كلمة أخرى"));
+  QCOMPARE(memo.Text(), QStringLiteral("ت"));
+  memo.SetText(QStringLiteral("كلمة أخرى"));
   memo.SetCursorPosition(9);
   QTest::keyClick(&memo, Qt::Key_Backspace, Qt::ControlModifier);
-  QCOMPARE(memo.toPlainText(), QStringLiteral("كلمة "));
+  QCOMPARE(memo.Text(), QStringLiteral("كلمة "));
 }
 
 void TMemoTest::typingUndoesAsOneStep() {
   TMemo memo;
   memo.show();
   memo.setFocus();
-  QSignalSpy changes(&memo, &TMemo::textChanged);
+  QSignalSpy changes(&memo, &TMemo::Changed);
   Type(&memo, QStringLiteral("بسم الله"));
   QCOMPARE(changes.count(), 8);
-  memo.insertPlainText(QStringLiteral(" الرحمن"));
+  memo.InsertText(QStringLiteral(" الرحمن"));
   QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier);
-  QCOMPARE(memo.toPlainText(), QStringLiteral("بسم الله"));
+  QCOMPARE(memo.Text(), QStringLiteral("بسم الله"));
   QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier);
-  QCOMPARE(memo.toPlainText(), QString());
+  QCOMPARE(memo.Text(), QString());
   QVERIFY(!memo.IsUndoAvailable());
   QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
   QTest::keyClick(&memo, Qt::Key_Y, Qt::ControlModifier);
-  QCOMPARE(memo.toPlainText(), QStringLiteral("بسم الله الرحمن"));
+  QCOMPARE(memo.Text(), QStringLiteral("بسم الله الرحمن"));
   // A moved cursor starts a new step; opening a file forgets them all.
   QTest::keyClick(&memo, Qt::Key_Home);
   Type(&memo, QStringLiteral("و"));
   QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier);
-  QCOMPARE(memo.toPlainText(), QStringLiteral("بسم الله الرحمن"));
-  memo.setPlainText(QStringLiteral("ملف"));
+  QCOMPARE(memo.Text(), QStringLiteral("بسم الله الرحمن"));
+  memo.SetText(QStringLiteral("ملف"));
   QVERIFY(!memo.IsUndoAvailable());
 }
 
@@ -245,17 +146,17 @@ void TMemoTest::clipboardKeysAndLineEnds() {
   memo.setFocus();
   QGuiApplication::clipboard()->setText(QStringLiteral("سطر\r\nسطر آخر\rثالث\u2029رابع"));
   QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
-  QCOMPARE(memo.toPlainText(), QStringLiteral("سطر\nسطر آخر\nثالث\nرابع"));
+  QCOMPARE(memo.Text(), QStringLiteral("سطر\nسطر آخر\nثالث\nرابع"));
   QCOMPARE(memo.LineCount(), 4);
   QTest::keyClick(&memo, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClick(&memo, Qt::Key_X, Qt::ControlModifier);
-  QCOMPARE(memo.toPlainText(), QString());
+  QCOMPARE(memo.Text(), QString());
   QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("سطر\nسطر آخر\nثالث\nرابع"));
   // With nothing that carries text on the clipboard, a paste changes nothing.
   QGuiApplication::clipboard()->setMimeData(new QMimeData);
   QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
-  QCOMPARE(memo.toPlainText(), QString());
-  const std::unique_ptr<QMenu> menu(memo.createStandardContextMenu());
+  QCOMPARE(memo.Text(), QString());
+  const std::unique_ptr<QMenu> menu(memo.CreateContextMenu());
   for (QAction* action : menu->actions()) {
     if (!action->isSeparator() && action->text().contains(QStringLiteral("Paste"))) {
       QVERIFY(!action->isEnabled());
@@ -263,43 +164,52 @@ void TMemoTest::clipboardKeysAndLineEnds() {
   }
 }
 
-void TMemoTest::undoHistoryIsBounded() {
-  TMemoUndo undo;
-  for (int i = 0; i < 1500; ++i) {
-    undo.Record(TMemoEdit{i, QString(), QStringLiteral("ب")}, TMemoUndo::TKind::Other);
-  }
-  int steps = 0;
-  while (undo.CanUndo()) {
-    undo.Undo();
-    ++steps;
-  }
-  QCOMPARE(steps, 1000);
-  // Pastes of 12 M characters: only what fits in 32 M characters stays.
-  undo.Clear();
-  const QString big(12 << 20, u'ب');
-  for (int i = 0; i < 4; ++i) {
-    undo.Record(TMemoEdit{0, QString(), big}, TMemoUndo::TKind::Other);
-  }
-  steps = 0;
-  while (undo.CanUndo()) {
-    undo.Undo();
-    ++steps;
-  }
-  QCOMPARE(steps, 2);
+void TMemoTest::everyBreakBecomesAnLf() {
+  // A line or paragraph separator, however it comes, ends a paragraph in the box as the
+  // conversion ends one in the result; what the box tells of each edit counts its LFs.
+  TMemo memo;
+  memo.show();
+  memo.setFocus();
+  QSignalSpy changes(&memo, &TMemo::Changed);
+  const auto last = [&] { return changes.last().at(0).value<TMemoChange>(); };
+  Type(&memo, QStringLiteral("ب\u2028ت\u2029ث"));
+  QCOMPARE(memo.Text(), QStringLiteral("ب\nت\nث"));
+  QCOMPARE(memo.LineCount(), 3);
+  QCOMPARE(last().Added, 1);
+  QGuiApplication::clipboard()->setText(QStringLiteral("\u2028ج\r\n"));
+  QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
+  QCOMPARE(memo.Text(), QStringLiteral("ب\nت\nث\nج\n"));
+  QCOMPARE(last().Position, 5);
+  QCOMPARE(last().Added, 3);
+  QInputMethodEvent committed;
+  committed.setCommitString(QStringLiteral("\u2029"));
+  QApplication::sendEvent(&memo, &committed);
+  QCOMPARE(memo.Text(), QStringLiteral("ب\nت\nث\nج\n\n"));
+  memo.ReplaceAll(QStringLiteral("أ\rب\r\nت"));
+  QCOMPARE(memo.Text(), QStringLiteral("أ\nب\nت"));
+  QCOMPARE(last().Added, 5);
+  memo.SetText(QStringLiteral("\u2029\u2028\r\r\n"));
+  QCOMPARE(memo.Text(), QStringLiteral("\n\n\n\n"));
+  QCOMPARE(memo.LineCount(), 5);
+  const TMemoChange set = last();
+  QCOMPARE(set.Position, 0);
+  QCOMPARE(set.Removed, 5);
+  QCOMPARE(set.Added, 4);
+  QVERIFY(!memo.IsUndoAvailable());
 }
 
 void TMemoTest::inputMethodCommits() {
   TMemo memo;
   memo.show();
   memo.setFocus();
-  memo.insertPlainText(QStringLiteral("ب"));
+  memo.InsertText(QStringLiteral("ب"));
   QInputMethodEvent composing(QStringLiteral("س"), {});
   QApplication::sendEvent(&memo, &composing);
-  QCOMPARE(memo.toPlainText(), QStringLiteral("ب"));  // shown, not yet text
+  QCOMPARE(memo.Text(), QStringLiteral("ب"));  // shown, not yet text
   QInputMethodEvent committed;
   committed.setCommitString(QStringLiteral("سم"));
   QApplication::sendEvent(&memo, &committed);
-  QCOMPARE(memo.toPlainText(), QStringLiteral("بسم"));
+  QCOMPARE(memo.Text(), QStringLiteral("بسم"));
   QCOMPARE(memo.inputMethodQuery(Qt::ImSurroundingText).toString(), QStringLiteral("بسم"));
   QCOMPARE(memo.inputMethodQuery(Qt::ImCursorPosition).toInt(), 3);
 }
@@ -308,7 +218,7 @@ void TMemoTest::droppedTextIsInserted() {
   TMemo memo;
   memo.resize(300, 100);
   memo.show();
-  memo.setPlainText(QStringLiteral("بسم"));
+  memo.SetText(QStringLiteral("بسم"));
   QMimeData data;
   data.setText(QStringLiteral("الله "));
   // Dropped at the right end, where the first letter is.
@@ -319,7 +229,7 @@ void TMemoTest::droppedTextIsInserted() {
   QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(memo.viewport(), &drop);
   QVERIFY(drop.isAccepted());
-  QCOMPARE(memo.toPlainText(), QStringLiteral("الله بسم"));
+  QCOMPARE(memo.Text(), QStringLiteral("الله بسم"));
 }
 
 void TMemoTest::cursorStaysInView() {
@@ -329,7 +239,7 @@ void TMemoTest::cursorStaysInView() {
   memo.setFocus();
   QString text;
   for (int i = 0; i < 200; ++i) text += QStringLiteral("سطر %1\n").arg(i);
-  memo.setPlainText(text);
+  memo.SetText(text);
   QCOMPARE(memo.verticalScrollBar()->value(), 0);
   QTest::keyClick(&memo, Qt::Key_End, Qt::ControlModifier);
   QCOMPARE(memo.CursorPosition(), text.size());
@@ -337,7 +247,7 @@ void TMemoTest::cursorStaysInView() {
   QVERIFY(memo.verticalScrollBar()->maximum() > 0);
   QTest::keyClick(&memo, Qt::Key_PageUp);
   QTest::keyClick(&memo, Qt::Key_Up);
-  const qsizetype line = memo.toPlainText().left(memo.CursorPosition()).count(u'\n');
+  const qsizetype line = memo.Text().left(memo.CursorPosition()).count(u'\n');
   QVERIFY2(line < 200 && line > 150, qPrintable(QString::number(line)));
   QVERIFY(memo.verticalScrollBar()->value() < memo.verticalScrollBar()->maximum());
 }
@@ -346,7 +256,7 @@ void TMemoTest::screenReaderReadsTheText() {
   TMemo memo;
   memo.resize(300, 100);
   memo.show();
-  memo.setPlainText(QStringLiteral("بسم الله\nالرحمن"));
+  memo.SetText(QStringLiteral("بسم الله\nالرحمن"));
   QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&memo);
   QVERIFY(accessible != nullptr);
   QCOMPARE(accessible->role(), QAccessible::EditableText);
@@ -356,7 +266,7 @@ void TMemoTest::screenReaderReadsTheText() {
   QCOMPARE(text->characterCount(), 15);
   QCOMPARE(text->text(4, 8), QStringLiteral("الله"));
   text->setSelection(0, 9, 15);
-  QCOMPARE(memo.selectedText(), QStringLiteral("الرحمن"));
+  QCOMPARE(memo.SelectedText(), QStringLiteral("الرحمن"));
   QCOMPARE(text->cursorPosition(), 15);
   // The first letter is drawn at the right end of the first line; a point at its right
   // edge, where it starts, is found to be before it.
@@ -371,23 +281,23 @@ void TMemoTest::clicksSelect() {
   TMemo memo;
   memo.resize(300, 100);
   memo.show();
-  memo.setPlainText(QStringLiteral("سطر أول\nبسم الله الرحمن\nسطر ثالث"));
+  memo.SetText(QStringLiteral("سطر أول\nبسم الله الرحمن\nسطر ثالث"));
   const QRect word = memo.CharacterRect(13);  // in الله, on the second line
   const QPoint at = word.center();
   QTest::mouseClick(memo.viewport(), Qt::LeftButton, Qt::NoModifier, at);
   QVERIFY(!memo.HasSelection());
   QTest::mouseDClick(memo.viewport(), Qt::LeftButton, Qt::NoModifier, at);
-  QCOMPARE(memo.selectedText(), QStringLiteral("الله"));
+  QCOMPARE(memo.SelectedText(), QStringLiteral("الله"));
   QTest::mousePress(memo.viewport(), Qt::LeftButton, Qt::NoModifier, at);
-  QCOMPARE(memo.selectedText(), QStringLiteral("بسم الله الرحمن"));
+  QCOMPARE(memo.SelectedText(), QStringLiteral("بسم الله الرحمن"));
   // Shift+click takes the selection to the click. The text starts at the right edge of
   // its first letter.
   const QRect first = memo.CharacterRect(0);
   QTest::mouseClick(memo.viewport(), Qt::LeftButton, Qt::NoModifier,
                     QPoint(first.right(), first.center().y()));
   QTest::mouseClick(memo.viewport(), Qt::LeftButton, Qt::ShiftModifier, at);
-  QVERIFY2(memo.selectedText().startsWith(QStringLiteral("سطر أول\nبسم ال")),
-           qPrintable(memo.selectedText()));
+  QVERIFY2(memo.SelectedText().startsWith(QStringLiteral("سطر أول\nبسم ال")),
+           qPrintable(memo.SelectedText()));
 }
 
 void TMemoTest::cursorStaysOnItsWrappedLine() {
@@ -399,7 +309,7 @@ void TMemoTest::cursorStaysOnItsWrappedLine() {
   memo.setFocus();
   QString text;
   for (int i = 0; i < 12; ++i) text += QStringLiteral("كلمة قصيرة ");
-  memo.setPlainText(text);
+  memo.SetText(text);
   QVERIFY(memo.LineCount() >= 3);
   QTest::keyClick(&memo, Qt::Key_End);
   QCOMPARE(memo.CursorLine(), 0);

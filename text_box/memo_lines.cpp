@@ -86,15 +86,15 @@ void TMemoLines::Layout(const QString& Text, qreal Width) {
   }
 }
 
-void TMemoLines::Edit(const QString& Text, qsizetype Position, qsizetype Removed, qsizetype Added) {
-  const qsizetype shift = Added - Removed;
+void TMemoLines::Edit(const QString& Text, const TMemoChange& Change) {
+  const qsizetype shift = Change.Added - Change.Removed;
   // The first line that can change: the one that holds the edit, or an earlier one that
   // looked ahead at the run the edit changed to decide where it ends.
-  qsizetype first = LineOf(Position);
+  qsizetype first = LineOf(Change.Position);
   while (first > 0) {
     const qsizetype start = Start(first);
-    if (Text[start - 1] == kParagraphEnd || Position - start > kLongestRun) break;
-    const QStringView before = QStringView(Text).mid(start, Position - start);
+    if (Text[start - 1] == kParagraphEnd || Change.Position - start > kLongestRun) break;
+    const QStringView before = QStringView(Text).mid(start, Change.Position - start);
     if (std::any_of(before.begin(), before.end(), IsBreakSpace)) break;
     --first;
   }
@@ -108,7 +108,7 @@ void TMemoLines::Edit(const QString& Text, qsizetype Position, qsizetype Removed
     if (end >= Text.size()) break;
     start = Text[end] == kParagraphEnd ? end + 1 : end;
     laid.push_back(start);
-    if (start >= Position + Added) {
+    if (start >= Change.Position + Change.Added) {
       const auto old = std::lower_bound(starts_.begin(), starts_.end(), start - shift);
       if (old != starts_.end() && *old == start - shift) {
         rest = old + 1;
@@ -118,6 +118,9 @@ void TMemoLines::Edit(const QString& Text, qsizetype Position, qsizetype Removed
   }
   laidOut_ = static_cast<qsizetype>(laid.size()) + 1;
 
+  // Copying the line starts and moving those after the edit is linear in the number of
+  // lines, not in the text: for the largest text the window takes (a file of 8 MB, some
+  // hundred thousand lines) a fraction of a millisecond a keystroke.
   std::vector<qsizetype> mended;
   mended.reserve(static_cast<std::size_t>(first + 1) + laid.size() +
                  static_cast<std::size_t>(starts_.end() - rest));
