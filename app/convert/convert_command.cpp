@@ -124,20 +124,29 @@ constexpr std::size_t kTraceLimit = 256 * 1024;
 
 }  // namespace
 
-int RunConvertCommand(const TCliOptions& options, std::FILE* in, std::FILE* out, std::FILE* err) {
+std::optional<FtFont> LoadConvertFont(const TCliOptions& options, std::FILE* err) {
   std::string failure;
-  const std::optional<FtFont> font = LoadFont(options, err, failure);
+  std::optional<FtFont> font = LoadFont(options, err, failure);
   if (!font) {
     Report(err, failure);
-    return kExitFailure;
+    return std::nullopt;
   }
-
   // Said once, before any text: the result depends on it.
   for (const std::string& warning :
        FontWarnings(font->advanceClamp(), font->HasKashidaGlyph(), options.Justify)) {
     Report(err, "font " + Quoted(font->familyName()) + ": " + warning);
   }
+  return font;
+}
 
+int RunConvertCommand(const TCliOptions& options, std::FILE* in, std::FILE* out, std::FILE* err) {
+  const std::optional<FtFont> font = LoadConvertFont(options, err);
+  if (!font) return kExitFailure;
+  return ConvertWithFont(*font, options, in, out, err);
+}
+
+int ConvertWithFont(const FtFont& font, const TCliOptions& options, std::FILE* in, std::FILE* out,
+                    std::FILE* err) {
   TInputChunks input;
   const bool fromStdin = options.InputFile.empty() || options.InputFile == "-";
   const auto readFailure = [&](const std::string& cause) {
@@ -178,11 +187,11 @@ int RunConvertCommand(const TCliOptions& options, std::FILE* in, std::FILE* out,
     return kExitFailure;
   }
   const auto write = [&](std::string_view result) {
-    output.Write(options.Output == TOutputKind::Text ? font->toText(result, "\r\n") : result);
+    output.Write(options.Output == TOutputKind::Text ? font.toText(result, "\r\n") : result);
   };
   // Chunks end where the text may be cut, and the stream settles each line once the text
   // that decides it has come: what it writes is exactly the whole text's conversion.
-  TConvertStream stream(*font, options.Width, options.Justify, write);
+  TConvertStream stream(font, options.Width, options.Justify, write);
   std::size_t unknown = 0;
   std::size_t dropped = 0;
   std::string whole;  // for the trace, which shows the conversion of the whole text
@@ -246,12 +255,11 @@ int RunConvertCommand(const TCliOptions& options, std::FILE* in, std::FILE* out,
   if (options.Trace) {
     std::string result;
     TConversionStages stages;
-    ConvertText(whole, *font, options.Width, options.Justify, result, &stages);
-    std::fputs(
-        ("== font: " + font->familyName() + ", " + std::to_string(font->pixelSize()) + " px\n")
-            .c_str(),
-        err);
-    std::fputs(FormatTrace(whole, stages, result, *font, {options.Width, options.Justify}).c_str(),
+    ConvertText(whole, font, options.Width, options.Justify, result, &stages);
+    std::fputs(("== font: " + font.familyName() + ", " + std::to_string(font.pixelSize()) + " px\n")
+                   .c_str(),
+               err);
+    std::fputs(FormatTrace(whole, stages, result, font, {options.Width, options.Justify}).c_str(),
                err);
     write(result);
   } else {

@@ -48,6 +48,17 @@ bool SameFile(const struct stat& a, int fd) {
 // (send a signal, change the input) at a known point in the middle of a run.
 constexpr const char* kStopAfterFirstWrite = "ZELVAR_TEST_STOP_AFTER_FIRST_WRITE";
 
+// Read once: reading the mask means setting it for a moment, and a file that another
+// thread made in that moment would be made without it.
+mode_t ProcessUmask() {
+  static const mode_t mask = [] {
+    const mode_t m = ::umask(0);
+    ::umask(m);
+    return m;
+  }();
+  return mask;
+}
+
 }  // namespace
 
 TOutputFile::~TOutputFile() { Abandon(); }
@@ -132,9 +143,7 @@ std::optional<std::string> TOutputFile::Open(const std::string& path) {
       [[maybe_unused]] const int kept = ::fchown(fd_, static_cast<uid_t>(-1), existing.st_gid);
     }
   } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
+    mode = 0666 & ~ProcessUmask();
   }
   if (::fchmod(fd_, mode) != 0) {
     const std::string failure = ErrnoText();
