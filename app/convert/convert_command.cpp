@@ -10,8 +10,8 @@
 #include "ft_font.h"
 #include "input_chunks.h"
 #include "input_text.h"
-#include "installed_fonts.h"
 #include "output_file.h"
+#include "remembered_families.h"
 #include "screen_units.h"
 #include "zelvar/convert.h"
 #include "zelvar/convert_in_pieces.h"
@@ -42,12 +42,14 @@ std::optional<FtFont> LoadFont(const TCliOptions& options, std::FILE* err, std::
   const int pixels = PointsToPixels(options.Points, options.Dpi);
   if (!options.FontFile.empty()) return LoadFace({options.FontFile, 0}, pixels, failure);
   if (!options.Family.empty()) {
-    if (const auto face = FindFamily(options.Family)) return LoadFace(*face, pixels, failure);
+    if (const auto face = FindFamilyRemembered(options.Family))
+      return LoadFace(*face, pixels, failure);
     failure = "font family " + Quoted(options.Family) + " is not installed";
     return std::nullopt;
   }
-  if (const auto face = FindFamily(kDefaultFamily)) return LoadFace(*face, pixels, failure);
-  const auto bundled = FindFamily(kBundledFamily);
+  if (const auto face = FindFamilyRemembered(kDefaultFamily))
+    return LoadFace(*face, pixels, failure);
+  const auto bundled = FindFamilyRemembered(kBundledFamily);
   if (!bundled) {
     failure = std::string("font family ") + Quoted(kDefaultFamily) +
               " is not installed, and the bundled font " + Quoted(kBundledFamily) +
