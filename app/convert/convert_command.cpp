@@ -80,6 +80,8 @@ class TOutput {
     if (pending_.size() >= kBlockSize) Flush();
   }
 
+  bool Staged() const { return !options_.OutputFile.empty() && file_.Staged(); }
+
   std::optional<TFailure> Finish() {
     Flush();
     if (failure_) return failure_;
@@ -169,9 +171,15 @@ int ConvertWithFont(const FtFont& font, const TCliOptions& options, std::FILE* i
     return kExitFailure;
   };
 
+  TOutput output(options, out);
+  if (auto failed = output.Open()) {
+    Report(err, failed->Message);
+    return kExitFailure;
+  }
   // A file that can be read twice is checked whole before anything is written, so that a
-  // fault in it leaves no output at all. A pipe or a device is converted as it is read.
-  const bool checkFirst = input.Rereadable();
+  // fault in it leaves no output at all; but not when the output appears only once
+  // complete, so that the file is read once. A pipe or a device is converted as it is read.
+  const bool checkFirst = input.Rereadable() && !output.Staged();
   if (utf8 && checkFirst) {
     std::optional<TUtf8Error> fault;
     const auto failed = input.ForEach([&](std::string_view chunk, std::size_t offset) {
@@ -183,11 +191,6 @@ int ConvertWithFont(const FtFont& font, const TCliOptions& options, std::FILE* i
     if (fault) return reportFault(*fault, "");
   }
 
-  TOutput output(options, out);
-  if (auto failed = output.Open()) {
-    Report(err, failed->Message);
-    return kExitFailure;
-  }
   const auto write = [&](std::string_view result) {
     output.Write(options.Output == TOutputKind::Text ? font.toText(result, "\r\n") : result);
   };

@@ -34,6 +34,9 @@ class TOutputFile {
   std::optional<std::string> Open(const std::string& path);
   std::optional<std::string> Write(std::string_view data);
   std::optional<std::string> Commit();
+  /// Whether what is written reaches the target only on Commit (written beside it, or
+  /// staged to be copied into it), so that a run that fails leaves no trace of it.
+  bool Staged() const { return !temporary_.empty(); }
 
  private:
   void Abandon();

@@ -150,14 +150,23 @@ TEST_F(BatchCli, BadFilesFailAloneAndAreSummed) {
   WriteFile(dir_ / "b" / "same.txt", "\xD8\xAA\n");
   WriteFile(dir_ / "invalid.txt", "\xD8\xA8\xC0\xAF\n");
   WriteFile(dir_ / "out" / "invalid.txt", "earlier result");
+  // Read once, converted as it is read: the lines before the fault are already in the
+  // unfinished result when it comes, and must not be left.
+  std::string late;
+  while (late.size() < 100000)
+    late += "\xD8\xA8\xD9\x8A\xD8\xAA \xD9\x83\xD8\xAA\xD8\xA7\xD8\xA8\n";
+  const std::string lateFault = std::to_string(late.size() + 3);
+  WriteFile(dir_ / "late.txt", late + "\xD8\xA8 \xC0\xAF\n");
   const std::vector<std::string> good = {Data("arabic_lf.txt"), (dir_ / "a" / "same.txt").string(),
                                          Data("two_words.txt")};
   const std::vector<std::string> bad = {
-      (dir_ / "invalid.txt").string(), (dir_ / "missing.txt").string(),
-      (dir_ / "b" / "same.txt").string(), (dir_ / "a").string(), (dir_ / "a" / "..").string()};
+      (dir_ / "invalid.txt").string(),    (dir_ / "missing.txt").string(),
+      (dir_ / "b" / "same.txt").string(), (dir_ / "a").string(),
+      (dir_ / "a" / "..").string(),       (dir_ / "late.txt").string()};
   std::vector<std::string> args = {"--font-file", kFont,  "--output-dir", (dir_ / "out").string(),
                                    good[0],       bad[0], bad[1],         good[1],
-                                   bad[2],        bad[3], good[2],        bad[4]};
+                                   bad[2],        bad[3], good[2],        bad[4],
+                                   bad[5]};
   const TRunResult r = Run(args);
   EXPECT_EQ(r.Exit, 2) << r.Err;
   for (const std::string& input : good) {
@@ -168,7 +177,7 @@ TEST_F(BatchCli, BadFilesFailAloneAndAreSummed) {
   EXPECT_EQ(ReadFile(dir_ / "out" / "invalid.txt"), "earlier result");
   EXPECT_EQ(OutputNames(),
             (std::set<std::string>{"arabic_lf.txt", "same.txt", "two_words.txt", "invalid.txt"}));
-  const std::string heading = "zelvar-convert: 5 of 8 files failed:\n";
+  const std::string heading = "zelvar-convert: 6 of 9 files failed:\n";
   const std::size_t summary = r.Err.find(heading);
   ASSERT_NE(summary, std::string::npos) << r.Err;
   std::string listed;
@@ -180,6 +189,8 @@ TEST_F(BatchCli, BadFilesFailAloneAndAreSummed) {
         << r.Err;
   }
   EXPECT_NE(r.Err.find("would replace that of '" + good[1] + "'"), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("late.txt' at byte offset " + lateFault + ": overlong"), std::string::npos)
+      << r.Err;
 }
 
 // A signal in the middle of a run ends it as it ends a single run, and leaves only whole
