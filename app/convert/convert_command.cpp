@@ -205,9 +205,12 @@ int ConvertWithFont(const FtFont& font, const TCliOptions& options, std::FILE* i
   std::optional<TUtf8Error> lateFault;
   bool atLineStart = true;  // everything given to the stream ends with a line end
   const auto readFailed = input.ForEach([&](std::string_view chunk, std::size_t offset) {
-    if (utf8 && !checkFirst) {
-      // Only the lines before a fault are converted, never the one that holds it.
-      if ((lateFault = FindUtf8Error(chunk))) {
+    TUtf8Input decoded;
+    if (utf8) {
+      decoded = InputFromUtf8(chunk, offset == 0);
+      // Read once, the input is checked as it is decoded. Only the lines before a fault
+      // are converted, never the one that holds it.
+      if (!checkFirst && (lateFault = decoded.Error)) {
         const std::string_view before = chunk.substr(0, lateFault->Offset);
         const std::size_t lf = before.rfind('\n'), cr = before.rfind('\r');
         const std::size_t lineEnd = lf == before.npos   ? cr
@@ -216,13 +219,10 @@ int ConvertWithFont(const FtFont& font, const TCliOptions& options, std::FILE* i
         chunk = lineEnd == before.npos ? std::string_view() : before.substr(0, lineEnd + 1);
         atLineStart = atLineStart || !chunk.empty();
         lateFault->Offset += offset;
-      } else {
+        decoded = InputFromUtf8(chunk, offset == 0);
+      } else if (!checkFirst) {
         atLineStart = chunk.ends_with('\n') || chunk.ends_with('\r');
       }
-    }
-    TUtf8Input decoded;
-    if (utf8) {
-      decoded = InputFromUtf8(chunk, offset == 0);
     } else {
       decoded.Input = InputFromWindows1256(chunk);
     }
