@@ -234,8 +234,9 @@ class TEncoder {
     const std::size_t from = i;
     // The LF of a CR LF whose CR the general path put.
     if (afterCr_ && i < n && in[i] == '\n') return i;
-    // A plain character writes one byte and reads at least one; only a lone LF writes
-    // more, and it is taken here only where the room ahead allows.
+    // The room ahead stays at least the bytes left to read (an eight-byte step writes
+    // eight): a plain character writes one byte and reads at least one; only a lone LF or
+    // CR writes more, and it is taken here only where the room allows.
     Reserve(n - i);
     char* const start = text_.data() + used_;
     char* const limit = text_.data() + text_.size();
@@ -272,9 +273,8 @@ class TEncoder {
       } else if (kind == TShortKind::Unknown) {
         *out++ = static_cast<char>(kUnknownByte);
         ++unknownCount_;
-      } else if ((kind == TShortKind::LineFeed &&
-                  limit - out > static_cast<std::ptrdiff_t>(n - i)) ||
-                 kind == TShortKind::CarriageReturn) {
+      } else if ((kind == TShortKind::LineFeed || kind == TShortKind::CarriageReturn) &&
+                 limit - out > static_cast<std::ptrdiff_t>(n - i)) {
         out[0] = '\r';
         out[1] = '\n';
         out += 2;

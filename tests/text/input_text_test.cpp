@@ -256,6 +256,21 @@ TEST(InputFromUtf8, EveryTwoByteCharacterDecodesAsThePlainDecoder) {
   }
 }
 
+// A lone CR or LF writes two bytes for one: runs of them, of any length, then text long
+// enough for the eight-byte steps, need more room than the text's own length (a fuzzer
+// found the steps writing past it).
+TEST(InputFromUtf8, LineEndsThatWriteMoreThanTheyRead) {
+  const std::string plain = "ab " + Utf8(0x0628) + Utf8(0x064A) + "cdefgh " + Utf8(0x0627) + "xy";
+  for (const char* lineEnd : {"\r", "\n", "\r\n"}) {
+    for (std::size_t count = 1; count < 48; ++count) {
+      std::string input;
+      for (std::size_t k = 0; k < count; ++k) input += lineEnd;
+      ASSERT_TRUE(DecodesAsReference(input + plain + plain)) << count;
+      ASSERT_TRUE(DecodesAsReference(plain + input + plain)) << count;
+    }
+  }
+}
+
 // Random mixtures of the pieces that each path treats apart, and of raw bytes that make
 // the UTF-8 invalid at any point: the same bytes, unknown count and first fault.
 TEST(InputFromUtf8, RandomTextsDecodeAsThePlainDecoder) {
