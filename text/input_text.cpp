@@ -179,7 +179,9 @@ TBlockPut PutPlainBlock(const std::uint8_t* at, std::uint64_t& carried, char* ou
   if (zero != 0) {
     const int first = std::countr_zero(zero) / 8;
     carried = 0;
-    return {std::popcount(startBits & ((std::uint64_t{1} << 8 * first) - 1)), first};
+    // The starts before it: their bytes, 0 or 1 each, summed into the top byte.
+    const std::uint64_t before = startBits & ((std::uint64_t{1} << 8 * first) - 1);
+    return {static_cast<int>(before * 0x0101010101010101u >> 56), first};
   }
   carried = lead >> 56 & 0x80;
   return {written, 8};
