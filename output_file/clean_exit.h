@@ -12,11 +12,20 @@ namespace zelvar {
 /// background job expect.
 void InstallCleanExit();
 
-/// The file a signal is to remove; nullptr for none. The path is copied.
+/// The file a signal is to remove; nullptr for none. The path is copied. Each thread has
+/// its own, once WatchEndingSignalsInAThread has been called.
 void RemoveOnSignal(const char* path);
 
+/// For a run of several threads that each write a file: from here on the ending signals
+/// are held back in this thread and in every thread it starts, and a thread of their own
+/// takes them outside any signal handler, so that it can remove the files of all the
+/// threads while none of them is making or renaming one, then end the process as the
+/// signal would. Call it before starting the threads.
+void WatchEndingSignalsInAThread();
+
 /// Holds back the ending signals while it lives, so that a file and the record of it
-/// appear and vanish together.
+/// appear and vanish together (with several threads: no thread's file is removed for a
+/// signal meanwhile).
 class TEndingSignalsHeld {
  public:
   TEndingSignalsHeld();
@@ -26,6 +35,7 @@ class TEndingSignalsHeld {
 
  private:
   sigset_t previous_;
+  bool threaded_;
 };
 
 }  // namespace zelvar

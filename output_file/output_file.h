@@ -71,6 +71,9 @@ class TOutputFile {
   /// The descriptor the result is written through in place, as it is made; -1 when it
   /// goes to a file of its own first.
   int InPlaceDescriptor() const { return temporary_.empty() ? fd_ : -1; }
+  /// Whether what is written reaches the target only on Commit (written beside it, or
+  /// staged to be copied into it), so that a run that fails leaves no trace of it.
+  bool Staged() const { return !temporary_.empty(); }
 
  private:
   void Abandon();

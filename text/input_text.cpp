@@ -89,18 +89,102 @@ constexpr std::array<std::uint8_t, 0x10000> MakePlainPairTable() {
 
 constexpr std::array<std::uint8_t, 0x10000> kPlainPairTable = MakePlainPairTable();
 
+// What becomes of the characters of one or two bytes that MakeShortCharTable leaves out.
+// All but the composing marks (whose byte depends on the one before) and U+0000 need no
+// more than a count or a line end, and are taken without leaving the plain path: real text
+// has one of them in about sixteen characters.
+enum class TShortKind : std::uint8_t {
+  Plain,           // in MakeShortCharTable
+  Dropped,         // a mark that Windows-1256 lacks: left out
+  Unknown,         // a character that Windows-1256 lacks: kUnknownByte
+  LineFeed,        // CR LF, unless it ends a CR LF
+  CarriageReturn,  // CR LF, with the LF after it if there is one
+  General,         // for Put: U+0000 and the composing marks
+};
+
+constexpr std::array<TShortKind, 0x800> MakeShortKindTable() {
+  const std::array<std::uint8_t, 0x800> shortChars = MakeShortCharTable();
+  std::array<TShortKind, 0x800> kinds{};
+  for (char32_t c = 0; c < 0x800; ++c) {
+    TShortKind kind = TShortKind::Plain;
+    if (c == U'\n') {
+      kind = TShortKind::LineFeed;
+    } else if (c == U'\r') {
+      kind = TShortKind::CarriageReturn;
+    } else if (c == 0 || IsComposingMark(c)) {
+      kind = TShortKind::General;
+    } else if (IsDroppedMark(c)) {
+      kind = TShortKind::Dropped;
+    } else if (shortChars[c] == 0) {
+      kind = TShortKind::Unknown;  // none of these is a presentation form or a line break
+    }
+    kinds[c] = kind;
+  }
+  return kinds;
+}
+
+constexpr std::array<TShortKind, 0x800> kShortKinds = MakeShortKindTable();
+
 bool IsContinuation(std::uint8_t b) { return (b & 0xC0) == 0x80; }
 
-// Bytes At[0] to At[3], At[0] in the low byte, in one read where the machine allows.
-std::uint32_t ReadFourBytes(const std::uint8_t* at) {
+// Bytes at[0] and at[1] as the index of kPlainPairTable, in one read where the machine
+// allows.
+std::size_t Pair(const std::uint8_t* at) {
   if constexpr (std::endian::native == std::endian::little) {
-    std::uint32_t word;
-    std::memcpy(&word, at, sizeof word);
-    return word;
+    std::uint16_t pair;
+    std::memcpy(&pair, at, sizeof pair);
+    return pair;
   } else {
-    return std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8 | std::uint32_t{at[2]} << 16 |
-           std::uint32_t{at[3]} << 24;
+    return std::size_t{at[0]} | std::size_t{at[1]} << 8;
   }
+}
+
+// Where a character starts depends on the byte before, and waiting for that, character
+// after character, was most of the time per character. Eight bytes at once instead: the
+// top bits of each byte tell leads, continuation bytes and ASCII apart for all eight, and
+// the byte of every position is looked up, independently of the others, its pair (the
+// byte and the next) in kPlainPairTable; only those of the positions where a character
+// starts are kept, up to the first that is not plain. Writes them to out, which has room
+// for eight, and returns their number and the bytes they took: all eight when every
+// character is plain, none when a continuation byte follows no lead (the lead before the
+// block is given by carried, which then receives the block's last).
+struct TBlockPut {
+  int Written = 0;
+  int Read = 0;  // below 8: the character there is not plain
+};
+
+TBlockPut PutPlainBlock(const std::uint8_t* at, std::uint64_t& carried, char* out) {
+  constexpr std::uint64_t kTop = 0x8080808080808080u;
+  std::uint64_t w;
+  std::memcpy(&w, at, sizeof w);
+  if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+  const std::uint64_t high = w & kTop;
+  const std::uint64_t bit6 = w << 1 & kTop;
+  const std::uint64_t continuation = high & ~bit6;
+  const std::uint64_t lead = high & bit6;
+  if (continuation != (lead << 8 | carried)) return {};
+  const std::uint64_t startBits = (kTop & ~continuation) >> 7;  // 1 in each start's byte
+  int written = 0;
+  std::uint64_t bytes = 0;  // the looked-up byte of every position
+  for (int p = 0; p < 8; ++p) {
+    const std::uint8_t byte = kPlainPairTable[Pair(at + p)];
+    out[written] = static_cast<char>(byte);
+    written += static_cast<int>(startBits >> 8 * p & 1u);
+    bytes |= std::uint64_t{byte} << 8 * p;
+  }
+  // A 0 where a character starts is a character that is not plain: the block ends before
+  // it, after whole characters.
+  const std::uint64_t low7 = bytes & 0x7F7F7F7F7F7F7F7Fu;
+  const std::uint64_t zero = ~((low7 + 0x7F7F7F7F7F7F7F7Fu) | bytes) & startBits << 7;
+  if (zero != 0) {
+    const int first = std::countr_zero(zero) / 8;
+    carried = 0;
+    // The starts before it: their bytes, 0 or 1 each, summed into the top byte.
+    const std::uint64_t before = startBits & ((std::uint64_t{1} << 8 * first) - 1);
+    return {static_cast<int>(before * 0x0101010101010101u >> 56), first};
+  }
+  carried = lead >> 56 & 0x80;
+  return {written, 8};
 }
 
 // Characters in, Windows-1256 bytes out, with the line breaks made CR LF as they come. The
@@ -142,40 +226,69 @@ class TEncoder {
     if (lost_) lost_->Unknown.push_back(source);
   }
 
-  // Puts the UTF-8 characters from offset i on that kPlainPairTable has, one byte each.
-  // Returns the offset of the first other character, or of invalid UTF-8, for the general
-  // path. The bulk of Arabic text takes this path alone.
+  // Puts the UTF-8 characters from offset i on that kPlainPairTable has, one byte each, and
+  // those of one or two bytes that are left out, become kUnknownByte or end a line
+  // (kShortKinds). Returns the offset of the first other character, or of invalid UTF-8,
+  // for the general path. The bulk of Arabic text takes this path alone.
   std::size_t PutPlainRun(std::string_view utf8, std::size_t i) {
     const auto* in = reinterpret_cast<const std::uint8_t*>(utf8.data());
     const std::size_t n = utf8.size();
-    // Each character here writes one byte and reads at least one.
+    const std::size_t from = i;
+    // The LF of a CR LF whose CR the general path put.
+    if (afterCr_ && i < n && in[i] == '\n') return i;
+    // The room ahead stays at least the bytes left to read (an eight-byte step writes
+    // eight): a plain character writes one byte and reads at least one; only a lone LF or
+    // CR writes more, and it is taken here only where the room allows.
     Reserve(n - i);
     char* const start = text_.data() + used_;
+    char* const limit = text_.data() + text_.size();
     char* out = start;
-    // Where a character starts depends on the byte before, and waiting for that read is
-    // most of the time per character: two characters come from one read of four bytes,
-    // the second found by a shift, since spaces and letters alternate without a pattern
-    // that a branch could predict.
-    while (i + 3 < n) {
-      const std::uint32_t word = ReadFourBytes(in + i);
-      const std::uint32_t firstLength = 1 + (word >> 7 & 1u);
-      const std::uint32_t rest = word >> 8 * firstLength;
-      const std::uint8_t first = kPlainPairTable[word & 0xFFFFu];
-      const std::uint8_t second = kPlainPairTable[rest & 0xFFFFu];
-      if ((first == 0) | (second == 0)) break;
-      out[0] = static_cast<char>(first);
-      out[1] = static_cast<char>(second);
-      out += 2;
-      i += firstLength + 1 + (rest >> 7 & 1u);
+    while (true) {
+      // Eight bytes at a step while every character in them is plain.
+      std::uint64_t carried = 0;
+      while (i + 8 < n) {
+        const TBlockPut put = PutPlainBlock(in + i, carried, out);
+        out += put.Written;
+        i += static_cast<std::size_t>(put.Read);
+        if (put.Read < 8) break;
+      }
+      if (carried) ++i;  // the continuation byte of a character already put
+      // One character at a time up to the one that is not plain, and up to the last two bytes.
+      std::uint8_t byte = 0;
+      while (i + 1 < n &&
+             (byte = kPlainPairTable[std::size_t{in[i]} | std::size_t{in[i + 1]} << 8]) != 0) {
+        *out++ = static_cast<char>(byte);
+        i += 1 + (in[i] >> 7);
+      }
+      if (i + 1 >= n) break;
+      // A character the table leaves out: taken here when it has one or two bytes and
+      // needs no more than a count or a line end.
+      const std::uint32_t lead = in[i], next = in[i + 1];
+      std::uint32_t c = lead;
+      if (lead >= 0x80) {
+        if (lead < 0xC2 || lead >= 0xE0 || (next & 0xC0) != 0x80) break;
+        c = (lead & 0x1Fu) << 6 | (next & 0x3Fu);
+      }
+      const TShortKind kind = kShortKinds[c];
+      if (kind == TShortKind::Dropped) {
+        ++droppedCount_;
+      } else if (kind == TShortKind::Unknown) {
+        *out++ = static_cast<char>(kUnknownByte);
+        ++unknownCount_;
+      } else if ((kind == TShortKind::LineFeed || kind == TShortKind::CarriageReturn) &&
+                 limit - out > static_cast<std::ptrdiff_t>(n - i)) {
+        out[0] = '\r';
+        out[1] = '\n';
+        out += 2;
+        // A CR LF is one line end: its two bytes write two.
+        if (kind == TShortKind::CarriageReturn && next == '\n') ++i;
+      } else {
+        break;
+      }
+      i += 1 + (lead >> 7);
     }
-    // One character at a time where the pair held another, and up to the last two bytes.
-    while (i + 1 < n) {
-      const std::uint8_t byte = kPlainPairTable[std::size_t{in[i]} | std::size_t{in[i + 1]} << 8];
-      if (byte == 0) break;
-      *out++ = static_cast<char>(byte);
-      i += 1 + (in[i] >> 7);
-    }
-    if (out != start) afterCr_ = false;
+    // Every character taken here ends a CR's wait for its LF.
+    if (i != from) afterCr_ = false;
     used_ += static_cast<std::size_t>(out - start);
     return i;
   }

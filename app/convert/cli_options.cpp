@@ -1,5 +1,6 @@
 #include "cli_options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <optional>
@@ -24,6 +25,32 @@ std::optional<std::int64_t> WholeNumber(std::string_view text, std::int64_t min,
   return value;
 }
 
+// Beyond any machine's cores: each job holds a font and a few hundred kilobytes.
+constexpr int kMaxJobs = 256;
+
+// One input for standard output or --output-file; any number with --output-dir, which
+// names each result after its input, so standard input (which has no name) is not one.
+std::optional<std::string> TakeInputFiles(std::vector<std::string> files, TCliOptions& o) {
+  if (o.OutputDir.empty()) {
+    if (files.size() > 1) {
+      return "more than one input file: '" + files[1] + "' (--output-dir converts several)";
+    }
+    if (o.Jobs != 0) return std::string("--jobs needs --output-dir");
+    if (!files.empty()) o.InputFile = files[0];
+    return std::nullopt;
+  }
+  if (files.empty()) return std::string("--output-dir needs at least one input file");
+  if (std::find(files.begin(), files.end(), "-") != files.end()) {
+    return std::string("--output-dir names each result after its input file; - has no name");
+  }
+  if (!o.OutputFile.empty())
+    return std::string("--output-dir and --output-file cannot be used together");
+  if (o.Trace)
+    return std::string("--trace shows one conversion and cannot be used with --output-dir");
+  o.InputFiles = std::move(files);
+  return std::nullopt;
+}
+
 }  // namespace
 
 TCliCommand ParseCliOptions(const std::vector<std::string>& args) {
@@ -34,14 +61,12 @@ TCliCommand ParseCliOptions(const std::vector<std::string>& args) {
     command.Error = std::move(message);
     return command;
   };
-  bool haveFile = false;
+  std::vector<std::string> files;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
     if (optionsEnded || arg == "-" || !arg.starts_with("-")) {
-      if (haveFile) return fail("more than one input file: '" + std::string(arg) + "'");
-      o.InputFile = std::string(arg);
-      haveFile = true;
+      files.emplace_back(arg);
       continue;
     }
     if (arg == "--") {
@@ -83,7 +108,8 @@ TCliCommand ParseCliOptions(const std::vector<std::string>& args) {
     }
     const bool takesValue = name == "--font" || name == "--font-file" || name == "--size" ||
                             name == "--dpi" || name == "--width" || name == "--input-encoding" ||
-                            name == "--output" || name == "--output-file" || name == "--target";
+                            name == "--output" || name == "--output-file" || name == "--target" ||
+                            name == "--output-dir" || name == "--jobs";
     if (!takesValue) return fail("unknown option '" + std::string(arg) + "'");
     const std::optional<std::string> v = value();
     if (!v) return fail("option " + std::string(name) + " needs a value");
@@ -141,8 +167,19 @@ TCliCommand ParseCliOptions(const std::vector<std::string>& args) {
     } else if (name == "--output-file") {
       if (v->empty()) return fail("--output-file needs a path");
       o.OutputFile = *v;
+    } else if (name == "--output-dir") {
+      if (v->empty()) return fail("--output-dir needs a path");
+      o.OutputDir = *v;
+    } else if (name == "--jobs") {
+      const auto jobs = WholeNumber(*v, 1, kMaxJobs);
+      if (!jobs) {
+        return fail("--jobs must be a whole number from 1 to " + std::to_string(kMaxJobs) +
+                    ", not '" + *v + "'");
+      }
+      o.Jobs = static_cast<int>(*jobs);
     }
   }
+  if (auto filesFailure = TakeInputFiles(std::move(files), o)) return fail(*filesFailure);
   if (PointsToPixels(o.Points, o.Dpi) < 1) {
     return fail("--size " + std::to_string(o.Points) + " at --dpi " + std::to_string(o.Dpi) +
                 " is less than one pixel");
@@ -160,6 +197,7 @@ std::string CliUsage() {
              "                      [--input-encoding utf-8|windows-1256] [--output bytes|text]\n"
              "                      [--target windows|wine] [--output-file PATH] [--trace]\n"
              "                      [FILE]\n"
+             "       zelvar-convert [OPTIONS] --output-dir DIR [--jobs N] FILE...\n"
              "\n"
              "Converts Arabic text into the glyph codes of a QV font: letters joined and\n"
              "ligated, in visual order, broken into lines of a pixel width measured in the\n"
@@ -190,6 +228,10 @@ std::string CliUsage() {
          "  --output bytes         the glyph codes themselves, lines ending in CR LF (default)\n"
          "  --output text          the glyph codes as UTF-8 characters of the font\n"
          "  --output-file PATH     write to PATH, only once the conversion has succeeded\n"
+         "  --output-dir DIR       convert each FILE to a file of the same name in DIR,\n"
+         "                         written as --output-file writes one\n"
+         "  --jobs N               with --output-dir, files converted at once (default:\n"
+         "                         one per core)\n"
          "  --trace                print every stage of the conversion to standard error\n"
          "                         (for texts of up to 256 KB)\n"
          "  --help                 print this help\n"
@@ -214,6 +256,10 @@ std::string CliUsage() {
          "of it there (else it is left as it was). A read-only file, or one you may not\n"
          "write, is not replaced. An output that is the input file (in.txt >> in.txt) is\n"
          "refused before anything is written.\n"
+         "\n"
+         "With --output-dir, one bad file does not stop the others: each failure is\n"
+         "reported as it happens and all of them again at the end, and the exit status is\n"
+         "2. On a terminal, standard error shows the progress (files, bytes, rate).\n"
          "\n"
          "A font's advances are taken between 0 and eight ems: a negative one counts as\n"
          "0, and standard error says so. With a font that has no kashida glyph (code 60),\n"

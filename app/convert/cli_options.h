@@ -26,6 +26,11 @@ struct TCliOptions {
   std::string OutputFile;  // empty: standard output
   bool Trace = false;
   std::string InputFile;  // empty or "-": standard input
+  // With OutputDir: the files to convert, each to a file of the same name in OutputDir, by
+  // Jobs threads (0: one per core). InputFile is then unused.
+  std::vector<std::string> InputFiles;
+  std::string OutputDir;
+  int Jobs = 0;
 };
 
 struct TCliCommand {

@@ -10,8 +10,8 @@
 #include "ft_font.h"
 #include "input_chunks.h"
 #include "input_text.h"
-#include "installed_fonts.h"
 #include "output_file.h"
+#include "remembered_families.h"
 #include "screen_units.h"
 #include "zelvar/convert.h"
 #include "zelvar/convert_in_pieces.h"
@@ -44,14 +44,14 @@ std::optional<FtFont> LoadFont(const TCliOptions& options, std::FILE* err, std::
   if (!options.FontFile.empty())
     return LoadFace({options.FontFile, 0}, pixels, options.Target, failure);
   if (!options.Family.empty()) {
-    if (const auto face = FindFamily(options.Family))
+    if (const auto face = FindFamilyRemembered(options.Family))
       return LoadFace(*face, pixels, options.Target, failure);
     failure = "font family " + Quoted(options.Family) + " is not installed";
     return std::nullopt;
   }
-  if (const auto face = FindFamily(kDefaultFamily))
+  if (const auto face = FindFamilyRemembered(kDefaultFamily))
     return LoadFace(*face, pixels, options.Target, failure);
-  const auto bundled = FindFamily(kBundledFamily);
+  const auto bundled = FindFamilyRemembered(kBundledFamily);
   if (!bundled) {
     failure = std::string("font family ") + Quoted(kDefaultFamily) +
               " is not installed, and the bundled font " + Quoted(kBundledFamily) +
@@ -81,6 +81,8 @@ class TOutput {
     pending_.append(data);
     if (pending_.size() >= kBlockSize) Flush();
   }
+
+  bool Staged() const { return !options_.OutputFile.empty() && file_.Staged(); }
 
   std::optional<TFailure> Finish() {
     Flush();
@@ -143,20 +145,29 @@ constexpr std::size_t kTraceLimit = 256 * 1024;
 
 }  // namespace
 
-int RunConvertCommand(const TCliOptions& options, std::FILE* in, std::FILE* out, std::FILE* err) {
+std::optional<FtFont> LoadConvertFont(const TCliOptions& options, std::FILE* err) {
   std::string failure;
-  const std::optional<FtFont> font = LoadFont(options, err, failure);
+  std::optional<FtFont> font = LoadFont(options, err, failure);
   if (!font) {
     Report(err, failure);
-    return kExitFailure;
+    return std::nullopt;
   }
-
   // Said once, before any text: the result depends on it.
   for (const std::string& warning :
        FontWarnings(font->advanceClamp(), font->HasKashidaGlyph(), options.Justify)) {
     Report(err, "font " + Quoted(font->familyName()) + ": " + warning);
   }
+  return font;
+}
 
+int RunConvertCommand(const TCliOptions& options, std::FILE* in, std::FILE* out, std::FILE* err) {
+  const std::optional<FtFont> font = LoadConvertFont(options, err);
+  if (!font) return kExitFailure;
+  return ConvertWithFont(*font, options, in, out, err);
+}
+
+int ConvertWithFont(const FtFont& font, const TCliOptions& options, std::FILE* in, std::FILE* out,
+                    std::FILE* err) {
   TInputChunks input;
   const bool fromStdin = options.InputFile.empty() || options.InputFile == "-";
   const auto readFailure = [&](const std::string& cause) {
@@ -177,20 +188,6 @@ int RunConvertCommand(const TCliOptions& options, std::FILE* in, std::FILE* out,
     return kExitFailure;
   };
 
-  // A file that can be read twice is checked whole before anything is written, so that a
-  // fault in it leaves no output at all. A pipe or a device is converted as it is read.
-  const bool checkFirst = input.Rereadable();
-  if (utf8 && checkFirst) {
-    std::optional<TUtf8Error> fault;
-    const auto failed = input.ForEach([&](std::string_view chunk, std::size_t offset) {
-      fault = FindUtf8Error(chunk);
-      if (fault) fault->Offset += offset;
-      return !fault;
-    });
-    if (failed) return readFailure(*failed);
-    if (fault) return reportFault(*fault, "");
-  }
-
   TOutput output(options, out);
   if (auto failed = output.Open()) {
     Report(err, failed->Message);
@@ -203,12 +200,27 @@ int RunConvertCommand(const TCliOptions& options, std::FILE* in, std::FILE* out,
                " is the output file");
     return kExitFailure;
   }
+  // A file that can be read twice is checked whole before anything is written, so that a
+  // fault in it leaves no output at all; but not when the output appears only once
+  // complete, so that the file is read once. A pipe or a device is converted as it is read.
+  const bool checkFirst = input.Rereadable() && !output.Staged();
+  if (utf8 && checkFirst) {
+    std::optional<TUtf8Error> fault;
+    const auto failed = input.ForEach([&](std::string_view chunk, std::size_t offset) {
+      fault = FindUtf8Error(chunk);
+      if (fault) fault->Offset += offset;
+      return !fault;
+    });
+    if (failed) return readFailure(*failed);
+    if (fault) return reportFault(*fault, "");
+  }
+
   const auto write = [&](std::string_view result) {
-    output.Write(options.Output == TOutputKind::Text ? font->toText(result, "\r\n") : result);
+    output.Write(options.Output == TOutputKind::Text ? font.toText(result, "\r\n") : result);
   };
   // Chunks end where the text may be cut, and the stream settles each line once the text
   // that decides it has come: what it writes is exactly the whole text's conversion.
-  TConvertStream stream(*font, options.Width, options.Justify, write);
+  TConvertStream stream(font, options.Width, options.Justify, write);
   std::size_t unknown = 0;
   std::size_t dropped = 0;
   std::string whole;  // for the trace, which shows the conversion of the whole text
@@ -218,9 +230,12 @@ int RunConvertCommand(const TCliOptions& options, std::FILE* in, std::FILE* out,
   bool atLineStart = true;  // everything given to the stream ends with a line end
   const auto readFailed = input.ForEach([&](std::string_view chunk, std::size_t offset) {
     if (output.Failed()) return false;
-    if (utf8 && !checkFirst) {
-      // Only the lines before a fault are converted, never the one that holds it.
-      if ((lateFault = FindUtf8Error(chunk))) {
+    TUtf8Input decoded;
+    if (utf8) {
+      decoded = InputFromUtf8(chunk, offset == 0);
+      // Read once, the input is checked as it is decoded. Only the lines before a fault
+      // are converted, never the one that holds it.
+      if (!checkFirst && (lateFault = decoded.Error)) {
         const std::string_view before = chunk.substr(0, lateFault->Offset);
         const std::size_t lf = before.rfind('\n'), cr = before.rfind('\r');
         const std::size_t lineEnd = lf == before.npos   ? cr
@@ -229,13 +244,10 @@ int RunConvertCommand(const TCliOptions& options, std::FILE* in, std::FILE* out,
         chunk = lineEnd == before.npos ? std::string_view() : before.substr(0, lineEnd + 1);
         atLineStart = atLineStart || !chunk.empty();
         lateFault->Offset += offset;
-      } else {
+        decoded = InputFromUtf8(chunk, offset == 0);
+      } else if (!checkFirst) {
         atLineStart = chunk.ends_with('\n') || chunk.ends_with('\r');
       }
-    }
-    TUtf8Input decoded;
-    if (utf8) {
-      decoded = InputFromUtf8(chunk, offset == 0);
     } else {
       decoded.Input = InputFromWindows1256(chunk);
     }
@@ -278,12 +290,11 @@ int RunConvertCommand(const TCliOptions& options, std::FILE* in, std::FILE* out,
   if (options.Trace) {
     std::string result;
     TConversionStages stages;
-    ConvertText(whole, *font, options.Width, options.Justify, result, &stages);
-    std::fputs(
-        ("== font: " + font->familyName() + ", " + std::to_string(font->pixelSize()) + " px\n")
-            .c_str(),
-        err);
-    std::fputs(FormatTrace(whole, stages, result, *font, {options.Width, options.Justify}).c_str(),
+    ConvertText(whole, font, options.Width, options.Justify, result, &stages);
+    std::fputs(("== font: " + font.familyName() + ", " + std::to_string(font.pixelSize()) + " px\n")
+                   .c_str(),
+               err);
+    std::fputs(FormatTrace(whole, stages, result, font, {options.Width, options.Justify}).c_str(),
                err);
     write(result);
   } else {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "batch_convert.h"
 #include "clean_exit.h"
 #include "cli_options.h"
 #include "convert_command.h"
@@ -36,6 +37,7 @@ int Run(int argc, char** argv) {
       break;
   }
   zelvar::InstallCleanExit();
+  if (!command.Options.OutputDir.empty()) return zelvar::RunBatchConvert(command.Options, stderr);
   return zelvar::RunConvertCommand(command.Options, stdin, stdout, stderr);
 }
 

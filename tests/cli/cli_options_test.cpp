@@ -92,12 +92,33 @@ TEST(ParseCliOptions, RejectsWhatTheGrammarDoesNotAllow) {
       {"unknown output kind", {"--output", "html"}, "--output must be bytes or text"},
       {"unknown target", {"--target", "Wine"}, "--target must be windows or wine, not 'Wine'"},
       {"two input files", {"a.txt", "b.txt"}, "more than one input file: 'b.txt'"},
+      {"jobs without an output folder", {"--jobs", "2", "a.txt"}, "--jobs needs --output-dir"},
+      {"no jobs", {"--jobs", "0", "--output-dir", "d", "a.txt"}, "--jobs must be a whole number"},
+      {"output folder without files", {"--output-dir", "d"}, "needs at least one input file"},
+      {"standard input into an output folder",
+       {"--output-dir", "d", "a.txt", "-"},
+       "- has no name"},
+      {"output folder and file",
+       {"--output-dir", "d", "--output-file", "f", "a"},
+       "cannot be used"},
+      {"trace of many files", {"--trace", "--output-dir", "d", "a"}, "cannot be used with"},
   };
   for (const Case& c : cases) {
     const TCliCommand command = ParseCliOptions(c.Args);
     EXPECT_EQ(command.Action, TAction::Error) << c.What;
     EXPECT_NE(command.Error.find(c.Message), std::string::npos) << c.What << ": " << command.Error;
   }
+}
+
+// With an output folder, every file is an input, options and -- as for one file.
+TEST(ParseCliOptions, OutputFolderTakesEveryFile) {
+  const TCliCommand c =
+      ParseCliOptions({"a.txt", "--output-dir=out", "b.txt", "--jobs", "3", "--", "--c.txt"});
+  ASSERT_EQ(c.Action, TAction::Convert) << c.Error;
+  EXPECT_EQ(c.Options.InputFiles, (std::vector<std::string>{"a.txt", "b.txt", "--c.txt"}));
+  EXPECT_EQ(c.Options.OutputDir, "out");
+  EXPECT_EQ(c.Options.Jobs, 3);
+  EXPECT_EQ(ParseCliOptions({"--output-dir", "out", "a.txt"}).Options.Jobs, 0) << "one per core";
 }
 
 // --dpi makes points pixels: it must leave at least one pixel, and stay in its range.

@@ -238,17 +238,35 @@ std::string Utf8(char32_t c) {
 }
 
 // The fast paths of InputFromUtf8 (ASCII and the two-byte characters that are one fixed
-// byte, two characters at a step) must give what the general path gives: every two-byte
-// character, at either place of a step, before each composing mark and the other
-// characters that the fast path leaves alone.
+// byte, eight bytes at a step; the marks and characters that the code page lacks and the
+// line ends beside them) must give what the general path gives: every two-byte character,
+// at every place of a step and across the end of one, before each composing mark and the
+// other characters that the fast path leaves alone.
 TEST(InputFromUtf8, EveryTwoByteCharacterDecodesAsThePlainDecoder) {
   const std::vector<std::string> followers = {"",   Utf8(0x0653), Utf8(0x0654), Utf8(0x0655), "x",
                                               "\n", "\r\n",       Utf8(0xFEFB), Bytes({0xD9})};
+  const std::string plain = Utf8(0x0628) + " " + Utf8(0x064A) + "ab" + Utf8(0x0627) + "c";
   for (char32_t c = 0x80; c < 0x800; ++c) {
-    for (const char* prefix : {"", "a"}) {
+    for (std::size_t shift = 0; shift < 8; ++shift) {
+      const std::string prefix = std::string("abcdefg").substr(0, shift);
       for (const std::string& follower : followers) {
-        ASSERT_TRUE(DecodesAsReference(std::string(prefix) + Utf8(c) + follower + Utf8(c) + "bc"));
+        ASSERT_TRUE(DecodesAsReference(prefix + Utf8(c) + follower + Utf8(c) + "bc" + plain));
       }
+    }
+  }
+}
+
+// A lone CR or LF writes two bytes for one: runs of them, of any length, then text long
+// enough for the eight-byte steps, need more room than the text's own length (a fuzzer
+// found the steps writing past it).
+TEST(InputFromUtf8, LineEndsThatWriteMoreThanTheyRead) {
+  const std::string plain = "ab " + Utf8(0x0628) + Utf8(0x064A) + "cdefgh " + Utf8(0x0627) + "xy";
+  for (const char* lineEnd : {"\r", "\n", "\r\n"}) {
+    for (std::size_t count = 1; count < 48; ++count) {
+      std::string input;
+      for (std::size_t k = 0; k < count; ++k) input += lineEnd;
+      ASSERT_TRUE(DecodesAsReference(input + plain + plain)) << count;
+      ASSERT_TRUE(DecodesAsReference(plain + input + plain)) << count;
     }
   }
 }

@@ -1,0 +1,172 @@
+#include "family_cache.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace zelvar {
+namespace {
+
+constexpr std::string_view kHeader = "zelvar family cache 1\n";
+
+std::uint64_t Checksum(std::string_view text) {
+  std::uint64_t hash = 0xCBF29CE484222325u;  // FNV-1a
+  for (const char c : text) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 0x100000001B3u;
+  }
+  return hash;
+}
+
+// The last line, which the text before it must match exactly.
+std::string EndLine(std::string_view body) {
+  char end[32];
+  std::snprintf(end, sizeof end, "end %016llx\n", static_cast<unsigned long long>(Checksum(body)));
+  return end;
+}
+
+// The next word of line, up to a space; the line keeps the rest.
+std::string_view Word(std::string_view& line) {
+  const std::size_t space = line.find(' ');
+  const std::string_view word = line.substr(0, space);
+  line.remove_prefix(space == std::string_view::npos ? line.size() : space + 1);
+  return word;
+}
+
+template <typename T>
+std::optional<T> Number(std::string_view text, int base = 10) {
+  T value{};
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  return value;
+}
+
+bool OneLine(std::string_view text) {
+  return text.find('\n') == std::string_view::npos && text.find('\t') == std::string_view::npos;
+}
+
+}  // namespace
+
+TWatchedFile WatchedFileNow(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return {path};
+  return {path, std::int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec,
+          static_cast<std::int64_t>(info.st_size)};
+}
+
+std::string FormatFamilyCache(const TFamilyCache& cache) {
+  std::string text(kHeader);
+  text += "setting " + cache.Setting + "\n";
+  for (const TWatchedFile& file : cache.Watched) {
+    text += "watch " + std::to_string(file.ModifiedNs) + " " + std::to_string(file.Size) + " " +
+            file.Path + "\n";
+  }
+  for (const auto& [family, face] : cache.Families) {
+    if (face) {
+      text += "face " + std::to_string(face->Index) + " " + family + "\t" + face->Path + "\n";
+    } else {
+      text += "none " + family + "\n";
+    }
+  }
+  return text + EndLine(text);
+}
+
+std::optional<TFamilyCache> ParseFamilyCache(std::string_view text) {
+  if (!text.starts_with(kHeader) || !text.ends_with('\n')) return std::nullopt;
+  const std::size_t endAt = text.rfind("end ", text.size() - 1);
+  if (endAt == std::string_view::npos || (endAt > 0 && text[endAt - 1] != '\n')) {
+    return std::nullopt;
+  }
+  const std::string_view body = text.substr(0, endAt);
+  if (text.substr(endAt) != EndLine(body)) return std::nullopt;
+
+  TFamilyCache cache;
+  std::string_view rest = body.substr(kHeader.size());
+  bool haveSetting = false;
+  while (!rest.empty()) {
+    const std::size_t lineEnd = rest.find('\n');
+    std::string_view line = rest.substr(0, lineEnd);
+    rest.remove_prefix(lineEnd + 1);
+    const std::string_view kind = Word(line);
+    if (kind == "setting" && !haveSetting) {
+      cache.Setting = line;
+      haveSetting = true;
+    } else if (kind == "watch") {
+      const auto modified = Number<std::int64_t>(Word(line));
+      const auto size = Number<std::int64_t>(Word(line));
+      if (!modified || !size || line.empty()) return std::nullopt;
+      cache.Watched.push_back({std::string(line), *modified, *size});
+    } else if (kind == "face") {
+      const auto index = Number<int>(Word(line));
+      const std::size_t tab = line.find('\t');
+      if (!index || tab == std::string_view::npos || tab + 1 == line.size()) return std::nullopt;
+      cache.Families[std::string(line.substr(0, tab))] =
+          TFontFace{std::string(line.substr(tab + 1)), *index};
+    } else if (kind == "none" && !line.empty()) {
+      cache.Families[std::string(line)] = std::nullopt;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!haveSetting) return std::nullopt;
+  return cache;
+}
+
+std::optional<TFamilyCache> ReadCurrentFamilyCache(const std::string& path,
+                                                   const std::string& setting) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string text;
+  char block[16 * 1024];
+  // A cache of many families is still a few kilobytes; a huge file is no cache of ours.
+  constexpr std::size_t kLimit = 1 << 20;
+  for (ssize_t n; (n = ::read(fd, block, sizeof block)) > 0 && text.size() < kLimit;) {
+    text.append(block, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  std::optional<TFamilyCache> cache = ParseFamilyCache(text);
+  if (!cache || cache->Setting != setting) return std::nullopt;
+  for (const TWatchedFile& file : cache->Watched) {
+    if (WatchedFileNow(file.Path) != file) return std::nullopt;
+  }
+  return cache;
+}
+
+bool WriteFamilyCache(const std::string& path, const TFamilyCache& cache) {
+  if (!OneLine(cache.Setting)) return false;
+  for (const TWatchedFile& file : cache.Watched) {
+    if (!OneLine(file.Path)) return false;
+  }
+  for (const auto& [family, face] : cache.Families) {
+    if (!OneLine(family) || family.empty() || (face && !OneLine(face->Path))) return false;
+  }
+  const std::string text = FormatFamilyCache(cache);
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path dir = fs::path(path).parent_path();
+  fs::create_directories(dir, ec);
+  std::string temporary = (dir / ".families.XXXXXX").string();
+  // No signal may end the process between the file's making and its renaming or removal:
+  // it takes a few microseconds, and would otherwise leave a stray file in the folder.
+  sigset_t all, previous;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_BLOCK, &all, &previous);
+  bool written = false;
+  if (const int fd = ::mkostemp(temporary.data(), O_CLOEXEC); fd >= 0) {
+    written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    written = ::close(fd) == 0 && written;
+    written = written && ::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!written) ::unlink(temporary.c_str());
+  }
+  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return written;
+}
+
+}  // namespace zelvar

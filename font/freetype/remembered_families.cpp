@@ -1,0 +1,117 @@
+#include "remembered_families.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "bundled_font_files.h"
+#include "family_cache.h"
+#include "fontconfig_handles.h"
+
+namespace zelvar {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// What the answers depend on besides the files: the variables that choose fontconfig's
+// setting files and the user's font and setting folders, the program, and the bundled
+// fonts. Separated by a character no path holds in practice.
+std::string Setting() {
+  std::string setting;
+  for (const char* name : {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "HOME",
+                           "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
+    setting += std::string(name) + "=" + Env(name) + "\x1F";
+  }
+  std::error_code ec;
+  setting += "program=" + fs::read_symlink("/proc/self/exe", ec).string() + "\x1F";
+  for (const fs::path& file : BundledFontFiles()) setting += "bundled=" + file.string() + "\x1F";
+  return setting;
+}
+
+void AddStrings(std::set<std::string>& paths, FcStrList* list) {
+  if (!list) return;
+  while (const FcChar8* s = FcStrListNext(list)) paths.insert(reinterpret_cast<const char*>(s));
+  FcStrListDone(list);
+}
+
+// Every file and folder whose change could change an answer: fontconfig's font folders
+// (a font added or removed changes its folder), its setting files and folders, the user's
+// setting files that do not exist yet, the bundled fonts and the program, and the font
+// files answered.
+std::vector<TWatchedFile> WatchList(const TFamilyCache& cache) {
+  std::set<std::string> paths;
+  if (FcConfig* config = FcConfigGetCurrent()) {
+    AddStrings(paths, FcConfigGetFontDirs(config));
+    AddStrings(paths, FcConfigGetConfigFiles(config));
+    AddStrings(paths, FcConfigGetConfigDirs(config));
+  }
+  const std::string home = Env("HOME");
+  const std::string configHome =
+      Env("XDG_CONFIG_HOME").empty() ? home + "/.config" : Env("XDG_CONFIG_HOME");
+  for (const std::string& path :
+       {configHome + "/fontconfig/fonts.conf", configHome + "/fontconfig/conf.d",
+        home + "/.fonts.conf", home + "/.fonts.conf.d"}) {
+    paths.insert(path);
+  }
+  for (const fs::path& file : BundledFontFiles()) {
+    paths.insert(file.string());
+    paths.insert(file.parent_path().string());
+  }
+  std::error_code ec;
+  paths.insert(fs::read_symlink("/proc/self/exe", ec).string());
+  for (const auto& [family, face] : cache.Families) {
+    if (face) paths.insert(face->Path);
+  }
+  std::vector<TWatchedFile> watched;
+  for (const std::string& path : paths) watched.push_back(WatchedFileNow(path));
+  return watched;
+}
+
+}  // namespace
+
+std::string FamilyCachePath() {
+  const std::string cacheHome = Env("XDG_CACHE_HOME");
+  // The base directory specification ignores a relative path.
+  if (cacheHome.starts_with('/')) return cacheHome + "/zelvar/families";
+  const std::string home = Env("HOME");
+  if (home.empty()) return {};
+  return home + "/.cache/zelvar/families";
+}
+
+std::optional<TFontFace> FindFamilyRemembered(const std::string& family) {
+  const std::string path = FamilyCachePath();
+  if (path.empty()) return FindFamily(family);
+  const std::string setting = Setting();
+  std::optional<TFamilyCache> cache = ReadCurrentFamilyCache(path, setting);
+  if (cache) {
+    if (const auto known = cache->Families.find(family); known != cache->Families.end()) {
+      return known->second;
+    }
+  } else {
+    cache = TFamilyCache{setting, {}, {}};
+  }
+  const auto asked = std::chrono::system_clock::now();
+  const std::optional<TFontFace> face = FindFamily(family);
+  cache->Families[family] = face;
+  cache->Watched = WatchList(*cache);
+  // A change made while fontconfig was reading, or just before, may be one it did not see
+  // (file times are coarser than the clock): such an answer is not remembered.
+  const std::int64_t settled = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                   (asked - std::chrono::seconds(1)).time_since_epoch())
+                                   .count();
+  for (const TWatchedFile& file : cache->Watched) {
+    if (file.ModifiedNs >= settled) return face;
+  }
+  WriteFamilyCache(path, *cache);
+  return face;
+}
+
+}  // namespace zelvar

@@ -1,0 +1,159 @@
+// zelvar-convert remembering what fontconfig answered, as a user's runs meet it: the
+// answer is the same as fontconfig's after fonts come and go, and a damaged cache is
+// replaced, never believed.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "test_files.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using zelvar::testing::ReadFile;
+using zelvar::testing::WriteFile;
+
+const std::string kProgram = ZELVAR_CONVERT_PATH;
+const fs::path kSource = ZELVAR_SOURCE_DIR;
+const fs::path kAnsi = kSource / "tests/fonts/QVtFixtureAnsi.ttf";
+const fs::path kSymbol = kSource / "tests/fonts/QVtFixtureSymbol.ttf";
+const std::string kInput = (kSource / "tests/cli/data/arabic_lf.txt").string();
+
+struct TRun {
+  int Exit = -1;
+  std::string Out;
+  std::string Err;
+};
+
+class FontCacheCli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("zelvar-font-cache-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "fonts");
+    WriteFile(dir_ / "fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><dir>" +
+                                       (dir_ / "fonts").string() + "</dir><cachedir>" +
+                                       (dir_ / "fc-cache").string() + "</cachedir></fontconfig>\n");
+    Settle();
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Dates the fonts and their setting an hour back: a change made the moment before a run
+  // is one that fontconfig may not have seen, and is not remembered.
+  void Settle() {
+    const auto before = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const auto& entry : fs::directory_iterator(dir_ / "fonts")) {
+      fs::last_write_time(entry.path(), before);
+    }
+    fs::last_write_time(dir_ / "fonts", before);
+    fs::last_write_time(dir_ / "fonts.conf", before);
+  }
+
+  TRun Convert(const std::vector<std::string>& font) {
+    std::vector<std::string> args = {kProgram, "--output", "text"};
+    args.insert(args.end(), font.begin(), font.end());
+    args.push_back(kInput);
+    std::vector<std::string> env = {"FONTCONFIG_FILE=" + (dir_ / "fonts.conf").string(),
+                                    "XDG_CACHE_HOME=" + (dir_ / "cache").string(),
+                                    "HOME=" + (dir_ / "home").string()};
+    std::vector<char*> argv, envp;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, (dir_ / "out").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, (dir_ / "err").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    TRun run;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
+      int status = 0;
+      ::waitpid(pid, &status, 0);
+      run.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    run.Out = ReadFile(dir_ / "out");
+    run.Err = ReadFile(dir_ / "err");
+    return run;
+  }
+
+  std::string Cache() { return ReadFile(dir_ / "cache" / "zelvar" / "families"); }
+
+  fs::path dir_;
+};
+
+// Each run gives what fontconfig gives at that moment, whatever an earlier run remembered:
+// a family found, then removed, then installed under another file name; a family not
+// installed, then installed.
+TEST_F(FontCacheCli, AnswersFollowTheInstalledFonts) {
+  const std::string ansi = Convert({"--font-file", kAnsi.string()}).Out;
+  const std::string symbol = Convert({"--font-file", kSymbol.string()}).Out;
+  ASSERT_NE(ansi, symbol);
+
+  fs::copy_file(kAnsi, dir_ / "fonts" / "ansi.ttf");
+  Settle();
+  for (int run = 0; run < 2; ++run) {
+    const TRun found = Convert({"--font", "QVtFixtureAnsi"});
+    EXPECT_EQ(found.Exit, 0) << found.Err;
+    EXPECT_EQ(found.Out, ansi) << "run " << run;
+  }
+  EXPECT_NE(Cache().find("face 0 QVtFixtureAnsi\t" + (dir_ / "fonts" / "ansi.ttf").string()),
+            std::string::npos)
+      << Cache();
+  const TRun notYet = Convert({"--font", "QVtFixtureSymbol"});
+  EXPECT_EQ(notYet.Exit, 2);
+  EXPECT_NE(Cache().find("none QVtFixtureSymbol\n"), std::string::npos) << Cache();
+
+  fs::remove(dir_ / "fonts" / "ansi.ttf");
+  const TRun removed = Convert({"--font", "QVtFixtureAnsi"});
+  EXPECT_EQ(removed.Exit, 2);
+  EXPECT_NE(removed.Err.find("font family 'QVtFixtureAnsi' is not installed"), std::string::npos)
+      << removed.Err;
+
+  fs::copy_file(kAnsi, dir_ / "fonts" / "renamed.ttf");
+  fs::copy_file(kSymbol, dir_ / "fonts" / "symbol.ttf");
+  for (int run = 0; run < 2; ++run) {
+    EXPECT_EQ(Convert({"--font", "QVtFixtureAnsi"}).Out, ansi) << "run " << run;
+    const TRun installed = Convert({"--font", "QVtFixtureSymbol"});
+    EXPECT_EQ(installed.Exit, 0) << installed.Err;
+    EXPECT_EQ(installed.Out, symbol) << "run " << run;
+    Settle();  // the second run remembers, and is still right
+  }
+}
+
+// A damaged cache is passed over, and the run writes a whole one in its place.
+TEST_F(FontCacheCli, DamagedCacheIsReplaced) {
+  fs::copy_file(kAnsi, dir_ / "fonts" / "ansi.ttf");
+  Settle();
+  const std::string ansi = Convert({"--font-file", kAnsi.string()}).Out;
+  ASSERT_EQ(Convert({"--font", "QVtFixtureAnsi"}).Out, ansi);
+  std::string cache = Cache();
+  ASSERT_FALSE(cache.empty());
+  // The face pointed at the symbol font, as a damaged or tampered file might say.
+  const std::size_t path = cache.find((dir_ / "fonts" / "ansi.ttf").string());
+  ASSERT_NE(path, std::string::npos);
+  cache.replace(path, (dir_ / "fonts" / "ansi.ttf").string().size(), kSymbol.string());
+  WriteFile(dir_ / "cache" / "zelvar" / "families", cache);
+  const TRun run = Convert({"--font", "QVtFixtureAnsi"});
+  EXPECT_EQ(run.Exit, 0) << run.Err;
+  EXPECT_EQ(run.Out, ansi);
+  EXPECT_NE(Cache(), cache);
+  EXPECT_EQ(Cache().find(kSymbol.string()), std::string::npos) << Cache();
+}
+
+}  // namespace
