@@ -358,21 +358,21 @@ void TFileCommandsTest::openIsOneUndoableStep() {
   QVERIFY(Write(path, kText.toUtf8()));
   const auto window = NewWindow();
   auto* memo = Control<TMemo>(*window, "mmWin");
-  memo->setPlainText(QStringLiteral("بب"));
-  memo->insertPlainText(QStringLiteral("ت"));
-  const QString typed = memo->toPlainText();
+  memo->SetText(QStringLiteral("بب"));
+  memo->InsertText(QStringLiteral("ت"));
+  const QString typed = memo->Text();
   const std::string typedResult = Control<TResultView>(*window, "lbResult")->Caption();
 
   QVERIFY(window->Files().OpenFile(path));
-  QCOMPARE(memo->toPlainText(), kText);
-  memo->undo();
-  QCOMPARE(memo->toPlainText(), typed);
+  QCOMPARE(memo->Text(), kText);
+  memo->Undo();
+  QCOMPARE(memo->Text(), typed);
   QCOMPARE(Hex(Control<TResultView>(*window, "lbResult")->Caption()), Hex(typedResult));
-  memo->redo();
-  QCOMPARE(memo->toPlainText(), kText);
-  memo->undo();
-  memo->undo();
-  QCOMPARE(memo->toPlainText(), QStringLiteral("بب"));
+  memo->Redo();
+  QCOMPARE(memo->Text(), kText);
+  memo->Undo();
+  memo->Undo();
+  QCOMPARE(memo->Text(), QStringLiteral("بب"));
 }
 
 void TFileCommandsTest::saveFails_data() {
