@@ -9,17 +9,20 @@
 
 namespace zelvar {
 
-TConvertStream::TConvertStream(const TFont& Font, std::int32_t Width, bool DoJustify, TWrite Write)
+TConvertStream::TConvertStream(const TFont& Font, std::int32_t Width, bool DoJustify, TWrite Write,
+                               const TStreamLimits& Limits)
     : font_(Font),
       width_(Width),
       doJustify_(DoJustify && Font.HasKashidaGlyph()),
       write_(std::move(Write)) {
   if (const TAdvances* advances = Font.Advances()) {
-    additive_ = std::make_unique<TAdditiveConverter>(*advances, Width, doJustify_,
-                                                     [this](std::string& out) {
-                                                       write_(out);
-                                                       out.clear();
-                                                     });
+    additive_ = std::make_unique<TAdditiveConverter>(
+        *advances, Width, doJustify_,
+        [this](std::string& out) {
+          write_(out);
+          out.clear();
+        },
+        Limits);
   }
 }
 
@@ -62,10 +65,13 @@ void TConvertStream::Finish() {
   Flush();
 }
 
+std::size_t TConvertStream::LeftShort() const { return additive_ ? additive_->LeftShort() : 0; }
+
 void ConvertTextInPieces(std::string_view Text, const TFont& Font, std::int32_t Width,
                          bool DoJustify, std::size_t PieceSize,
-                         const std::function<void(std::string_view)>& Write) {
-  TConvertStream stream(Font, Width, DoJustify, Write);
+                         const std::function<void(std::string_view)>& Write,
+                         const TStreamLimits& Limits) {
+  TConvertStream stream(Font, Width, DoJustify, Write, Limits);
   const std::size_t step = std::max<std::size_t>(PieceSize, 1);
   for (std::size_t at = 0; at < Text.size(); at += step) stream.Add(Text.substr(at, step));
   stream.Finish();

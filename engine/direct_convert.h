@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -9,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "held_line.h"
+#include "zelvar/convert_in_pieces.h"
 #include "zelvar/incremental_conversion.h"
 #include "zelvar/justify.h"
 #include "zelvar/letters.h"
@@ -21,15 +24,25 @@ namespace zelvar {
 void ConvertAdditive(std::string_view Text, const TAdvances& Advances, std::int32_t Width,
                      bool DoJustify, std::string& Result);
 
+/// A long digit run that had not ended where the bytes stopped: its codes are laid in text
+/// order as they come, instead of waiting whole, and the run is turned around once it ends.
+struct TDigitRun {
+  bool Open = false;
+  std::size_t Length = 0;       // the open run's codes so far
+  std::size_t EndedAt = 0;      // 0, or one past its last code among the codes once it ended
+  std::size_t EndedLength = 0;  // that run's codes
+};
+
 /// The same conversion with the text given in pieces, cut anywhere: each line goes out as
 /// soon as it is settled. Besides the current line it holds only the few bytes whose codes
-/// wait for the next ones (a digit run waits whole). The pieces' results, appended in
-/// order, are exactly ConvertAdditive's result for the whole text.
+/// wait for the next ones. The pieces' results, appended in order, are exactly
+/// ConvertAdditive's result for the whole text.
 class TAdditiveConverter {
  public:
-  /// With Spill, a line of millions of kashidas is handed over in parts (AppendJustifiedLine).
+  /// With Spill, memory stays bounded whatever the text: a line longer than a megabyte is
+  /// held in a temporary file, and handed over in parts when it ends.
   TAdditiveConverter(const TAdvances& Advances, std::int32_t Width, bool DoJustify,
-                     TSpill Spill = {});
+                     TSpill Spill = {}, const TStreamLimits& Limits = {});
   TAdditiveConverter(const TAdditiveConverter&) = delete;
   TAdditiveConverter& operator=(const TAdditiveConverter&) = delete;
   ~TAdditiveConverter();
@@ -37,7 +50,10 @@ class TAdditiveConverter {
   /// Has every line start after the first recorded in LineStarts, as a later conversion
   /// can take it up (TLineStart); Out must then receive every line, from an empty string
   /// or from the size the first line starts at. Called before the first Add.
-  void Observe(std::vector<TLineStart>* LineStarts) { lineStarts_ = LineStarts; }
+  void Observe(std::vector<TLineStart>* LineStarts) {
+    assert(!spill_ && "a line held in a file has no place in the result to observe");
+    lineStarts_ = LineStarts;
+  }
   /// Starts the conversion at a line start of a text (Start, observed before) instead of at
   /// its beginning: the bytes then added are the text's from Start.Byte on, which follow
   /// Before, the text up to there. Called after Observe and before the first Add.
@@ -48,6 +64,12 @@ class TAdditiveConverter {
   /// Appends the last line, after the text's end. The converter is then done.
   void Finish(std::string& Out);
 
+  /// How many lines the width ended were left as they were, as wider than typesetting
+  /// would draw them out (TJustified::LeftShort).
+  std::size_t LeftShort() const { return leftShort_; }
+  /// How many bytes of text were shaped again because their codes had waited for more.
+  std::size_t Reshaped() const { return reshaped_; }
+
  private:
   struct TGlyph;
   using TGlyphs = std::array<std::array<TGlyph, 4>, LetterCount + 1>;
@@ -55,13 +77,19 @@ class TAdditiveConverter {
   std::int64_t FullAt(std::int64_t lineStart) const;
   void Shape(bool last);
   void Lay(bool last, std::string& Out);
-  template <bool Observed>
-  void LayCodes(bool last, std::string& Out);
+  void LayUpTo(std::size_t count, std::string& Out);
+  template <bool Observed, bool Held>
+  void LayCodes(std::size_t count, std::string& Out);
+  void Hold();
+  void TurnDigits(std::size_t count);
+  void EmitLine(const char* from, bool justify, std::int64_t lineWidth, std::size_t held,
+                std::string& Out);
 
   TAdvances advances_;
   std::int32_t width_;
   bool doJustify_;
   TSpill spill_;
+  TStreamLimits limits_;
   std::unique_ptr<TGlyphs> glyph_;
   std::string pending_;              // bytes not yet shaped, after context_ bytes that were
   std::size_t context_ = 0;          // 1 once a byte was shaped: the one before pending ones
@@ -69,7 +97,7 @@ class TAdditiveConverter {
   std::unique_ptr<char[]> buffer_;   // the current line at its top, written downwards
   std::size_t capacity_ = 0;
   std::size_t lineSize_ = 0;
-  std::size_t runSize_ = 0;  // the current run's bytes, at the bottom of the line
+  std::size_t runSize_ = 0;  // the line's bytes right of the current run
   std::int64_t total_ = 0;   // the running width of the whole text
   std::int64_t lineStart_ = 0;
   std::int64_t runStart_ = 0;
@@ -81,6 +109,15 @@ class TAdditiveConverter {
   std::size_t runBytes_ = 0;
   std::uint8_t runBefore_ = 0;
   int heldRuns_ = 0;  // runs to begin before the line can be full (see Resume)
+  TDigitRun digits_;
+  // The right part of a long line, when a Spill is given: held_ holds it, the current line
+  // in buffer_ is its left part. runHeld_ tells that the current run began in held_, at
+  // runHeldAt_ bytes from the line's right end.
+  THeldLine held_;
+  bool runHeld_ = false;
+  std::size_t runHeldAt_ = 0;
+  std::size_t leftShort_ = 0;
+  std::size_t reshaped_ = 0;
 };
 
 }  // namespace zelvar
