@@ -67,6 +67,8 @@ void TConvertStream::Finish() {
 
 std::size_t TConvertStream::LeftShort() const { return additive_ ? additive_->LeftShort() : 0; }
 
+std::size_t TConvertStream::Reshaped() const { return additive_ ? additive_->Reshaped() : 0; }
+
 void ConvertTextInPieces(std::string_view Text, const TFont& Font, std::int32_t Width,
                          bool DoJustify, std::size_t PieceSize,
                          const std::function<void(std::string_view)>& Write,

@@ -257,6 +257,14 @@ int RunConvertCommand(const TCliOptions& options, std::FILE* in, std::FILE* out,
   } else {
     stream.Finish();
   }
+  if (const std::size_t shortLines = stream.LeftShort(); shortLines > 0) {
+    Report(err, std::to_string(shortLines) + (shortLines == 1 ? " line" : " lines") +
+                    " left unjustified: reaching the width would take more than " +
+                    std::to_string(MostKashidasPerPoint) +
+                    " kashidas at a joint (the font's kashida is too narrow for the width)," +
+                    " or the line is longer than " + std::to_string(LongestJustifiedLine >> 20) +
+                    " MB");
+  }
   if (unknown > 0) {
     Report(err, std::to_string(unknown) + (unknown == 1 ? " character" : " characters") +
                     " not in Windows-1256 became spaces");

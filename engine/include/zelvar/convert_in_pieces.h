@@ -47,6 +47,9 @@ class TConvertStream {
   /// kashidas than typesetting uses or are too long (TJustified::LeftShort). A font that
   /// is not additive counts none.
   std::size_t LeftShort() const;
+  /// How many bytes of text were shaped again so far because they waited for more: the
+  /// work a digit run costs beyond its own length, bounded per piece.
+  std::size_t Reshaped() const;
 
  private:
   void Flush();
