@@ -258,7 +258,8 @@ TAdditiveConverter::TAdditiveConverter(const TAdvances& Advances, std::int32_t W
       spill_(std::move(Spill)),
       limits_(Limits),
       glyph_(std::make_unique<TGlyphs>()),
-      codes_{kEnd} {
+      codes_{kEnd},
+      held_(Limits.LongestLine) {
   const Tables& t = T();
   for (std::size_t c = 1; c <= LetterCount; ++c) {
     for (std::size_t f = 0; f < 4; ++f) {

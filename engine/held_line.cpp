@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cerrno>
+#include <stdexcept>
+#include <string>
 #include <system_error>
 
 namespace zelvar {
@@ -23,6 +25,10 @@ constexpr std::size_t kHandOn = 1 << 20;
 
 void THeldLine::PushLeft(std::string_view Bytes) {
   if (Bytes.empty()) return;
+  if (Bytes.size() > most_ - size_) {
+    throw std::length_error("a line of the result grew beyond " + std::to_string(most_ >> 20) +
+                            " MB without ending; it cannot be put in visual order");
+  }
   if (!file_) {
     file_.reset(std::tmpfile());
     if (!file_) Fail("cannot make a temporary file for a long line");

@@ -18,6 +18,9 @@ namespace zelvar {
 
 class THeldLine {
  public:
+  /// Holding more than Most bytes throws std::length_error.
+  explicit THeldLine(std::size_t Most) : most_(Most) {}
+
   /// The bytes held.
   std::size_t Size() const { return size_; }
 
@@ -47,6 +50,7 @@ class THeldLine {
   std::vector<TSegment> segments_;           // from the line's right end leftwards
   std::uint64_t end_ = 0;                    // where the next segment is written
   std::size_t size_ = 0;
+  std::size_t most_;
 };
 
 }  // namespace zelvar

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,17 @@ TEST(LongRuns, StreamAndEditGiveTheWholeConversion) {
       }
     }
   }
+}
+
+// A line that never ends could never be written (its first byte is its last character's)
+// and filled the memory, then would fill the disk: past LongestLine the stream gives up.
+TEST(LongRuns, ALineThatNeverEndsStopsTheStream) {
+  const TAdvanceFont font(MakeAdvances(10, 4, 3, 0));
+  TConvertStream stream(
+      font, 400, true, [](std::string_view) {},
+      TStreamLimits{.LineInMemory = 1000, .LongestLine = 100'000});
+  const std::string zeros(4096, '\0');
+  EXPECT_THROW(for (int i = 0; i < 100; ++i) stream.Add(zeros), std::length_error);
 }
 
 // A digit run waited whole for its end and was shaped again from its start with every

@@ -22,6 +22,10 @@ struct TStreamLimits {
   std::size_t LongDigitRun = 4096;
   /// A line longer than this keeps its right part in a temporary file until it ends.
   std::size_t LineInMemory = 1 << 20;
+  /// A line longer than this ends the conversion (std::length_error): it could never be
+  /// written, as a line's first byte is its last character's, and it would fill the disk
+  /// (a never-ending line: /dev/zero).
+  std::size_t LongestLine = std::size_t{1} << 30;
 };
 
 /// ConvertText's result for a text that arrives in pieces, handed to Write as it is
