@@ -247,12 +247,15 @@ int RunConvertCommand(const TCliOptions& options, std::FILE* in, std::FILE* out,
     std::string result;
     TConversionStages stages;
     ConvertText(whole, *font, options.Width, options.Justify, result, &stages);
+    // Made whole before a line of it is printed, so that running out of memory on the way
+    // leaves one message, not half a trace.
+    const std::string trace =
+        FormatTrace(whole, stages, result, *font, {options.Width, options.Justify});
     std::fputs(
         ("== font: " + font->familyName() + ", " + std::to_string(font->pixelSize()) + " px\n")
             .c_str(),
         err);
-    std::fputs(FormatTrace(whole, stages, result, *font, {options.Width, options.Justify}).c_str(),
-               err);
+    std::fputs(trace.c_str(), err);
     write(result);
   } else {
     stream.Finish();
