@@ -7,10 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "zelvar/justify.h"
 
@@ -47,7 +47,7 @@ class THeldLine {
     void operator()(std::FILE* File) const { std::fclose(File); }
   };
   std::unique_ptr<std::FILE, TClose> file_;  // deleted on creation: no ending leaves it
-  std::vector<TSegment> segments_;           // from the line's right end leftwards
+  std::deque<TSegment> segments_;            // from the line's right end leftwards
   std::uint64_t end_ = 0;                    // where the next segment is written
   std::size_t size_ = 0;
   std::size_t most_;

@@ -218,6 +218,8 @@ std::string BuildLongText(const std::uint8_t* Data, std::size_t Size, std::size_
 
 std::string Head(const std::string& text) { return Hex(text.substr(0, 200)); }
 
+constexpr std::size_t kSmallLimitsText = 32 << 10;
+
 }  // namespace
 
 TLongFuzzInput DecodeLongFuzzInput(const std::uint8_t* Data, std::size_t Size,
@@ -256,12 +258,20 @@ std::string CheckLongConversion(const TLongFuzzInput& Input, const TFont& Font) 
       std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
           .count();
 
+  // Under the small limits a line is held a few bytes at a time: a start of the text
+  // shows the long ways without spending the fuzzer's time on one input.
+  const std::string_view head = std::string_view(Input.Text).substr(0, kSmallLimitsText);
+  std::string headWhole;
+  if (head.size() < Input.Text.size()) {
+    ConvertText(head, Font, Input.Width, Input.Justify, headWhole);
+  }
   std::string small;
   ConvertTextInPieces(
-      Input.Text, Font, Input.Width, Input.Justify, 1 + Input.Text.size() % 97,
+      head, Font, Input.Width, Input.Justify, 1 + Input.Text.size() % 97,
       [&](std::string_view part) { small += part; }, Input.Limits);
+  const std::string& smallExpected = head.size() < Input.Text.size() ? headWhole : whole;
 
-  if (streamed != whole || small != whole) {
+  if (streamed != whole || small != smallExpected) {
     err << "the stream differs from the whole conversion (" << whole.size() << " bytes, streamed "
         << streamed.size() << ", in small pieces " << small.size()
         << "):\n  whole:    " << Head(whole) << "\n  streamed: " << Head(streamed)

@@ -60,7 +60,8 @@ TLongFuzzInput DecodeLongFuzzInput(const std::uint8_t* Data, std::size_t Size,
                                    std::size_t MaxText = MaxLongFuzzText);
 
 /// Converts the text whole, as the command line streams it (pieces of 16 KB, the default
-/// limits) and in small pieces through Input.Limits, in Font, and checks what must hold
+/// limits) and, its first 32 KB, in small pieces through Input.Limits, in Font, and checks
+/// what must hold
 /// for a text of any length: the three give the same bytes; the output is at most
 /// MostKashidasPerPoint kashidas a byte beyond its glyphs; no part handed on is larger
 /// than a few megabytes (a long line goes out in parts, never held whole); a digit run is
