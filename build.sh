@@ -15,7 +15,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev libfreetype-dev libfontconfig-dev fontconfig
   fonts-dejavu-core xvfb xauth xclip qt6-translations-l10n openbox xdotool x11-utils
-  dpkg-dev file lintian appstream desktop-file-utils libicu-dev
+  dpkg-dev file lintian appstream desktop-file-utils libicu-dev python3-fonttools
   wine wine64 mingw-w64 locales
 )
 # The Wine clipboard test reads the clipboard in an English and in an Arabic Wine session.

@@ -10,15 +10,18 @@
 
 namespace zelvar {
 
-TConvertStream::TConvertStream(const TFont& Font, std::int32_t Width, bool DoJustify, TWrite Write)
+TConvertStream::TConvertStream(const TFont& Font, std::int32_t Width, bool DoJustify, TWrite Write,
+                               const TStreamLimits& Limits)
     : font_(Font), width_(Width), doJustify_(DoJustify), write_(std::move(Write)) {
   const TRoute route = RouteFor(Font, DoJustify);
   if (route.Advances != nullptr) {
-    singlePass_ = std::make_unique<TSinglePass>(*route.Advances, Width, route.Justify,
-                                                [this](std::string& out) {
-                                                  write_(out);
-                                                  out.clear();
-                                                });
+    singlePass_ = std::make_unique<TSinglePass>(
+        *route.Advances, Width, route.Justify,
+        [this](std::string& out) {
+          write_(out);
+          out.clear();
+        },
+        Limits);
   }
 }
 
@@ -61,10 +64,15 @@ void TConvertStream::Finish() {
   Flush();
 }
 
+std::size_t TConvertStream::LeftShort() const { return singlePass_ ? singlePass_->LeftShort() : 0; }
+
+std::size_t TConvertStream::Reshaped() const { return singlePass_ ? singlePass_->Reshaped() : 0; }
+
 void ConvertTextInPieces(std::string_view Text, const TFont& Font, std::int32_t Width,
                          bool DoJustify, std::size_t PieceSize,
-                         const std::function<void(std::string_view)>& Write) {
-  TConvertStream stream(Font, Width, DoJustify, Write);
+                         const std::function<void(std::string_view)>& Write,
+                         const TStreamLimits& Limits) {
+  TConvertStream stream(Font, Width, DoJustify, Write, Limits);
   const std::size_t step = std::max<std::size_t>(PieceSize, 1);
   for (std::size_t at = 0; at < Text.size(); at += step) stream.Add(Text.substr(at, step));
   stream.Finish();

@@ -19,8 +19,8 @@ bool Reached(std::int64_t width, std::int32_t target) { return ClampToInteger(wi
 //
 // No line gets more kashidas than what can reach the width would take if each added its
 // own width, however the font measures joined strings.
-void JustifyMeasured(std::string_view line, const TFont& font, std::int32_t width,
-                     std::string& result) {
+TJustified JustifyMeasured(std::string_view line, const TFont& font, std::int32_t width,
+                           std::string& result) {
   std::string copy(line);
   int counter = 0;
   bool inserted = false;
@@ -29,6 +29,16 @@ void JustifyMeasured(std::string_view line, const TFont& font, std::int32_t widt
   const std::int64_t kashida = font.TextWidth(std::string_view(&kashidaGlyph, 1));
   const std::int64_t most =
       kashida > 0 ? std::max<std::int64_t>(0, (width - passStart + kashida - 1) / kashida) : 0;
+  if (most > 0) {
+    const auto points =
+        std::count_if(KashidaPoints.begin(), KashidaPoints.end(),
+                      [&](const TBytes& p) { return line.find(p.View()) != line.npos; });
+    if (points > 0 &&
+        (line.size() > LongestJustifiedLine || most > MostKashidasPerPoint * points)) {
+      result = std::move(copy);
+      return TJustified::LeftShort;
+    }
+  }
   std::int64_t count = 0;
   for (;;) {
     const std::int64_t current = font.TextWidth(copy);
@@ -37,7 +47,8 @@ void JustifyMeasured(std::string_view line, const TFont& font, std::int32_t widt
       if (!inserted) break;
       if (current <= passStart) {
         copy.assign(line);
-        break;
+        result = std::move(copy);
+        return TJustified::AsGiven;
       }
       passStart = current;
       counter = 1;
@@ -50,6 +61,7 @@ void JustifyMeasured(std::string_view line, const TFont& font, std::int32_t widt
     }
   }
   result = std::move(copy);
+  return count > 0 ? TJustified::Widened : TJustified::AsGiven;
 }
 
 // Counting the kashidas instead of inserting them one at a time relies on two properties
@@ -106,12 +118,13 @@ const PointIndex& Points() {
 // before the first occurrence of the (k mod P)-th of the P points that occur, and the
 // loop stops after the fewest kashidas that reach the width: the number of kashidas each
 // point gets follows from that number alone.
-void AppendJustifiedLine(std::string_view line, std::int64_t lineWidth, const TAdvances& advances,
-                         std::int32_t width, std::string& out, const TSpill* spill) {
+TJustified AppendJustifiedLine(std::string_view line, std::int64_t lineWidth,
+                               const TAdvances& advances, std::int32_t width, std::string& out,
+                               const TSpill* spill) {
   const std::int64_t kashida = advances[KashidaGlyph];
   if (Reached(lineWidth, width) || kashida <= 0) {
     out.append(line);
-    return;
+    return TJustified::AsGiven;
   }
   const std::size_t n = line.size();
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(line.data());
@@ -134,7 +147,7 @@ void AppendJustifiedLine(std::string_view line, std::int64_t lineWidth, const TA
   std::uint64_t present = seen & ((std::uint64_t{1} << KashidaPointCount) - 1);
   if (present == 0) {
     out.append(line);
-    return;
+    return TJustified::AsGiven;
   }
 
   // Not reached, the line is narrower than the width: at least one kashida is needed.
@@ -144,6 +157,10 @@ void AppendJustifiedLine(std::string_view line, std::int64_t lineWidth, const TA
   std::int64_t count = 0;
   for (; present != 0; present &= present - 1) {
     rank[static_cast<std::size_t>(std::countr_zero(present))] = static_cast<std::uint8_t>(count++);
+  }
+  if (n > LongestJustifiedLine || total > MostKashidasPerPoint * count) {
+    out.append(line);
+    return TJustified::LeftShort;
   }
   const std::int64_t each = total / count;
   const std::int64_t extra = total % count;  // the first points in trying order get one more
@@ -167,7 +184,7 @@ void AppendJustifiedLine(std::string_view line, std::int64_t lineWidth, const TA
       }
     }
     out.append(line.substr(from));
-    return;
+    return TJustified::Widened;
   }
 
   // The pieces between kashidas are a few bytes each: short ones are stored sixteen bytes
@@ -206,22 +223,23 @@ void AppendJustifiedLine(std::string_view line, std::int64_t lineWidth, const TA
   }
   copy(n);
   out.resize(start + size);
+  return TJustified::Widened;
 }
 
-void JustifyLine(std::string_view Line, const TFont& Font, std::int32_t Width,
-                 std::string& Result) {
-  if (Font.HasKashidaGlyph()) {
-    JustifyMeasured(Line, Font, Width, Result);
-  } else {
-    Result = std::string(Line);
-  }
+TJustified JustifyLine(std::string_view Line, const TFont& Font, std::int32_t Width,
+                       std::string& Result) {
+  if (Font.HasKashidaGlyph()) return JustifyMeasured(Line, Font, Width, Result);
+  Result = std::string(Line);
+  return TJustified::AsGiven;
 }
 
-void JustifyLine(std::string_view Line, const TAdvances& Advances, std::int32_t Width,
-                 std::string& Result) {
+TJustified JustifyLine(std::string_view Line, const TAdvances& Advances, std::int32_t Width,
+                       std::string& Result) {
   std::string out;  // Line may view Result itself
-  AppendJustifiedLine(Line, SumOfAdvances(Line, Advances), Advances, Width, out);
+  const TJustified done =
+      AppendJustifiedLine(Line, SumOfAdvances(Line, Advances), Advances, Width, out);
   Result = std::move(out);
+  return done;
 }
 
 }  // namespace zelvar

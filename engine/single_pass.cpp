@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -138,20 +140,61 @@ inline Shaped CodeAt(const Tables& t, const std::uint8_t* in, std::size_t n, std
 // the byte after it. Bytes closer than this to the end of what has arrived wait for more.
 constexpr std::size_t kLookahead = TBytes{}.Data.size() + 1;
 
+// Laid in text order and turned around on the line, a digit run must read as the same
+// bytes as its codes turned around and then laid: each of its glyphs one byte, in one
+// form whatever its neighbours, and joined to none of them.
+constexpr bool DigitRunsTurnAsBytes() {
+  for (TCode c = 1; c <= LetterCount; ++c) {
+    const TCodeProperties& p = PropertiesOf(c);
+    if (!p.InNumber) continue;
+    const TLetter& l = Letter(c);
+    if (l.Key.Size != 1 || p.JoinsOnward || p.Arabic || p.RunKind != kOtherRun) return false;
+    for (const TBytes* form : {&l.Medial, &l.Final, &l.Initial}) {
+      if (*form != l.Isolated || form->Size != 1) return false;
+    }
+  }
+  return true;
+}
+static_assert(DigitRunsTurnAsBytes());
+
 // Characters to codes, with the ligatures applied and each digit run turned around,
 // appended to codes from in[from] on (in[from - 1], if any, is the byte before). Unless
 // last, it stops where bytes still to come could change a code: kLookahead bytes before
-// the end, or at the start of a digit run that may go on. Returns where it stopped.
+// the end, or at the start of a digit run shorter than longRun that may go on. Returns
+// where it stopped.
+//
+// A digit run that reaches the end of what has arrived waits for the rest, to be turned
+// around whole, as long as it is short; a longer one is laid as it comes (TDigitRun).
+// Waiting, it is shaped again with each piece: the wait costs at most longRun bytes per
+// piece, and a run of any length costs time in proportion to it.
 std::size_t ShapeCodes(const std::uint8_t* in, std::size_t n, std::size_t from, bool last,
-                       std::vector<Code>& codes) {
+                       std::size_t longRun, std::vector<Code>& codes, TDigitRun& digits,
+                       std::size_t& waited) {
   const Tables& t = T();
   const std::size_t end = last ? n : n - std::min(n, kLookahead);
-  if (from >= end) return from;
   const std::size_t kept = codes.size();
-  codes.resize(kept + (end - from));
+  codes.resize(kept + (end > from ? end - from : 0));
   Code* out = codes.data();
   std::size_t m = kept;
   std::size_t a = from;
+  if (digits.Open) {
+    // A long run goes on in text order; it is turned where it is laid.
+    for (;;) {
+      if (a >= end && !last) {
+        codes.resize(m);
+        return a;
+      }
+      if (a >= n) break;
+      const Shaped next = CodeAt(t, in, n, a);
+      if (!(t.info[next.code] & kDigitRun)) break;
+      out[m++] = next.code;
+      a += next.length;
+      ++digits.Length;
+    }
+    digits.Open = false;
+    digits.EndedAt = m;
+    digits.EndedLength = digits.Length;
+  }
   while (a < end) {
     if (a + 1 < n) {
       if (const Code c = t.plainCode[TwoBytes(in + a)]; c != kSpecial) {
@@ -169,7 +212,14 @@ std::size_t ShapeCodes(const std::uint8_t* in, std::size_t n, std::size_t from, 
       // Digits and full stops continue the run; the first other code ends it.
       for (;;) {
         if (a >= end && !last) {
+          if (m - run >= longRun) {
+            digits.Open = true;
+            digits.Length = m - run;
+            codes.resize(m);
+            return a;
+          }
           // The run may go on in bytes still to come: it waits for them whole.
+          waited += a - runFrom;
           m = run;
           a = runFrom;
           codes.resize(m);
@@ -202,13 +252,15 @@ struct TSinglePass::TGlyph {
 };
 
 TSinglePass::TSinglePass(const TAdvances& Advances, std::int32_t Width, bool DoJustify,
-                         TSpill Spill)
+                         TSpill Spill, const TStreamLimits& Limits)
     : advances_(Advances),
       width_(Width),
       doJustify_(DoJustify),
       spill_(std::move(Spill)),
+      limits_(Limits),
       glyph_(std::make_unique<TGlyphs>()),
-      codes_{kEnd} {
+      codes_{kEnd},
+      held_(Limits.LongestLine) {
   const Tables& t = T();
   for (std::size_t c = 1; c <= LetterCount; ++c) {
     for (std::size_t f = 0; f < 4; ++f) {
@@ -281,7 +333,8 @@ void TSinglePass::Add(std::string_view Text, std::string& Out) {
   if (pending_.empty()) {
     // Nothing waits: the text is shaped where it stands, and only its tail is kept.
     const auto* in = reinterpret_cast<const std::uint8_t*>(Text.data());
-    const std::size_t shaped = ShapeCodes(in, Text.size(), 0, false, codes_);
+    const std::size_t shaped =
+        ShapeCodes(in, Text.size(), 0, false, limits_.LongDigitRun, codes_, digits_, reshaped_);
     const std::size_t keep = shaped > 0 ? shaped - 1 : 0;
     pending_.assign(Text.substr(keep));
     context_ = shaped > 0 ? 1 : 0;
@@ -300,7 +353,8 @@ void TSinglePass::Finish(std::string& Out) {
 
 void TSinglePass::Shape(bool last) {
   const auto* in = reinterpret_cast<const std::uint8_t*>(pending_.data());
-  const std::size_t shaped = ShapeCodes(in, pending_.size(), context_, last, codes_);
+  const std::size_t shaped = ShapeCodes(in, pending_.size(), context_, last, limits_.LongDigitRun,
+                                        codes_, digits_, reshaped_);
   if (shaped > context_) {
     pending_.erase(0, shaped - 1);  // the last byte shaped stays, as the next one's context
     context_ = 1;
@@ -315,30 +369,91 @@ void TSinglePass::Shape(bool last) {
 // reverse order, digit runs having been turned around before. So the codes are read in
 // order and their glyphs written backwards, from the top of a buffer down, and the
 // current line always lies in one piece, below the top, ready to be copied out or
-// justified where it stands.
+// justified where it stands. A line longer than LineInMemory, with a Spill, lies in two:
+// its left part in the buffer, its right part in held_, so that memory stays bounded.
 void TSinglePass::Lay(bool last, std::string& Out) {
-  if (lineStarts_ != nullptr) {
-    LayCodes<true>(last, Out);
-  } else {
-    LayCodes<false>(last, Out);
+  // The last code waits for the next, which decides its form and whether its run ends.
+  if (last) codes_.push_back(kEnd);
+  // A long digit run that ended was laid in text order: it is turned around once its last
+  // code is laid, before any code after it can end the line that holds it.
+  if (digits_.EndedAt != 0) {
+    LayUpTo(digits_.EndedAt - 1, Out);
+    TurnDigits(digits_.EndedLength);
+    digits_.EndedAt = 0;
   }
+  if (codes_.size() >= 2) LayUpTo(codes_.size() - 2, Out);
+  if (last) {
+    if (lineSize_ > 0) Out.append(buffer_.get() + capacity_ - lineSize_, lineSize_);
+    held_.TakeRight(held_.Size(), Out, spill_ ? &spill_ : nullptr);
+    codes_.assign(1, kEnd);
+    lineSize_ = runSize_ = 0;
+    runHeld_ = false;
+  }
+}
+
+void TSinglePass::LayUpTo(std::size_t count, std::string& Out) {
+  if (count == 0) return;
+  if (spill_ && lineSize_ > limits_.LineInMemory) Hold();
+  if (lineStarts_ != nullptr) {
+    LayCodes<true, false>(count, Out);
+  } else if (held_.Size() > 0 || runHeld_) {
+    LayCodes<false, true>(count, Out);
+  } else {
+    LayCodes<false, false>(count, Out);
+  }
+}
+
+// The line in the buffer goes to the right part held, so that the buffer starts afresh.
+void TSinglePass::Hold() {
+  if (!runHeld_) {
+    runHeld_ = true;
+    runHeldAt_ = held_.Size() + runSize_;  // runSize_ is what lies right of the run
+  }
+  held_.PushLeft({buffer_.get() + capacity_ - lineSize_, lineSize_});
+  lineSize_ = runSize_ = 0;
+}
+
+// The last count bytes laid are a digit run in text order, the line's leftmost bytes.
+void TSinglePass::TurnDigits(std::size_t count) {
+  if (count > lineSize_) {
+    assert(spill_ && "without a Spill the whole line is in the buffer");
+    Hold();
+    held_.TurnLeft(count);
+    return;
+  }
+  char* const left = buffer_.get() + capacity_ - lineSize_;
+  std::reverse(left, left + count);
+}
+
+// A line whose right part is held: the part in the buffer from From on, then Held bytes
+// of the held part, widened as a line in one piece would be.
+void TSinglePass::EmitLine(const char* from, bool justify, std::int64_t lineWidth, std::size_t held,
+                           std::string& Out) {
+  const std::string_view inBuffer(from, static_cast<std::size_t>(buffer_.get() + capacity_ - from));
+  const TSpill* spill = spill_ ? &spill_ : nullptr;
+  if (justify && doJustify_ && inBuffer.size() + held <= LongestJustifiedLine) {
+    std::string line(inBuffer);
+    held_.TakeRight(held, line, nullptr);
+    leftShort_ += AppendJustifiedLine(line, lineWidth, advances_, width_, Out, spill) ==
+                  TJustified::LeftShort;
+  } else {
+    // Too long to be justified (LongestJustifiedLine), if it was to be.
+    leftShort_ +=
+        justify && doJustify_ && ClampToInteger(lineWidth) < width_ && advances_[KashidaGlyph] > 0;
+    Out.append(inBuffer);
+    held_.TakeRight(held, Out, spill);
+  }
+  Out.append("\r\n", 2);
 }
 
 // Observed, the loop also counts the text's bytes behind the codes, so that each line
 // start is known as a place in the text, together with how far past it the text was read
-// before the lines above it were settled (TLineStart::Horizon).
-template <bool Observed>
-void TSinglePass::LayCodes(bool last, std::string& Out) {
-  // The last code waits for the next, which decides its form and whether its run ends.
-  if (last) codes_.push_back(kEnd);
-  if (codes_.size() < 3) {
-    if (last) {
-      codes_.pop_back();
-      if (lineSize_ > 0) Out.append(buffer_.get() + capacity_ - lineSize_, lineSize_);
-    }
-    return;
-  }
-  const std::size_t count = codes_.size() - 2;  // between the one before and the one after
+// before the lines above it were settled (TLineStart::Horizon). Held, the line's right
+// part may be in held_, and the current run may have begun there.
+template <bool Observed, bool Held>
+void TSinglePass::LayCodes(std::size_t count, std::string& Out) {
+  static_assert(!(Observed && Held), "line starts are observed without a Spill");
+  assert(count + 2 <= codes_.size());
   // Room for every glyph as two bytes and the stray byte of the lowest one, left
   // uninitialised: only the top, as long as the longest line, is ever written.
   if (capacity_ - lineSize_ < 2 * count + 1) {
@@ -361,14 +476,20 @@ void TSinglePass::LayCodes(bool last, std::string& Out) {
   std::size_t bytes = bytes_;
   std::size_t runBytes = runBytes_;
   Code runBefore = runBefore_;
+  bool runHeld = runHeld_;
   const bool doJustify = doJustify_;
   const std::int32_t width = width_;
 
   // Ends every line but the last; a line that the width ended is widened.
   auto emit = [&](const char* from, bool justify, std::int64_t lineWidth) {
+    if constexpr (Held) {
+      EmitLine(from, justify, lineWidth, held_.Size(), Out);
+      return;
+    }
     const std::string_view line(from, static_cast<std::size_t>(top - from));
     if (justify && doJustify) {
-      AppendJustifiedLine(line, lineWidth, advances_, width, Out, spill_ ? &spill_ : nullptr);
+      leftShort_ += AppendJustifiedLine(line, lineWidth, advances_, width, Out,
+                                        spill_ ? &spill_ : nullptr) == TJustified::LeftShort;
     } else {
       Out.append(line);
     }
@@ -413,6 +534,7 @@ void TSinglePass::LayCodes(bool last, std::string& Out) {
     const bool runBegins = kind != (info[c[-1]] & kKindMask);
     runTop = runBegins ? pos : runTop;
     runStart = runBegins ? total : runStart;
+    if constexpr (Held) runHeld = runHeld && !runBegins;
     if constexpr (Observed) {
       if (__builtin_expect(heldRuns_ != 0, 0) && runBegins && --heldRuns_ == 0) {
         full = FullAt(lineStart);
@@ -430,12 +552,19 @@ void TSinglePass::LayCodes(bool last, std::string& Out) {
       // A run ends where the kind changes; each line break is a run of its own.
       if (g.lineBreak || (info[c[1]] & kKindMask) != kind) {
         if (total >= full) {
-          char* const from = g.lineBreak ? pos : runTop;
           const std::int64_t fromWidth = g.lineBreak ? total : runStart;
-          emit(from, true, fromWidth - lineStart);
-          const auto size = static_cast<std::size_t>(from - pos);
-          std::memmove(top - size, pos, size);
-          pos = top - size;
+          if (Held && runHeld && !g.lineBreak) {
+            // The run began in the held part: the line is what is held right of it, and
+            // all the buffer holds is the run, which begins the next line.
+            EmitLine(top, true, fromWidth - lineStart, runHeldAt_, Out);
+            runHeld = false;
+          } else {
+            char* const from = g.lineBreak ? pos : runTop;
+            emit(from, true, fromWidth - lineStart);
+            const auto size = static_cast<std::size_t>(from - pos);
+            std::memmove(top - size, pos, size);
+            pos = top - size;
+          }
           runTop = top;
           lineStart = fromWidth;
           full = FullAt(lineStart);
@@ -461,14 +590,9 @@ void TSinglePass::LayCodes(bool last, std::string& Out) {
   bytes_ = bytes;
   runBytes_ = runBytes;
   runBefore_ = runBefore;
-  if (last) {
-    Out.append(pos, lineSize_);
-    codes_.assign(1, kEnd);
-    lineSize_ = runSize_ = 0;
-  } else {
-    // The last code laid stays as the one before; the code after it is still to be laid.
-    codes_.erase(codes_.begin(), codes_.begin() + static_cast<std::ptrdiff_t>(count));
-  }
+  runHeld_ = runHeld;
+  // The last code laid stays as the one before; the code after it is still to be laid.
+  codes_.erase(codes_.begin(), codes_.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 void ConvertInSinglePass(std::string_view Text, const TAdvances& Advances, std::int32_t Width,

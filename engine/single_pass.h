@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "held_line.h"
+#include "zelvar/convert_in_pieces.h"
 #include "zelvar/justify.h"
 #include "zelvar/letters.h"
 #include "zelvar/measure.h"
@@ -35,14 +37,25 @@ struct TLineStart {
 void ConvertInSinglePass(std::string_view Text, const TAdvances& Advances, std::int32_t Width,
                          bool DoJustify, std::string& Result);
 
+/// A long digit run that had not ended where the bytes stopped: its codes are laid in text
+/// order as they come, instead of waiting whole, and the run is turned around once it ends.
+struct TDigitRun {
+  bool Open = false;
+  std::size_t Length = 0;       // the open run's codes so far
+  std::size_t EndedAt = 0;      // 0, or one past its last code among the codes once it ended
+  std::size_t EndedLength = 0;  // that run's codes
+};
+
 /// The single pass with the text given in pieces, cut anywhere: each line goes out as
 /// soon as it is settled. Besides the current line it holds only the few bytes whose codes
-/// wait for the next ones (a digit run waits whole). The pieces' results, appended in
-/// order, are exactly ConvertInSinglePass's result for the whole text.
+/// wait for the next ones. The pieces' results, appended in order, are exactly
+/// ConvertInSinglePass's result for the whole text.
 class TSinglePass {
  public:
-  /// With Spill, a line of millions of kashidas is handed over in parts (AppendJustifiedLine).
-  TSinglePass(const TAdvances& Advances, std::int32_t Width, bool DoJustify, TSpill Spill = {});
+  /// With Spill, memory stays bounded whatever the text: a line longer than a megabyte is
+  /// held in a temporary file, and handed over in parts when it ends.
+  TSinglePass(const TAdvances& Advances, std::int32_t Width, bool DoJustify, TSpill Spill = {},
+              const TStreamLimits& Limits = {});
   TSinglePass(const TSinglePass&) = delete;
   TSinglePass& operator=(const TSinglePass&) = delete;
   ~TSinglePass();
@@ -52,7 +65,8 @@ class TSinglePass {
   /// string that Add and Finish must then be given. With From, a line start observed
   /// before, the pass begins there instead of at the text's beginning: Result holds the
   /// lines above it, and the bytes then added are the text's from From->Byte on, which
-  /// follow Before, the text up to there.
+  /// follow Before, the text up to there. It has no Spill: a line held in a file would
+  /// have no place in Result.
   TSinglePass(const TAdvances& Advances, std::int32_t Width, bool DoJustify,
               std::vector<TLineStart>& LineStarts, const std::string& Result,
               const std::optional<TLineStart>& From = std::nullopt, std::string_view Before = {});
@@ -62,6 +76,12 @@ class TSinglePass {
   /// Appends the last line, after the text's end. The converter is then done.
   void Finish(std::string& Out);
 
+  /// How many lines the width ended were left as they were, as wider than typesetting
+  /// would draw them out (TJustified::LeftShort).
+  std::size_t LeftShort() const { return leftShort_; }
+  /// How many bytes of text were shaped again because their codes had waited for more.
+  std::size_t Reshaped() const { return reshaped_; }
+
  private:
   struct TGlyph;
   using TGlyphs = std::array<std::array<TGlyph, 4>, LetterCount + 1>;
@@ -70,13 +90,19 @@ class TSinglePass {
   void Resume(const TLineStart& Start, std::string_view Before);
   void Shape(bool last);
   void Lay(bool last, std::string& Out);
-  template <bool Observed>
-  void LayCodes(bool last, std::string& Out);
+  void LayUpTo(std::size_t count, std::string& Out);
+  template <bool Observed, bool Held>
+  void LayCodes(std::size_t count, std::string& Out);
+  void Hold();
+  void TurnDigits(std::size_t count);
+  void EmitLine(const char* from, bool justify, std::int64_t lineWidth, std::size_t held,
+                std::string& Out);
 
   TAdvances advances_;
   std::int32_t width_;
   bool doJustify_;
   TSpill spill_;
+  TStreamLimits limits_;
   std::unique_ptr<TGlyphs> glyph_;
   std::string pending_;              // bytes not yet shaped, after context_ bytes that were
   std::size_t context_ = 0;          // 1 once a byte was shaped: the one before pending ones
@@ -84,7 +110,7 @@ class TSinglePass {
   std::unique_ptr<char[]> buffer_;   // the current line at its top, written downwards
   std::size_t capacity_ = 0;
   std::size_t lineSize_ = 0;
-  std::size_t runSize_ = 0;  // the current run's bytes, at the bottom of the line
+  std::size_t runSize_ = 0;  // the line's bytes right of the current run
   std::int64_t total_ = 0;   // the running width of the whole text
   std::int64_t lineStart_ = 0;
   std::int64_t runStart_ = 0;
@@ -97,6 +123,15 @@ class TSinglePass {
   std::size_t runBytes_ = 0;
   std::uint8_t runBefore_ = 0;
   int heldRuns_ = 0;  // runs to begin before the line can be full (see Resume)
+  TDigitRun digits_;
+  // The right part of a long line, when a Spill is given: held_ holds it, the current line
+  // in buffer_ is its left part. runHeld_ tells that the current run began in held_, at
+  // runHeldAt_ bytes from the line's right end.
+  THeldLine held_;
+  bool runHeld_ = false;
+  std::size_t runHeldAt_ = 0;
+  std::size_t leftShort_ = 0;
+  std::size_t reshaped_ = 0;
 };
 
 }  // namespace zelvar

@@ -34,6 +34,9 @@ is 20 px wide, wider than any byte's glyph, so a missing glyph is visible in a w
                        units. CFF keeps a glyph's advance in its charstring, where it may be
                        negative; hhea says there are no horizontal metrics, so FreeType takes
                        the charstrings' advances.
+  QVtFixtureSliverKashida  unitsPerEm 16384: every glyph 32767 units (two ems) wide, the
+                       kashida 60 one unit, so that a vast width asks for a line of
+                       kashidas each a sliver wide.
   QVtFixtureNegativeTinyEm  (.otf) as QVtFixtureNegative, but unitsPerEm 16: the bytes
                        20..3F are 8 units (half an em) wide, every other byte but the kashida
                        -32767 units, beyond -2000 ems.
@@ -190,6 +193,35 @@ def build_negative(family, upem, path):
         f.write(bytes(data))
 
 
+def build_sliver_kashida(family, path):
+    """unitsPerEm 16384, every glyph 32767 units (two ems; OS/2 averages must fit 16 bits)
+    wide but the kashida, 1 unit."""
+    upem = 16384
+    names = [".notdef"] + ["b%02X" % b for b in BYTES]
+    pen = TTGlyphPen(None)
+    pen.moveTo((0, 0))
+    pen.lineTo((0, 1000))
+    pen.lineTo((1000, 1000))
+    pen.lineTo((1000, 0))
+    pen.closePath()
+    bar = pen.glyph()
+    fb = FontBuilder(upem, isTTF=True)
+    fb.setupGlyphOrder(names)
+    fb.setupCharacterMap({ansi_char(b): "b%02X" % b for b in BYTES})
+    fb.setupGlyf({name: bar for name in names})
+    fb.setupHorizontalMetrics(
+        {name: (1 if name == "b60" else 32767, 0) for name in names})
+    fb.setupHorizontalHeader(ascent=14000, descent=-2000)
+    fb.setupNameTable({"familyName": family, "styleName": "Regular"})
+    fb.setupOS2(sTypoAscender=14000, sTypoDescender=-2000, usWinAscent=14000,
+                usWinDescent=2000, ulCodePageRange1=1, ulCodePageRange2=0)
+    fb.setupPost()
+    fb.font["cmap"].tables = [t for t in fb.font["cmap"].tables if t.platformID == 3]
+    fb.font.recalcTimestamp = False
+    fb.font["head"].created = fb.font["head"].modified = 0
+    fb.save(path)
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "..", "tests", "fonts")
@@ -209,6 +241,8 @@ def main():
     build_negative("QVtFixtureNegative", 1000, os.path.join(out, "QVtFixtureNegative.otf"))
     build_negative("QVtFixtureNegativeTinyEm", 16,
                    os.path.join(out, "QVtFixtureNegativeTinyEm.otf"))
+    build_sliver_kashida("QVtFixtureSliverKashida",
+                         os.path.join(out, "QVtFixtureSliverKashida.ttf"))
 
 
 if __name__ == "__main__":

@@ -291,14 +291,25 @@ int ConvertWithFont(const FtFont& font, const TCliOptions& options, std::FILE* i
     std::string result;
     TConversionStages stages;
     ConvertText(whole, font, options.Width, options.Justify, result, &stages);
+    // Made whole before a line of it is printed, so that running out of memory on the way
+    // leaves one message, not half a trace.
+    const std::string trace =
+        FormatTrace(whole, stages, result, font, {options.Width, options.Justify});
     std::fputs(("== font: " + font.familyName() + ", " + std::to_string(font.pixelSize()) + " px\n")
                    .c_str(),
                err);
-    std::fputs(FormatTrace(whole, stages, result, font, {options.Width, options.Justify}).c_str(),
-               err);
+    std::fputs(trace.c_str(), err);
     write(result);
   } else {
     stream.Finish();
+  }
+  if (const std::size_t shortLines = stream.LeftShort(); shortLines > 0) {
+    Report(err, std::to_string(shortLines) + (shortLines == 1 ? " line" : " lines") +
+                    " left unjustified: reaching the width would take more than " +
+                    std::to_string(MostKashidasPerPoint) +
+                    " kashidas at a joint (the font's kashida is too narrow for the width)," +
+                    " or the line is longer than " + std::to_string(LongestJustifiedLine >> 20) +
+                    " MB");
   }
   if (unknown > 0) {
     Report(err, std::to_string(unknown) + (unknown == 1 ? " character" : " characters") +

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "batch_convert.h"
@@ -50,6 +52,12 @@ int main(int argc, char** argv) {
     return Run(argc, argv);
   } catch (const std::bad_alloc&) {
     std::fputs("zelvar-convert: out of memory\n", stderr);
+  } catch (const std::length_error& e) {
+    // A line that never ends (the engine's TStreamLimits::LongestLine).
+    std::fprintf(stderr, "zelvar-convert: %s\n", e.what());
+  } catch (const std::system_error& e) {
+    // The temporary file that holds a long line: no room, or no place, for it.
+    std::fprintf(stderr, "zelvar-convert: %s\n", e.what());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "zelvar-convert: unexpected failure: %s\n", e.what());
   } catch (...) {

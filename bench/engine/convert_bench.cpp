@@ -1,7 +1,7 @@
 // Throughput of ConvertText on Arabic prose, against one table lookup per byte as the
 // floor that no conversion can beat. Each case runs at 100 KB and 1 MB: the conversion
-// must grow linearly with the text. The decoding of the input files that comes before a
-// conversion is measured on the same prose.
+// must grow linearly with the text; so must a stream of one endless run, from 1 to 16 MB. The
+// decoding of the input files that comes before a conversion is measured on the same prose.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +15,7 @@
 #include "input_text.h"
 #include "zelvar/advance_font.h"
 #include "zelvar/convert.h"
+#include "zelvar/convert_in_pieces.h"
 
 namespace zelvar::bench {
 namespace {
@@ -95,6 +96,31 @@ void DecodeWindows1256(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 
+// Runs of one class that never end, streamed in pieces of 16 KB as the command line
+// converts: a digit run (each one was shaped again from its start with every piece), a
+// run of spaces (one line, held in part in a temporary file). Both must take time in
+// proportion to the text: the complexity fit says so (BigO near 1 with oN).
+void StreamOneRun(benchmark::State& state, std::string_view unit) {
+  std::string text;
+  while (text.size() < static_cast<std::size_t>(state.range(0))) text += unit;
+  constexpr std::size_t kPiece = 16 * 1024;
+  std::size_t written = 0;
+  for (auto _ : state) {
+    TConvertStream stream(Font(), kLineWidth, true,
+                          [&](std::string_view part) { written += part.size(); });
+    for (std::size_t at = 0; at < text.size(); at += kPiece) {
+      stream.Add(std::string_view(text).substr(at, kPiece));
+    }
+    stream.Finish();
+  }
+  benchmark::DoNotOptimize(written);
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+  state.SetComplexityN(state.range(0));
+}
+
+void StreamDigitRun(benchmark::State& state) { StreamOneRun(state, "1234567890"); }
+void StreamSpaceRun(benchmark::State& state) { StreamOneRun(state, " "); }
+
 void ConvertLines(benchmark::State& state) { Convert(state, false, kLineWidth, false); }
 void ConvertLinesJustified(benchmark::State& state) { Convert(state, false, kLineWidth, true); }
 void ConvertOneParagraph(benchmark::State& state) { Convert(state, true, kParagraphWidth, true); }
@@ -106,6 +132,16 @@ BENCHMARK(TableLookupBaseline)->Arg(kSmall)->Arg(kLarge);
 BENCHMARK(ConvertLines)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(ConvertLinesJustified)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(ConvertOneParagraph)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(StreamDigitRun)
+    ->RangeMultiplier(4)
+    ->Range(1 << 20, 16 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(StreamSpaceRun)
+    ->RangeMultiplier(4)
+    ->Range(1 << 20, 16 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 BENCHMARK(DecodeUtf8)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(CheckUtf8)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecodeWindows1256)->Arg(kLarge)->Unit(benchmark::kMillisecond);

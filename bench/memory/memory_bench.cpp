@@ -1,5 +1,6 @@
 // The peak memory of zelvar-convert as a process, against its goal of 64 MB whatever the
-// input: a large text through a pipe, one long paragraph, and lines that end in CR alone.
+// input: a large text through a pipe, one long paragraph, lines that end in CR alone, and
+// one endless run of digits or of spaces.
 // Each case runs the program once and reports the child's peak resident set (wait4's
 // ru_maxrss) as peak_rss_mb. Sizes: --pipe-mb=N (default 200; 1024 for the gigabyte of the
 // goal) and --file-mb=N (default 50).
@@ -155,9 +156,24 @@ void File(benchmark::State& state, TBreaks breaks) {
 void BM_OneParagraph(benchmark::State& state) { File(state, TBreaks::None); }
 void BM_CrOnlyLineEnds(benchmark::State& state) { File(state, TBreaks::CrOnly); }
 
+// One run of a single class that never ends, through a pipe: a digit run (shaped as it
+// comes, turned on its line) and spaces (one line that never breaks, held in part on disk).
+void OneRun(benchmark::State& state, std::string_view unit) {
+  std::string block;
+  while (block.size() < (1u << 20)) block += unit;
+  for (auto _ : state) {
+    Report(state, Run({"--font-file", kFont}, &block, gFileMb), gFileMb);
+  }
+}
+
+void BM_OneDigitRun(benchmark::State& state) { OneRun(state, "1234567890"); }
+void BM_OneRunOfSpaces(benchmark::State& state) { OneRun(state, " "); }
+
 BENCHMARK(BM_Pipe)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_OneParagraph)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_CrOnlyLineEnds)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_OneDigitRun)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_OneRunOfSpaces)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 // --pipe-mb=N and --file-mb=N are taken out before Google Benchmark sees the arguments.
 bool TakeSize(std::string_view arg, std::string_view name, std::size_t& size) {

@@ -380,11 +380,18 @@ const std::vector<TEnding> kEndings = {
     {"InterruptMidRun", SignalMidRun(SIGINT), 128 + SIGINT, ""},
     {"TerminateMidRun", SignalMidRun(SIGTERM), 128 + SIGTERM, ""},
     {"HangUpMidRun", SignalMidRun(SIGHUP), 128 + SIGHUP, ""},
+    // A conversion's memory no longer grows with its input, not even from /dev/zero; the
+    // trace, which holds every stage of a text of up to 256 KB, is what can still run out.
     {"OutOfMemory",
      [](TRun& r) {
-       r.Child.Args = {"--font-file", r.Font.string(), "--output-file", r.Target.string(),
-                       "/dev/zero"};
-       r.Child.AddressSpace = 256u << 20;
+       std::string text;
+       while (text.size() < 250'000) text += ReadFile(r.Input);
+       text.resize(250'000);
+       text.erase(text.find_last_of('\n') + 1);  // whole UTF-8 characters
+       WriteFile(r.Input, text);
+       r.Child.Args = {"--font-file",   r.Font.string(),   "--trace",
+                       "--output-file", r.Target.string(), r.Input.string()};
+       r.Child.AddressSpace = 24u << 20;
      },
      2, "zelvar-convert: out of memory\n", nullptr, false, true},
     {"DevStdoutAppendsToTheRedirectedFile",

@@ -23,6 +23,7 @@
 #include "input_text.h"
 #include "test_files.h"
 #include "zelvar/convert.h"
+#include "zelvar/convert_in_pieces.h"
 
 extern char** environ;
 
@@ -332,6 +333,104 @@ TEST_F(BoundedCli, MemoryStaysSmallForLargeInputs) {
   const TRun file = Piped({"--font-file", kAnsi, crOnly.string()}, {}, 1, false);
   EXPECT_EQ(file.Exit, 0) << file.Err;
   EXPECT_LT(file.PeakMb, 64);
+}
+
+// The conversion of Block repeated Repeat times, as a stream of pieces would make it: its
+// size and a hash, so that a result of tens of megabytes need not be held twice.
+struct TDigest {
+  std::size_t Size = 0;
+  std::uint64_t Hash = 1469598103934665603ull;
+  void Add(std::string_view bytes) {
+    Size += bytes.size();
+    for (const char c : bytes) Hash = (Hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  }
+  friend bool operator==(const TDigest&, const TDigest&) = default;
+};
+
+TDigest StreamedConversion(const std::string& block, std::size_t repeat, std::int32_t width) {
+  std::string error;
+  const auto font = zelvar::FtFont::FromFile(kAnsi, 0, 16, &error);
+  EXPECT_TRUE(font) << error;
+  TDigest digest;
+  if (!font) return digest;
+  zelvar::TConvertStream stream(*font, width, true,
+                                [&](std::string_view piece) { digest.Add(piece); });
+  const std::string text = zelvar::InputFromUtf8(block).Input.Text;
+  for (std::size_t i = 0; i < repeat; ++i) stream.Add(text);
+  stream.Finish();
+  return digest;
+}
+
+// Inputs whose lines never break, or whose digit runs never end: each was held whole, and
+// a digit run was shaped again from its start with every piece (50 MB of digits took 428 s
+// and 248 MB, 50 MB of spaces 150 MB, a 16 M-letter word 88 MB, a paragraph at a width of
+// 100 million pixels 80 MB). Now each takes the same few megabytes as any text, and
+// converts exactly as a stream of pieces does (which the engine's tests hold to the
+// conversion of the whole text).
+TEST_F(BoundedCli, LinesThatNeverBreakAndEndlessDigitRunsTakeLittleMemory) {
+  if (ZELVAR_ASAN) GTEST_SKIP() << "resident memory is not the program's own under ASan";
+  struct Row {
+    const char* Name;
+    std::string Block;  // repeated to 32 MB
+    std::int32_t Width = 352;
+  };
+  const std::vector<Row> rows = {
+      {"digits", "1234567890"},
+      {"Arabic-Indic digits", "١٢٣٤٥٦٧٨٩٠"},
+      {"a digit, then full stops", "1" + std::string(1023, '.')},
+      {"digits and full stops", "1.2.3.4"},
+      {"spaces", std::string(1024, ' ')},
+      {"NULs", std::string(1024, '\0')},
+      {"TABs", std::string(1024, '\t')},
+      {"one word", "بسمل"},
+      {"a paragraph at a width of 100 million pixels", Text(1 << 16, ""), 100'000'000},
+  };
+  constexpr std::size_t kSize = 32 << 20;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    std::string block;
+    while (block.size() < (1 << 20)) block += row.Block;
+    const std::size_t repeat = kSize / block.size();
+    const TRun run =
+        Piped({"--font-file", kAnsi, "--width", std::to_string(row.Width)}, block, repeat);
+    EXPECT_EQ(run.Exit, 0) << run.Err;
+    EXPECT_LT(run.PeakMb, 64);
+    TDigest got;
+    got.Add(run.Out);
+    EXPECT_TRUE(got == StreamedConversion(block, repeat, row.Width));
+  }
+}
+
+// A crafted font, unitsPerEm 16384, every glyph two ems wide and the kashida one unit, at
+// 1638 pt and 1200 dpi: each line before a long word took tens of millions of kashidas,
+// and 8 KB of text made 67 MB at the lower width. Reaching the width would take more kashidas at a
+// joint than typesetting ever uses: those lines stay as they are, and one warning says so.
+TEST_F(BoundedCli, KashidasNeverMultiplyTheOutput) {
+  const std::string font = (kFonts / "QVtFixtureSliverKashida.ttf").string();
+  std::string input;  // 48 KB: lines of one or two long words at either width
+  for (int i = 0; i < 24; ++i) {
+    input += "بسم ";
+    for (int k = 0; k < 1000; ++k) input += "ب";
+    input += " ";
+  }
+  for (const char* width : {"100000000", "1000000000"}) {
+    SCOPED_TRACE(width);
+    const std::vector<std::string> args = {"--font-file", font,   "--size",  "1638",
+                                           "--dpi",       "1200", "--width", width};
+    const TRun justified = FromFile(args, input);
+    std::vector<std::string> plainArgs = args;
+    plainArgs.push_back("--no-justify");
+    const TRun plain = FromFile(plainArgs, input);
+    EXPECT_EQ(justified.Exit, 0) << justified.Err;
+    EXPECT_LT(justified.Out.size(), input.size());
+    EXPECT_TRUE(justified.Out == plain.Out);
+    EXPECT_EQ(Count(justified.Err,
+                    "left unjustified: reaching the width would take more than "
+                    "32 kashidas at a joint"),
+              1u)
+        << justified.Err;
+    EXPECT_EQ(plain.Err, "");
+  }
 }
 
 }  // namespace

@@ -284,25 +284,43 @@ TEST(JustifyLine, FontWithoutKashidaGlyphWidensNothing) {
   }
 }
 
-// A width of millions of pixels and a part as wide: the line before it takes about three
-// million kashidas, which a stream hands on in parts of a few megabytes at most instead
-// of holding the whole line; the parts make exactly the line.
-TEST(JustifyLine, AStreamHandsOnAHugeLineInParts) {
+// A width of millions of pixels and a part as wide: the line before it would take about
+// three million kashidas, a million at each of its three points. Typesetting draws no joint
+// out so far: the line stays as it is, in every route, and the stream counts it once.
+// Up to the bound, each point takes its share as before.
+TEST(JustifyLine, ALineNeedingMoreKashidasThanTypesettingUsesStaysAsItIs) {
   TAdvances advances = MakeAdvances(10, 4, 1, 0);
   advances[0x31] = 1'000'000;
-  const TAdvanceFont font(advances);
+  const TAdvanceFont additive(advances);
+  const TLiteralFont literal(additive);
   const std::string text = Bytes({0xC8, 0xED, 0xCA, 0x31, 0x31, 0x31, 0x31});
+  const std::string line = Bytes({0x89, 0xC7, 0x48});  // 30 px, three letters, two points
+  struct Case {
+    std::int32_t Width;
+    std::int64_t Kashidas;  // -1: left as it is
+  };
+  for (const Case& c : {Case{30 + 2 * MostKashidasPerPoint, 2 * MostKashidasPerPoint},
+                        Case{31 + 2 * MostKashidasPerPoint, -1}, Case{3'000'000, -1}}) {
+    SCOPED_TRACE(c.Width);
+    std::string viaTable, viaMeasuring;
+    const TJustified table = JustifyLine(line, *additive.Advances(), c.Width, viaTable);
+    const TJustified measured = JustifyLine(line, literal, c.Width, viaMeasuring);
+    EXPECT_EQ(table, c.Kashidas < 0 ? TJustified::LeftShort : TJustified::Widened);
+    EXPECT_EQ(measured, table);
+    EXPECT_EQ(Hex(viaMeasuring), Hex(viaTable));
+    const auto kashidas =
+        std::count(viaTable.begin(), viaTable.end(), static_cast<char>(KashidaGlyph));
+    EXPECT_EQ(kashidas, std::max<std::int64_t>(c.Kashidas, 0));
+  }
   std::string whole;
-  ConvertText(text, font, 3'000'000, true, whole);
-  ASSERT_EQ(std::count(whole.begin(), whole.end(), static_cast<char>(KashidaGlyph)), 2'999'970);
+  ConvertText(text, additive, 3'000'000, true, whole);
+  EXPECT_EQ(Hex(whole), "89 C7 48 0D 0A 31 31 31 31");
   std::string joined;
-  std::size_t largest = 0;
-  ConvertTextInPieces(text, font, 3'000'000, true, 2, [&](std::string_view part) {
-    joined += part;
-    largest = std::max(largest, part.size());
-  });
+  TConvertStream stream(additive, 3'000'000, true, [&](std::string_view part) { joined += part; });
+  stream.Add(text);
+  stream.Finish();
   EXPECT_TRUE(joined == whole);
-  EXPECT_LE(largest, std::size_t{2} << 20);
+  EXPECT_EQ(stream.LeftShort(), 1u);
 }
 
 // Over a range of widths: a widened line has only kashidas added, reaches the width and

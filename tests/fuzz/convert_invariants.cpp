@@ -2,8 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <sstream>
 #include <vector>
+
+#include "advance_limits.h"
 
 #include "byte_text.h"
 #include "test_fonts.h"
@@ -42,10 +48,18 @@ const std::array<TAdvanceFont, FuzzFontCount>& Fonts() {
   return fonts;
 }
 
-bool HasKashidaPoint(std::string_view line) {
-  return std::any_of(KashidaPoints.begin(), KashidaPoints.end(), [&](const TBytes& point) {
+std::int64_t KashidaPointsIn(std::string_view line) {
+  return std::count_if(KashidaPoints.begin(), KashidaPoints.end(), [&](const TBytes& point) {
     return line.find(point.View()) != std::string_view::npos;
   });
+}
+
+// A line that reaching the width would give more kashidas than typesetting uses, or one
+// too long to justify, is left as it is.
+bool BeyondJustifying(std::string_view line, std::int64_t missing, std::int64_t kashida) {
+  const std::int64_t needed = (missing + kashida - 1) / kashida;
+  return line.size() > LongestJustifiedLine ||
+         needed > MostKashidasPerPoint * KashidaPointsIn(line);
 }
 
 std::vector<std::string_view> SplitLines(std::string_view result) {
@@ -116,7 +130,8 @@ std::string CheckResult(const TFuzzInput& Input, const TFont& Font, const std::s
     if (got != text) {
       if (width < Input.Width) err << "line " << i << " widened only to " << width << "; ";
       if (width - kashida >= Input.Width) err << "line " << i << " overshoots: " << width << "; ";
-    } else if (width < Input.Width && HasKashidaPoint(text) && kashida > 0) {
+    } else if (width < Input.Width && KashidaPointsIn(text) > 0 && kashida > 0 &&
+               !BeyondJustifying(text, Input.Width - width, kashida)) {
       err << "line " << i << " " << Hex(text) << " left at " << width << "; ";
     }
   }
@@ -171,6 +186,178 @@ std::string CheckConversion(const TFuzzInput& Input) {
     head << "font " << Input.Font << ", width " << Input.Width << ", justify " << Input.Justify
          << ", text " << Hex(Input.Text) << ": ";
     err = head.str() + err;
+  }
+  return err;
+}
+
+namespace {
+
+std::int32_t ScaledWidth(std::int64_t width, unsigned scale) {
+  constexpr std::array<std::int64_t, 4> kScales = {1, 1'000, 1'000'000, 1'000'000'000};
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(width * kScales[scale & 3], std::numeric_limits<std::int32_t>::min(),
+                               std::numeric_limits<std::int32_t>::max()));
+}
+
+// Records of a repeat byte, a length byte and the piece, from Data on.
+std::string BuildLongText(const std::uint8_t* Data, std::size_t Size, std::size_t MaxText) {
+  std::string text;
+  std::size_t at = 0;
+  while (at + 2 <= Size && text.size() < MaxText) {
+    const std::size_t repeat = 64 * (std::size_t{Data[at]} + 1);
+    const std::size_t length = std::min<std::size_t>(Data[at + 1], Size - at - 2);
+    const std::string_view piece(reinterpret_cast<const char*>(Data + at + 2), length);
+    at += 2 + length;
+    for (std::size_t i = 0; i < repeat && !piece.empty() && text.size() < MaxText; ++i) {
+      text += piece;
+    }
+  }
+  if (text.size() > MaxText) text.resize(MaxText);
+  return text;
+}
+
+std::string Head(const std::string& text) { return Hex(text.substr(0, 200)); }
+
+constexpr std::size_t kSmallLimitsText = 32 << 10;
+
+}  // namespace
+
+TLongFuzzInput DecodeLongFuzzInput(const std::uint8_t* Data, std::size_t Size,
+                                   std::size_t MaxText) {
+  const TFuzzInput base = DecodeFuzzInput(Data, std::min<std::size_t>(Size, 3));
+  TLongFuzzInput input;
+  input.Font = base.Font;
+  input.Justify = base.Justify;
+  const unsigned control = Size > 3 ? Data[3] : 0u;
+  input.Width = ScaledWidth(base.Width, control);
+  input.Limits.LongDigitRun = std::size_t{1} << ((control >> 2) & 7);
+  input.Limits.LineInMemory = std::size_t{1} << (2 * ((control >> 5) & 7));
+  if (Size > 4) input.Text = BuildLongText(Data + 4, Size - 4, MaxText);
+  return input;
+}
+
+std::string CheckLongConversion(const TLongFuzzInput& Input, const TFont& Font) {
+  std::ostringstream err;
+  std::string whole;
+  ConvertText(Input.Text, Font, Input.Width, Input.Justify, whole);
+
+  // As the command line streams it.
+  constexpr std::size_t kPiece = 16 * 1024;
+  std::string streamed;
+  std::size_t largest = 0;
+  const auto start = std::chrono::steady_clock::now();
+  TConvertStream stream(Font, Input.Width, Input.Justify, [&](std::string_view part) {
+    streamed += part;
+    largest = std::max(largest, part.size());
+  });
+  for (std::size_t at = 0; at < Input.Text.size(); at += kPiece) {
+    stream.Add(std::string_view(Input.Text).substr(at, kPiece));
+  }
+  stream.Finish();
+  const auto nanoseconds =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
+          .count();
+
+  // Under the small limits a line is held a few bytes at a time: a start of the text
+  // shows the long ways without spending the fuzzer's time on one input.
+  const std::string_view head = std::string_view(Input.Text).substr(0, kSmallLimitsText);
+  std::string headWhole;
+  if (head.size() < Input.Text.size()) {
+    ConvertText(head, Font, Input.Width, Input.Justify, headWhole);
+  }
+  std::string small;
+  ConvertTextInPieces(
+      head, Font, Input.Width, Input.Justify, 1 + Input.Text.size() % 97,
+      [&](std::string_view part) { small += part; }, Input.Limits);
+  const std::string& smallExpected = head.size() < Input.Text.size() ? headWhole : whole;
+
+  if (streamed != whole || small != smallExpected) {
+    err << "the stream differs from the whole conversion (" << whole.size() << " bytes, streamed "
+        << streamed.size() << ", in small pieces " << small.size()
+        << "):\n  whole:    " << Head(whole) << "\n  streamed: " << Head(streamed)
+        << "\n  small:    " << Head(small) << "\n";
+  }
+  const auto lines = static_cast<std::size_t>(std::count(whole.begin(), whole.end(), '\n'));
+  if (whole.size() > (2 + MostKashidasPerPoint) * Input.Text.size() + 2 * lines) {
+    err << whole.size() << " bytes of output for " << Input.Text.size() << " of text; ";
+  }
+  // A line goes out in parts of about a megabyte; the rest of a piece's lines besides.
+  if (largest > (3u << 20)) err << "a part of " << largest << " bytes was held whole; ";
+  const std::size_t pieces = Input.Text.size() / kPiece + 1;
+  if (stream.Reshaped() > pieces * TStreamLimits{}.LongDigitRun) {
+    err << stream.Reshaped() << " bytes shaped again in " << pieces << " pieces; ";
+  }
+  static const double kMaxNanosecondsPerByte = [] {
+    const char* bound = std::getenv("ZELVAR_FUZZ_NS_PER_BYTE");
+    return bound ? std::atof(bound) : 20'000.0;
+  }();
+  if (Input.Text.size() >= (64u << 10) &&
+      static_cast<double>(nanoseconds) >
+          kMaxNanosecondsPerByte * static_cast<double>(Input.Text.size())) {
+    err << nanoseconds / static_cast<std::int64_t>(Input.Text.size()) << " ns per byte of text; ";
+  }
+  if (!err.str().empty()) {
+    std::ostringstream head;
+    head << "width " << Input.Width << ", justify " << Input.Justify << ", limits "
+         << Input.Limits.LongDigitRun << "/" << Input.Limits.LineInMemory << ", "
+         << Input.Text.size() << " bytes of text " << Head(Input.Text) << ": ";
+    return head.str() + err.str();
+  }
+  return {};
+}
+
+TFontFuzzInput DecodeFontFuzzInput(const std::uint8_t* Data, std::size_t Size) {
+  auto at = [&](std::size_t i) -> unsigned { return i < Size ? Data[i] : 0u; };
+  auto word = [&](std::size_t i) { return at(i) << 8 | at(i + 1); };
+  TFontFuzzInput input;
+  const std::int64_t unitsPerEm = 16 + word(0) % 16369;  // 16 to 16384, as fonts may say
+  const int pixels = 1 + static_cast<int>(word(2) % 30000);
+  // Design units to whole pixels, as FreeType scales a linear advance and the font
+  // layers round it, then clamped as they clamp it.
+  auto scaled = [&](std::int64_t units) {
+    return static_cast<std::int32_t>(
+        std::llround(static_cast<double>(units) * pixels / static_cast<double>(unitsPerEm)));
+  };
+  input.Advances.fill(scaled(word(4)));
+  input.Advances[KashidaGlyph] = scaled(word(6));
+  const std::uint32_t width = word(8) << 16 | word(10);
+  std::size_t next = 13;
+  const unsigned others = at(12) & 31;
+  input.Long.Justify = (at(12) & 0x80) != 0;
+  for (unsigned k = 0; k < others; ++k, next += 3) {
+    input.Advances[at(next)] = scaled(static_cast<std::int16_t>(word(next + 1)));
+  }
+  ClampAdvances(input.Advances, pixels);
+  // The rest as a long text, its header's width and justification replaced by the above.
+  if (Size > next) {
+    const TLongFuzzInput text = DecodeLongFuzzInput(Data + next, Size - next, MaxFontFuzzText);
+    input.Long.Text = text.Text;
+    input.Long.Limits = text.Limits;
+  }
+  input.Long.Width = static_cast<std::int32_t>(width);
+  return input;
+}
+
+std::string CheckFontConversion(const TFontFuzzInput& Input) {
+  const TAdvanceFont font(Input.Advances);
+  std::string err = CheckLongConversion(Input.Long, font);
+  if (Input.Long.Text.size() <= (16u << 10)) {
+    // The stages of a short text, against the invariants of every conversion.
+    std::string result;
+    TConversionStages stages;
+    ConvertText(Input.Long.Text, font, Input.Long.Width, Input.Long.Justify, result, &stages);
+    err += CheckResult({0, Input.Long.Justify, Input.Long.Width, Input.Long.Text}, font, result,
+                       stages);
+  }
+  if (!err.empty()) {
+    std::ostringstream head;
+    head << "advances";
+    for (std::size_t b = 0; b < Input.Advances.size(); ++b) {
+      if (Input.Advances[b] != Input.Advances[0] || b == 0 || b == KashidaGlyph) {
+        head << " " << std::hex << b << std::dec << "=" << Input.Advances[b];
+      }
+    }
+    err = head.str() + ": " + err;
   }
   return err;
 }

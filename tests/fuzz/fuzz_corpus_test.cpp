@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -16,9 +17,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> SavedInputs() {
+std::vector<fs::path> SavedInputs(std::initializer_list<const char*> dirs = {"corpus",
+                                                                             "regressions"}) {
   std::vector<fs::path> files;
-  for (const char* dir : {"corpus", "regressions"}) {
+  for (const char* dir : dirs) {
     const fs::path folder = fs::path(ZELVAR_FUZZ_DIR) / dir;
     if (!fs::exists(folder)) continue;
     for (const auto& entry : fs::directory_iterator(folder)) {
@@ -39,6 +41,31 @@ TEST(FuzzCorpus, EverySavedInputKeepsTheInvariants) {
     const std::string failure = CheckConversion(
         DecodeFuzzInput(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()));
     EXPECT_TRUE(failure.empty()) << file.filename() << ": " << failure;
+  }
+}
+
+// The long-text and crafted-font targets' saved inputs, each folder through its checks.
+TEST(FuzzCorpus, SavedLongTextsAndCraftedFontsKeepTheInvariants) {
+  const std::vector<fs::path> texts = SavedInputs({"corpus-long"});
+  const std::vector<fs::path> fonts = SavedInputs({"corpus-font"});
+  ASSERT_FALSE(texts.empty());
+  ASSERT_FALSE(fonts.empty());
+  auto read = [](const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string{std::istreambuf_iterator<char>(in), {}};
+  };
+  for (const fs::path& file : texts) {
+    const std::string data = read(file);
+    const TLongFuzzInput input =
+        DecodeLongFuzzInput(reinterpret_cast<const std::uint8_t*>(data.data()), data.size());
+    const std::string failure = CheckLongConversion(input, FuzzFont(input.Font));
+    EXPECT_TRUE(failure.empty()) << file.filename() << ": " << failure.substr(0, 2000);
+  }
+  for (const fs::path& file : fonts) {
+    const std::string data = read(file);
+    const std::string failure = CheckFontConversion(
+        DecodeFontFuzzInput(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()));
+    EXPECT_TRUE(failure.empty()) << file.filename() << ": " << failure.substr(0, 2000);
   }
 }
 
