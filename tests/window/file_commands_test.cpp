@@ -462,7 +462,7 @@ void TFileCommandsTest::saveOverExisting() {
   struct stat before {};
   QCOMPARE(::lstat(name.constData(), &before), 0);
   const auto window = NewWindow();
-  Control<TMemo>(*window, "mmWin")->setPlainText(kText);
+  Control<TMemo>(*window, "mmWin")->SetText(kText);
   const std::string& codes = Control<TResultView>(*window, "lbResult")->Caption();
 
   TShownFailures shown;
@@ -502,7 +502,7 @@ void TFileCommandsTest::saveOverAPipeThroughTheDialog() {
   const QString path = folder.filePath(QStringLiteral("pipe"));
   QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
   const auto window = NewWindow();
-  Control<TMemo>(*window, "mmWin")->setPlainText(kText);
+  Control<TMemo>(*window, "mmWin")->SetText(kText);
   window->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(window.get()));
 
