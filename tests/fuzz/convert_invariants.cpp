@@ -297,11 +297,11 @@ std::string CheckLongConversion(const TLongFuzzInput& Input, const TFont& Font) 
     err << nanoseconds / static_cast<std::int64_t>(Input.Text.size()) << " ns per byte of text; ";
   }
   if (!err.str().empty()) {
-    std::ostringstream head;
-    head << "width " << Input.Width << ", justify " << Input.Justify << ", limits "
+    std::ostringstream what;
+    what << "width " << Input.Width << ", justify " << Input.Justify << ", limits "
          << Input.Limits.LongDigitRun << "/" << Input.Limits.LineInMemory << ", "
          << Input.Text.size() << " bytes of text " << Head(Input.Text) << ": ";
-    return head.str() + err.str();
+    return what.str() + err.str();
   }
   return {};
 }
