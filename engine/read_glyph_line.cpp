@@ -1,0 +1,183 @@
+// One visual line of glyph codes read back into letter-table entries in logical order:
+// the forward conversion's shaping and visual order undone.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "zelvar/code_properties.h"
+#include "zelvar/justify.h"
+#include "zelvar/reverse.h"
+
+namespace zelvar {
+
+namespace {
+
+constexpr TCode kTatweelCode = 112;
+constexpr TCode kQuestionMarkCode = 106;
+constexpr TCode kArabicQuestionMarkCode = 36;
+constexpr TCode kCommaCode = 89;
+constexpr TCode kSemicolonCode = 104;
+constexpr std::uint8_t kArabicComma = 0xA1;
+constexpr std::uint8_t kArabicSemicolon = 0xBA;
+static_assert(Letter(kTatweelCode).Key == TBytes{0xDC});
+static_assert(Letter(kQuestionMarkCode).Key == TBytes{0x3F});
+static_assert(Letter(kArabicQuestionMarkCode).Key == TBytes{0xBF});
+static_assert(Letter(kCommaCode).Key == TBytes{0x2C});
+static_assert(Letter(kSemicolonCode).Key == TBytes{0x3B});
+static_assert(CodeOfGlyph(0x3F) == kQuestionMarkCode && CodeOfGlyph(KashidaGlyph) == kTatweelCode);
+
+bool IsArabic(TCode code) { return code != kUnreadCode && PropertiesOf(code).Arabic; }
+bool IsDigit(TCode code) { return code != kUnreadCode && PropertiesOf(code).Digit; }
+
+// The forward conversion turned each digit run (a digit and the digits and full stops
+// after it) around before turning the whole line, so a run shows in reading order and
+// is now backwards. Full stops in front of the number's first digit were never in the
+// run, but after the turn they cannot be told from full stops that followed it: they are
+// all read as following it, as ordinary prose has them.
+void RestoreDigitRuns(TReadLine& line) {
+  const std::size_t n = line.Codes.size();
+  std::size_t i = 0;
+  while (i < n) {
+    const TCode code = line.Codes[i];
+    if (code == kUnreadCode || !PropertiesOf(code).InNumber) {
+      ++i;
+      continue;
+    }
+    std::size_t j = i;
+    bool digit = false;
+    while (j < n && line.Codes[j] != kUnreadCode && PropertiesOf(line.Codes[j]).InNumber) {
+      digit = digit || PropertiesOf(line.Codes[j]).Digit;
+      ++j;
+    }
+    if (digit && j - i >= 2) {
+      const auto from = static_cast<std::ptrdiff_t>(i);
+      const auto to = static_cast<std::ptrdiff_t>(j);
+      std::reverse(line.Codes.begin() + from, line.Codes.begin() + to);
+      std::reverse(line.Glyphs.begin() + from, line.Glyphs.begin() + to);
+    }
+    i = j;
+  }
+}
+
+// Whether the nearest entry before i, spaces aside, is Arabic, and no digit stands next
+// to i: where an Arabic question mark, comma or semicolon is the likely reading.
+bool InArabicContext(const TCodes& codes, std::size_t i, TLineContext before) {
+  const bool digitBefore = i > 0 ? IsDigit(codes[i - 1]) : before.DigitBefore;
+  if (digitBefore || (i + 1 < codes.size() && IsDigit(codes[i + 1]))) return false;
+  for (std::size_t k = i; k > 0; --k) {
+    if (codes[k - 1] != UnknownCode) return IsArabic(codes[k - 1]);
+  }
+  return before.ArabicBefore;
+}
+
+// The Arabic question mark counts as an Arabic character, so the letter before it takes
+// a form joined onward; the Latin one does not. Where the letter's two forms differ, the
+// form read shows which question mark followed it: -1 Latin, 1 Arabic, 0 no evidence.
+int QuestionMarkShownByForm(const TReadLine& line, std::size_t i) {
+  if (i == 0 || !IsArabic(line.Codes[i - 1])) return 0;
+  const TCode before = line.Codes[i - 1];
+  const bool joinedPrev =
+      i >= 2 && line.Codes[i - 2] != kUnreadCode && PropertiesOf(line.Codes[i - 2]).JoinsOnward;
+  const TLetter& letter = Letter(before);
+  const std::string_view joined = ContextualForm(letter, joinedPrev, true).View();
+  const std::string_view alone = ContextualForm(letter, joinedPrev, false).View();
+  if (joined == alone) return 0;
+  if (line.Glyphs[i - 1] == joined) return 1;
+  if (line.Glyphs[i - 1] == alone) return -1;
+  return 0;
+}
+
+}  // namespace
+
+void ChooseQuestionMarks(TReadLine& Line, TLineContext Before) {
+  for (std::size_t i = 0; i < Line.Codes.size(); ++i) {
+    TCode& code = Line.Codes[i];
+    if (code != kQuestionMarkCode && code != kArabicQuestionMarkCode) continue;
+    const int shown = QuestionMarkShownByForm(Line, i);
+    const bool arabic = shown > 0 || (shown == 0 && InArabicContext(Line.Codes, i, Before));
+    code = arabic ? kArabicQuestionMarkCode : kQuestionMarkCode;
+  }
+}
+
+TLineContext ContextAfter(const TReadLine& Line, TLineContext Before) {
+  const TCodes& codes = Line.Codes;
+  if (codes.empty()) return Before;
+  TLineContext after{Before.ArabicBefore, IsDigit(codes.back())};
+  const auto last =
+      std::find_if(codes.rbegin(), codes.rend(), [](TCode code) { return code != UnknownCode; });
+  if (last != codes.rend()) after.ArabicBefore = IsArabic(*last);
+  return after;
+}
+
+void ReadGlyphLine(std::string_view Line, const TReverseOptions& Options, std::uint64_t Offset,
+                   TReadLine& Out, TUnreadBytes& Unread) {
+  Out.Codes.clear();
+  Out.Glyphs.clear();
+  const std::size_t n = Line.size();
+  auto byteAt = [&](std::size_t k) { return static_cast<std::uint8_t>(Line[k]); };
+  auto push = [&](TCode code, std::string_view glyph) {
+    Out.Codes.push_back(code);
+    Out.Glyphs.push_back(glyph);
+  };
+  std::size_t p = 0;
+  while (p < n) {
+    const std::uint8_t b = byteAt(p);
+    if (b == KashidaGlyph) {
+      if (Options.KeepTatweel) push(kTatweelCode, Line.substr(p, 1));
+      ++p;
+      continue;
+    }
+    if (IsLeadGlyphByte(b)) {
+      // Justification looks for its points byte by byte, so a kashida can stand between
+      // the two bytes of a glyph string.
+      std::size_t q = p + 1;
+      while (q < n && byteAt(q) == KashidaGlyph) ++q;
+      const TCode code = q < n ? CodeOfGlyphPair(b, byteAt(q)) : kUnreadCode;
+      if (code != kUnreadCode) {
+        if (Options.KeepTatweel) {
+          for (std::size_t k = p + 1; k < q; ++k) push(kTatweelCode, Line.substr(k, 1));
+        }
+        const TLetter& letter = Letter(code);
+        // The view must be the two bytes together, which the line may hold apart.
+        for (const TBytes* form :
+             {&letter.Medial, &letter.Final, &letter.Initial, &letter.Isolated}) {
+          if (form->Size == 2 && (*form)[0] == b && (*form)[1] == byteAt(q)) {
+            push(code, form->View());
+            break;
+          }
+        }
+        p = q + 1;
+        continue;
+      }
+    } else if (const TCode code = CodeOfGlyph(b); code != kUnreadCode) {
+      push(code, Line.substr(p, 1));
+      ++p;
+      continue;
+    }
+    Unread.Add(Offset + p);
+    push(kUnreadCode, Line.substr(p, 1));
+    ++p;
+  }
+  std::reverse(Out.Codes.begin(), Out.Codes.end());
+  std::reverse(Out.Glyphs.begin(), Out.Glyphs.end());
+  RestoreDigitRuns(Out);
+  ChooseQuestionMarks(Out, {});
+}
+
+void AppendLineText(const TReadLine& Line, TLineContext Before, std::string& Out) {
+  const TCodes& codes = Line.Codes;
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    const TCode code = codes[i];
+    if (code == kUnreadCode) {
+      Out += static_cast<char>(kUnreadByte);
+    } else if ((code == kCommaCode || code == kSemicolonCode) &&
+               InArabicContext(codes, i, Before)) {
+      Out += static_cast<char>(code == kCommaCode ? kArabicComma : kArabicSemicolon);
+    } else {
+      Out += Letter(code).Key.View();
+    }
+  }
+}
+
+}  // namespace zelvar
