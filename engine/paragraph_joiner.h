@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,7 +24,10 @@ class TParagraphJoiner {
 
  private:
   bool Reaches(std::string_view Glyphs) const;
-  std::uint64_t LineEndsBefore(const TReadLine& Line) const;
+  bool StaysWhole(const TReadLine& Line) const;
+  /// The line breaks before the line that give the line ends seen; nullopt when none do.
+  std::optional<std::uint64_t> LineEndsBefore(const TReadLine& Line) const;
+  static bool HasQuestionMark(const TReadLine& Line);
   bool JustificationShowsHardEnd() const;
 
   TForwardLayout layout_;

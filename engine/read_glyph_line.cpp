@@ -90,12 +90,15 @@ int QuestionMarkShownByForm(const TReadLine& line, std::size_t i) {
 
 }  // namespace
 
-void ChooseQuestionMarks(TReadLine& Line, TLineContext Before) {
+void ChooseQuestionMarks(TReadLine& Line, TLineContext Before, TQuestionMarkReading Reading) {
   for (std::size_t i = 0; i < Line.Codes.size(); ++i) {
     TCode& code = Line.Codes[i];
     if (code != kQuestionMarkCode && code != kArabicQuestionMarkCode) continue;
     const int shown = QuestionMarkShownByForm(Line, i);
-    const bool arabic = shown > 0 || (shown == 0 && InArabicContext(Line.Codes, i, Before));
+    const bool byRule = Reading == TQuestionMarkReading::ByContext
+                            ? InArabicContext(Line.Codes, i, Before)
+                            : Reading == TQuestionMarkReading::Arabic;
+    const bool arabic = shown > 0 || (shown == 0 && byRule);
     code = arabic ? kArabicQuestionMarkCode : kQuestionMarkCode;
   }
 }

@@ -124,6 +124,11 @@ constexpr std::size_t kTraceLimit = 256 * 1024;
 
 }  // namespace
 
+std::optional<FtFont> LoadCliFont(const TCliOptions& options, std::FILE* err,
+                                  std::string& failure) {
+  return LoadFont(options, err, failure);
+}
+
 int RunConvertCommand(const TCliOptions& options, std::FILE* in, std::FILE* out, std::FILE* err) {
   std::string failure;
   const std::optional<FtFont> font = LoadFont(options, err, failure);

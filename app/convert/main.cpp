@@ -11,6 +11,7 @@
 #include "clean_exit.h"
 #include "cli_options.h"
 #include "convert_command.h"
+#include "reverse_command.h"
 
 namespace {
 
@@ -36,6 +37,9 @@ int Run(int argc, char** argv) {
       break;
   }
   zelvar::InstallCleanExit();
+  if (command.Options.Reverse) {
+    return zelvar::RunReverseCommand(command.Options, stdin, stdout, stderr);
+  }
   return zelvar::RunConvertCommand(command.Options, stdin, stdout, stderr);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "convert_invariants.h"
+#include "reverse_invariants.h"
 
 namespace zelvar::fuzz {
 namespace {
@@ -37,6 +38,16 @@ TEST(FuzzCorpus, EverySavedInputKeepsTheInvariants) {
     std::ifstream in(file, std::ios::binary);
     const std::string data{std::istreambuf_iterator<char>(in), {}};
     const std::string failure = CheckConversion(
+        DecodeFuzzInput(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()));
+    EXPECT_TRUE(failure.empty()) << file.filename() << ": " << failure;
+  }
+}
+
+TEST(FuzzCorpus, EverySavedInputReadsBackToTheSameCodes) {
+  for (const fs::path& file : SavedInputs()) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string data{std::istreambuf_iterator<char>(in), {}};
+    const std::string failure = CheckReverse(
         DecodeFuzzInput(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()));
     EXPECT_TRUE(failure.empty()) << file.filename() << ": " << failure;
   }

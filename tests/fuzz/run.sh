@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Replays the seed corpus and the saved regressions, then fuzzes ConvertText for a short
-# while, and the UTF-8 decoding of input files after it. Usage: tests/fuzz/run.sh BUILD_DIR (a build configured with CXX=clang++ and
+# while, the reverse conversion, and the UTF-8 decoding of input files after it. Usage: tests/fuzz/run.sh BUILD_DIR (a build configured with CXX=clang++ and
 # -DZELVAR_FUZZ=ON). Exits non-zero when an input breaks an invariant or crashes.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:?usage: $0 BUILD_DIR}
 bin=$build/tests/fuzz/zelvar_fuzz_convert
 decode=$build/tests/fuzz/zelvar_fuzz_decode
-[ -x "$bin" ] && [ -x "$decode" ] ||
-  cmake --build "$build" -j"${JOBS:-2}" --target zelvar_fuzz_convert zelvar_fuzz_decode
+reverse=$build/tests/fuzz/zelvar_fuzz_reverse
+[ -x "$bin" ] && [ -x "$decode" ] && [ -x "$reverse" ] ||
+  cmake --build "$build" -j"${JOBS:-2}" --target zelvar_fuzz_convert zelvar_fuzz_decode \
+    zelvar_fuzz_reverse
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
@@ -19,6 +21,7 @@ for f in "$here"/corpus/* "$here"/regressions/*; do
 done
 echo "Replaying ${#inputs[@]} saved inputs"
 "$bin" "${inputs[@]}"
+"$reverse" "${inputs[@]}"
 
 # New inputs go to a scratch folder; the committed corpus only seeds it.
 work=$build/fuzz-corpus
@@ -27,6 +30,13 @@ mkdir -p "$work" "$artifacts"
 echo "Fuzzing for ${FUZZ_SECONDS:-45} s; a failing input lands in $artifacts/"
 "$bin" -max_total_time="${FUZZ_SECONDS:-45}" -timeout=25 -max_len=4096 -rss_limit_mb=2048 \
   -print_final_stats=1 -artifact_prefix="$artifacts/" "$work" "$here/corpus"
+
+# The reverse conversion on the same kind of input: forward, back and forward again.
+mkdir -p "$build/fuzz-reverse-corpus"
+echo "Fuzzing the reverse conversion for ${FUZZ_REVERSE_SECONDS:-30} s"
+"$reverse" -max_total_time="${FUZZ_REVERSE_SECONDS:-30}" -timeout=25 -max_len=4096 \
+  -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts/" \
+  "$build/fuzz-reverse-corpus" "$here/corpus"
 
 # The decoder's inputs are any bytes; a scratch corpus of its own.
 mkdir -p "$build/fuzz-decode-corpus"

@@ -66,9 +66,14 @@ struct TLineContext {
 void ReadGlyphLine(std::string_view Line, const TReverseOptions& Options, std::uint64_t Offset,
                    TReadLine& Out, TUnreadBytes& Unread);
 
+/// How a question mark is read where the form of the letter before it does not show:
+/// by the documented rule, or all one way (to find the reading that the line ends bear out).
+enum class TQuestionMarkReading : std::uint8_t { ByContext, Latin, Arabic };
+
 /// Chooses again between the Latin and the Arabic question mark, for the line put after
 /// Before.
-void ChooseQuestionMarks(TReadLine& Line, TLineContext Before);
+void ChooseQuestionMarks(TReadLine& Line, TLineContext Before,
+                         TQuestionMarkReading Reading = TQuestionMarkReading::ByContext);
 
 /// What the line leaves for the line after it, when that one continues its paragraph.
 TLineContext ContextAfter(const TReadLine& Line, TLineContext Before);
