@@ -143,8 +143,8 @@ TCliCommand ParseCliOptions(const std::vector<std::string>& args) {
       } else if (*v == "font-text") {
         o.Encoding = TInputEncoding::FontText;
       } else {
-        return fail("--input-encoding must be utf-8, windows-1256, bytes or font-text, not '" + *v +
-                    "'");
+        return fail("--input-encoding must be utf-8 or windows-1256 (with --reverse: bytes or " +
+                    std::string("font-text), not '") + *v + "'");
       }
     } else if (name == "--output-encoding") {
       reverseOnly.emplace_back(name);
