@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -88,20 +89,20 @@ std::optional<std::uint64_t> TParagraphJoiner::LineEndsBefore(const TReadLine& L
   const TLineParts parts = PartsOf(Line);
   const bool z = layout_.Width <= 0;
   const bool b1 = Reaches(parts.First);
-  if (!anyText_) {
+  if (!state_.AnyText) {
     // At the start of the text there is no line before: an empty one reaches the width
     // only when every width does.
-    if (pending_ == static_cast<std::uint64_t>(b1)) return std::uint64_t{0};
-    return SolveLineBreaks(pending_, z, b1, z);
+    if (state_.Pending == static_cast<std::uint64_t>(b1)) return std::uint64_t{0};
+    return SolveLineBreaks(state_.Pending, z, b1, z);
   }
-  const bool a = Reaches(lastParts_);
-  const bool b0 = parts.FirstKind != lastKind_ && Reaches(lastParts_ + parts.First);
-  if (pending_ == 1 && b0) {
+  const bool a = Reaches(state_.LastParts);
+  const bool b0 = parts.FirstKind != state_.LastKind && Reaches(state_.LastParts + parts.First);
+  if (state_.Pending == 1 && b0) {
     // One line end, which the width alone makes: it is the width's, unless a line break
     // there would give the same line end and the missing kashidas show it was one.
     return std::uint64_t{!a && !b1 && JustificationShowsHardEnd() ? 1u : 0u};
   }
-  return SolveLineBreaks(pending_, a, b1, z);
+  return SolveLineBreaks(state_.Pending, a, b1, z);
 }
 
 bool TParagraphJoiner::HasQuestionMark(const TReadLine& Line) {
@@ -110,79 +111,138 @@ bool TParagraphJoiner::HasQuestionMark(const TReadLine& Line) {
 }
 
 bool TParagraphJoiner::JustificationShowsHardEnd() const {
-  if (!layout_.DoJustify || !layout_.Font.HasKashidaGlyph() || lastGiven_ != lastPlain_) {
+  if (!layout_.DoJustify || !layout_.Font.HasKashidaGlyph() ||
+      state_.LastGiven != state_.LastPlain) {
     return false;
   }
   std::string justified;
   if (const TAdvances* advances = layout_.Font.Advances()) {
-    JustifyLine(lastPlain_, *advances, layout_.Width, justified);
+    JustifyLine(state_.LastPlain, *advances, layout_.Width, justified);
   } else {
-    JustifyLine(lastPlain_, layout_.Font, layout_.Width, justified);
+    JustifyLine(state_.LastPlain, layout_.Font, layout_.Width, justified);
   }
-  return justified != lastPlain_;
+  return justified != state_.LastPlain;
 }
 
-void TParagraphJoiner::AddLine(std::string_view Given, TReadLine& Line, std::string& Out) {
-  if (anyLine_) ++pending_;
-  anyLine_ = true;
-  if (Line.Codes.empty()) return;
-  // The reading of a question mark changes the runs and so where the forward conversion
-  // breaks lines: where the form of the letter before it does not decide, the reading
-  // that the line ends given bear out is taken. The first is the documented choice, with
-  // what comes before in the paragraph when the line continues one.
-  const bool continues = anyText_ && pending_ == 1;
-  bool settled = false;
-  std::uint64_t lineEnds = 0;
-  if (HasQuestionMark(Line)) {
-    struct TReading {
-      TQuestionMarkReading Reading;
-      bool Continues;
-    };
-    for (const TReading reading : {TReading{TQuestionMarkReading::ByContext, true},
-                                   TReading{TQuestionMarkReading::ByContext, false},
-                                   TReading{TQuestionMarkReading::Latin, false},
-                                   TReading{TQuestionMarkReading::Arabic, false}}) {
-      if (reading.Continues && !continues) continue;
-      ChooseQuestionMarks(Line, reading.Continues ? context_ : TLineContext{}, reading.Reading);
-      const std::optional<std::uint64_t> breaks = LineEndsBefore(Line);
-      if (breaks && (*breaks == 0 || !reading.Continues) && StaysWhole(Line)) {
-        settled = true;
-        lineEnds = *breaks;
-        break;
-      }
+// The reading of a question mark changes the runs and so where the forward conversion
+// breaks lines: where the form of the letter before it does not decide, the reading that
+// the line ends given bear out is taken. The first tried is the documented choice, with
+// what comes before in the paragraph when the line continues one.
+std::optional<std::uint64_t> TParagraphJoiner::Decide(TReadLine& Line, int FirstReading,
+                                                      int* Used) const {
+  if (!HasQuestionMark(Line)) return LineEndsBefore(Line);
+  const bool continues = state_.AnyText && state_.Pending == 1;
+  for (int reading = FirstReading; reading < kReadings; ++reading) {
+    const bool withContext = reading == 0;
+    if (withContext && !continues) continue;
+    ChooseQuestionMarks(Line, withContext ? state_.Context : TLineContext{},
+                        reading <= 1   ? TQuestionMarkReading::ByContext
+                        : reading == 2 ? TQuestionMarkReading::Latin
+                                       : TQuestionMarkReading::Arabic);
+    const std::optional<std::uint64_t> breaks = LineEndsBefore(Line);
+    if (breaks && (*breaks == 0 || !withContext) && StaysWhole(Line)) {
+      if (Used) *Used = reading;
+      return breaks;
     }
-    if (!settled) ChooseQuestionMarks(Line, {}, TQuestionMarkReading::ByContext);
   }
-  if (!settled) {
-    // Codes that no conversion with these options makes: every line end is kept.
-    lineEnds = LineEndsBefore(Line).value_or(pending_);
-  }
-  for (std::uint64_t k = 0; k < lineEnds; ++k) Out += "\r\n";
-  const TLineContext before = lineEnds == 0 && anyText_ ? context_ : TLineContext{};
-  AppendLineText(Line, before, Out);
-  context_ = ContextAfter(Line, before);
-  pending_ = 0;
-  anyText_ = true;
+  ChooseQuestionMarks(Line, {}, TQuestionMarkReading::ByContext);
+  return std::nullopt;
+}
+
+void TParagraphJoiner::Settle(std::string_view Given, const TReadLine& Line,
+                              std::uint64_t LineEnds) {
+  held_.Before = LineEnds == 0 && state_.AnyText ? state_.Context : TLineContext{};
+  held_.LineEnds = LineEnds;
+  held_.StateBefore = state_;
+  state_.Context = ContextAfter(Line, held_.Before);
+  state_.Pending = 0;
+  state_.AnyText = true;
   TLineParts parts = PartsOf(Line);
-  lastParts_ = std::move(parts.Joined);
-  lastKind_ = parts.LastKind;
-  lastGiven_.assign(Given);
-  lastPlain_.clear();
-  std::copy_if(Given.begin(), Given.end(), std::back_inserter(lastPlain_),
+  state_.LastParts = std::move(parts.Joined);
+  state_.LastKind = parts.LastKind;
+  state_.LastGiven.assign(Given);
+  state_.LastPlain.clear();
+  std::copy_if(Given.begin(), Given.end(), std::back_inserter(state_.LastPlain),
                [](char c) { return c != static_cast<char>(KashidaGlyph); });
 }
 
-void TParagraphJoiner::Finish(std::string& Out) {
-  const bool z = layout_.Width <= 0;
-  std::uint64_t breaks = 0;
-  if (!anyText_) {
-    // Nothing but line breaks: each makes z + 1 line ends.
-    breaks = SolveLineBreaks(pending_, z, false, z).value_or(pending_);
-  } else if (pending_ > 0) {
-    breaks = SolveLineBreaks(pending_, Reaches(lastParts_), false, z).value_or(pending_);
+void TParagraphJoiner::Hold(std::string_view Given, const TReadLine& Line) {
+  held_.Given.assign(Given);
+  held_.Line = Line;
+  // The glyph strings read from the line now point into the held copy of it.
+  for (std::string_view& glyph : held_.Line.Glyphs) {
+    if (glyph.data() >= Given.data() && glyph.data() < Given.data() + Given.size()) {
+      glyph = std::string_view(held_.Given)
+                  .substr(static_cast<std::size_t>(glyph.data() - Given.data()), glyph.size());
+    }
   }
-  for (std::uint64_t k = 0; k < breaks; ++k) Out += "\r\n";
-  pending_ = 0;
+  held_.Present = true;
+}
+
+void TParagraphJoiner::Release(std::string& Out) {
+  if (!held_.Present) return;
+  for (std::uint64_t k = 0; k < held_.LineEnds; ++k) Out += "\r\n";
+  AppendLineText(held_.Line, held_.Before, Out);
+  held_.Present = false;
+}
+
+bool TParagraphJoiner::RereadHeld(const std::function<bool()>& NextFits) {
+  if (!held_.Present || !HasQuestionMark(held_.Line)) return false;
+  const TState now = state_;
+  // Only the entries change with the reading; the glyph strings stay.
+  const TCodes codes = held_.Line.Codes;
+  const std::uint64_t lineEnds = held_.LineEnds;
+  const TLineContext before = held_.Before;
+  const TState stateBefore = held_.StateBefore;
+  int from = 0;
+  while (from < kReadings) {
+    state_ = stateBefore;
+    int used = 0;
+    const std::optional<std::uint64_t> breaks = Decide(held_.Line, from, &used);
+    if (!breaks) break;
+    Settle(held_.Given, held_.Line, *breaks);
+    state_.Pending = now.Pending;
+    if (NextFits()) return true;
+    from = used + 1;
+  }
+  held_.Line.Codes = codes;
+  held_.LineEnds = lineEnds;
+  held_.Before = before;
+  held_.StateBefore = stateBefore;
+  state_ = now;
+  return false;
+}
+
+void TParagraphJoiner::AddLine(std::string_view Given, TReadLine& Line, std::string& Out) {
+  if (anyLine_) ++state_.Pending;
+  anyLine_ = true;
+  if (Line.Codes.empty()) return;
+  std::optional<std::uint64_t> breaks = Decide(Line, 0, nullptr);
+  // A question mark at the end of the line before can decide this line end; that line is
+  // held back until this one has come, and read again when no reading of this one fits.
+  if (!breaks && RereadHeld([&] { return (breaks = Decide(Line, 0, nullptr)).has_value(); })) {
+    // Both lines now read so that the line ends given come out.
+  }
+  Release(Out);
+  // Codes that no conversion with these options makes: every line end is kept.
+  Settle(Given, Line, breaks.value_or(state_.Pending));
+  Hold(Given, Line);
+}
+
+std::optional<std::uint64_t> TParagraphJoiner::TrailingLineEnds() const {
+  const bool z = layout_.Width <= 0;
+  if (!state_.AnyText) return SolveLineBreaks(state_.Pending, z, false, z);
+  if (state_.Pending == 0) return std::uint64_t{0};
+  return SolveLineBreaks(state_.Pending, Reaches(state_.LastParts), false, z);
+}
+
+void TParagraphJoiner::Finish(std::string& Out) {
+  std::optional<std::uint64_t> breaks = TrailingLineEnds();
+  if (!breaks) RereadHeld([&] { return (breaks = TrailingLineEnds()).has_value(); });
+  Release(Out);
+  const std::uint64_t lineEnds = breaks.value_or(state_.Pending);
+  for (std::uint64_t k = 0; k < lineEnds; ++k) Out += "\r\n";
+  state_.Pending = 0;
 }
 
 }  // namespace zelvar

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,25 +24,55 @@ class TParagraphJoiner {
   void Finish(std::string& Out);
 
  private:
+  // What the lines so far leave for deciding the next line end.
+  struct TState {
+    bool AnyText = false;
+    std::uint64_t Pending = 0;  // line ends given since the last line with text
+    // The last line with text: its parts' glyphs in logical order (as the forward
+    // conversion measures a line), the run kind of its last part, and the line as given
+    // and without kashidas.
+    std::string LastParts;
+    std::uint8_t LastKind = 0;
+    std::string LastGiven;
+    std::string LastPlain;
+    TLineContext Context;  // what the last line leaves to a line that continues it
+  };
+  // The last line with text, not yet written: the line end after it can still change the
+  // reading of its question marks.
+  struct THeld {
+    bool Present = false;
+    std::string Given;
+    TReadLine Line;              // its glyph strings point into Given or into the letter table
+    std::uint64_t LineEnds = 0;  // the line breaks before it
+    TLineContext Before;
+    TState StateBefore;
+  };
+  // The readings of a question mark tried in turn: by the rule with the paragraph before,
+  // by the rule alone, all Latin, all Arabic.
+  static constexpr int kReadings = 4;
+
   bool Reaches(std::string_view Glyphs) const;
   bool StaysWhole(const TReadLine& Line) const;
   /// The line breaks before the line that give the line ends seen; nullopt when none do.
   std::optional<std::uint64_t> LineEndsBefore(const TReadLine& Line) const;
+  /// The same, for the first reading of the line's question marks from FirstReading on
+  /// that the line ends bear out (which it leaves in Line).
+  /// Used receives the reading taken.
+  std::optional<std::uint64_t> Decide(TReadLine& Line, int FirstReading, int* Used) const;
+  std::optional<std::uint64_t> TrailingLineEnds() const;
   static bool HasQuestionMark(const TReadLine& Line);
   bool JustificationShowsHardEnd() const;
+  void Settle(std::string_view Given, const TReadLine& Line, std::uint64_t LineEnds);
+  void Hold(std::string_view Given, const TReadLine& Line);
+  void Release(std::string& Out);
+  /// Reads the held line's question marks another way until NextFits; false (and the held
+  /// line as it was) when no reading makes it.
+  bool RereadHeld(const std::function<bool()>& NextFits);
 
   TForwardLayout layout_;
   bool anyLine_ = false;
-  bool anyText_ = false;
-  std::uint64_t pending_ = 0;  // line ends given since the last line with text
-  // The last line with text: its parts' glyphs in logical order (as the forward conversion
-  // measures a line), the run kind of its last part, and the line as given and without
-  // kashidas.
-  std::string lastParts_;
-  std::uint8_t lastKind_ = 0;
-  std::string lastGiven_;
-  std::string lastPlain_;
-  TLineContext context_;  // what the last line with text leaves to a line that continues it
+  TState state_;
+  THeld held_;
 };
 
 }  // namespace zelvar

@@ -42,7 +42,7 @@ const std::string& Text() {
 }
 
 const std::string& Codes(bool justify) {
-  static const std::string codes[2] = [] {
+  static const std::array<std::string, 2> codes = [] {
     std::string plain, justified;
     ConvertText(Text(), Font(), kLineWidth, false, plain);
     ConvertText(Text(), Font(), kLineWidth, true, justified);
