@@ -118,6 +118,71 @@ TEST(ReverseLine, UnreadBytesAreCountedKeptVisibleAndLocated) {
   }
 }
 
+std::size_t CountLineEnds(std::string_view text) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find("\r\n"); at != std::string_view::npos;
+       at = text.find("\r\n", at + 2)) {
+    ++n;
+  }
+  return n;
+}
+
+struct TParagraphCase {
+  const char* What;
+  std::string Text;  // Windows-1256 with CR LF line breaks
+  std::int32_t Width;
+};
+
+// The test font: letters 10 px, space 4, kashida 3. Each text is one the width breaks
+// into more lines than it has paragraphs; given the options, it must come back whole.
+TEST(ReverseParagraphs, TheWidthsLineEndsAreJoinedAndLineBreaksKept) {
+  const std::string words = "\xC8\xED\xCA \xD3\xE3\xCA \xCA\xC8\xED \xE1\xC7\xC8 \xD3\xE3";
+  const std::string oversize = "\xD3\xE3\xCA\xC8\xED\xCA\xC8\xED\xCA\xC8";  // 100 px
+  const std::vector<TParagraphCase> cases = {
+      {"a paragraph in several lines", words + " " + words, 70},
+      {"two paragraphs, each in several lines", words + "\r\n" + words, 70},
+      {"an oversize word first in the text", oversize + " " + words, 60},
+      {"an oversize word within a paragraph", words + " " + oversize + " " + words, 60},
+      {"an oversize word first in a later paragraph", words + "\r\n" + oversize + " \xC8", 60},
+      {"an oversize word before a line break", words + " " + oversize + "\r\n" + words, 60},
+      {"an oversize word alone, then empty lines", oversize + "\r\n\r\n\r\n" + words, 60},
+      {"empty lines between, before and after paragraphs",
+       "\r\n\r\n" + words + "\r\n\r\n\r\n" + words + "\r\n\r\n", 50},
+      {"a number at the end of a line", "\xC8\xED\xCA\xC8 12345 \xCA\xC8\xED \xC8\xED", 80},
+      {"a number at the start of a line", "\xC8\xED\xCA\xC8\xED\xCA 12.5 \xCA\xC8\xED", 70},
+      {"a number and full stops across line ends", "\xC8 1.5. \xCA\xC8\xED 3.14 \xC8\xED", 40},
+      {"question marks at line edges", "\xC8\xED\xCA\xBF \xC8\xED? \xCA\xC8 \xBF\xBF \xC8", 40},
+      {"a width of 0 puts every run on a line of its own", words + "\r\n\xC8", 0},
+      {"a negative width", words + "\r\n\r\n" + words, -20},
+  };
+  for (const TParagraphCase& c : cases) {
+    for (bool justify : {false, true}) {
+      const std::string codes = Forward(c.Text, c.Width, justify);
+      const std::string where = std::string(c.What) + (justify ? ", justified" : "") +
+                                "\n  text:  " + DescribeText(c.Text) + "\n  codes: " + Hex(codes);
+      ASSERT_GT(CountLineEnds(codes), CountLineEnds(c.Text)) << where;
+      const TForwardLayout layout{CaseFont(), c.Width, justify};
+      EXPECT_EQ(Hex(ReverseText(codes, {}, &layout)), Hex(c.Text)) << where;
+      // Without the options every line end stays.
+      EXPECT_EQ(CountLineEnds(ReverseText(codes)), CountLineEnds(codes)) << where;
+    }
+  }
+}
+
+// A line break where the next word would not have fitted reads as the width's line end,
+// unless justification shows otherwise: a line the width ended carries kashidas.
+TEST(ReverseParagraphs, KashidasTellALineBreakFromTheWidths) {
+  // 74 px with its full stop, then a word of 30 px that would not have fitted in 80.
+  const std::string text = "\xC8\xED\xCA \xD3\xE3.\r\n\xCA\xC8\xED";
+  const std::string plain = Forward(text, 80, false);
+  const TForwardLayout unjustified{CaseFont(), 80, false};
+  EXPECT_EQ(Hex(ReverseText(plain, {}, &unjustified)), Hex("\xC8\xED\xCA \xD3\xE3.\xCA\xC8\xED"));
+  const std::string justified = Forward(text, 80, true);
+  EXPECT_EQ(justified.find('\x60'), std::string::npos) << Hex(justified);
+  const TForwardLayout withKashidas{CaseFont(), 80, true};
+  EXPECT_EQ(Hex(ReverseText(justified, {}, &withKashidas)), Hex(text));
+}
+
 TEST(ReverseStream, TextCutAnywhereReadsAsWhole) {
   const std::string codes =
       Forward("\xD3\xE3 \xC8\xCA\xC8 12.5 \xE1\xC7\r\n\r\n\xC8\xBF\r\n\xD6\xD6", 50, true) +
