@@ -102,7 +102,15 @@ std::optional<std::uint64_t> TParagraphJoiner::LineEndsBefore(const TReadLine& L
     // there would give the same line end and the missing kashidas show it was one.
     return std::uint64_t{!a && !b1 && JustificationShowsHardEnd() ? 1u : 0u};
   }
-  return SolveLineBreaks(state_.Pending, a, b1, z);
+  const std::optional<std::uint64_t> breaks = SolveLineBreaks(state_.Pending, a, b1, z);
+  // Only a line that the width ended is justified: kashidas in a line that a line break
+  // ended rule this reading out.
+  if (breaks && !a && Justifying() && state_.LastGiven != state_.LastPlain) return std::nullopt;
+  return breaks;
+}
+
+bool TParagraphJoiner::Justifying() const {
+  return layout_.DoJustify && layout_.Font.HasKashidaGlyph();
 }
 
 bool TParagraphJoiner::HasQuestionMark(const TReadLine& Line) {
@@ -232,8 +240,11 @@ void TParagraphJoiner::AddLine(std::string_view Given, TReadLine& Line, std::str
 std::optional<std::uint64_t> TParagraphJoiner::TrailingLineEnds() const {
   const bool z = layout_.Width <= 0;
   if (!state_.AnyText) return SolveLineBreaks(state_.Pending, z, false, z);
+  const bool a = Reaches(state_.LastParts);
+  // The last line of the text is never justified, nor one that a line break ended.
+  if (!a && Justifying() && state_.LastGiven != state_.LastPlain) return std::nullopt;
   if (state_.Pending == 0) return std::uint64_t{0};
-  return SolveLineBreaks(state_.Pending, Reaches(state_.LastParts), false, z);
+  return SolveLineBreaks(state_.Pending, a, false, z);
 }
 
 void TParagraphJoiner::Finish(std::string& Out) {

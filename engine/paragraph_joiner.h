@@ -61,6 +61,7 @@ class TParagraphJoiner {
   std::optional<std::uint64_t> Decide(TReadLine& Line, int FirstReading, int* Used) const;
   std::optional<std::uint64_t> TrailingLineEnds() const;
   static bool HasQuestionMark(const TReadLine& Line);
+  bool Justifying() const;
   bool JustificationShowsHardEnd() const;
   void Settle(std::string_view Given, const TReadLine& Line, std::uint64_t LineEnds);
   void Hold(std::string_view Given, const TReadLine& Line);

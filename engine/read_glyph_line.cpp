@@ -88,6 +88,15 @@ int QuestionMarkShownByForm(const TReadLine& line, std::size_t i) {
   return 0;
 }
 
+// A two-byte glyph string from the letter table, for one that the line holds apart.
+std::string_view GlyphPairView(TCode code, std::uint8_t lead, std::uint8_t second) {
+  const TLetter& letter = Letter(code);
+  for (const TBytes* form : {&letter.Medial, &letter.Final, &letter.Initial, &letter.Isolated}) {
+    if (form->Size == 2 && (*form)[0] == lead && (*form)[1] == second) return form->View();
+  }
+  return {};
+}
+
 }  // namespace
 
 void ChooseQuestionMarks(TReadLine& Line, TLineContext Before, TQuestionMarkReading Reading) {
@@ -115,19 +124,26 @@ TLineContext ContextAfter(const TReadLine& Line, TLineContext Before) {
 
 void ReadGlyphLine(std::string_view Line, const TReverseOptions& Options, std::uint64_t Offset,
                    TReadLine& Out, TUnreadBytes& Unread) {
-  Out.Codes.clear();
-  Out.Glyphs.clear();
   const std::size_t n = Line.size();
+  // Filled from the back, so that the entries come out in reading order without a turn.
+  Out.Codes.resize(n);
+  Out.Glyphs.resize(n);
+  std::size_t at = n;
   auto byteAt = [&](std::size_t k) { return static_cast<std::uint8_t>(Line[k]); };
-  auto push = [&](TCode code, std::string_view glyph) {
-    Out.Codes.push_back(code);
-    Out.Glyphs.push_back(glyph);
+  auto put = [&](TCode code, std::string_view glyph) {
+    --at;
+    Out.Codes[at] = code;
+    Out.Glyphs[at] = glyph;
   };
+  bool numbers = false;
+  bool questionMarks = false;
   std::size_t p = 0;
   while (p < n) {
     const std::uint8_t b = byteAt(p);
-    if (b == KashidaGlyph) {
-      if (Options.KeepTatweel) push(kTatweelCode, Line.substr(p, 1));
+    if (const TCode code = CodeOfGlyph(b); code != kUnreadCode) {
+      if (b != KashidaGlyph || Options.KeepTatweel) put(code, Line.substr(p, 1));
+      numbers = numbers || PropertiesOf(code).Digit;
+      questionMarks = questionMarks || code == kQuestionMarkCode;
       ++p;
       continue;
     }
@@ -139,48 +155,44 @@ void ReadGlyphLine(std::string_view Line, const TReverseOptions& Options, std::u
       const TCode code = q < n ? CodeOfGlyphPair(b, byteAt(q)) : kUnreadCode;
       if (code != kUnreadCode) {
         if (Options.KeepTatweel) {
-          for (std::size_t k = p + 1; k < q; ++k) push(kTatweelCode, Line.substr(k, 1));
+          for (std::size_t k = p + 1; k < q; ++k) put(kTatweelCode, Line.substr(k, 1));
         }
-        const TLetter& letter = Letter(code);
-        // The view must be the two bytes together, which the line may hold apart.
-        for (const TBytes* form :
-             {&letter.Medial, &letter.Final, &letter.Initial, &letter.Isolated}) {
-          if (form->Size == 2 && (*form)[0] == b && (*form)[1] == byteAt(q)) {
-            push(code, form->View());
-            break;
-          }
-        }
+        put(code, q == p + 1 ? Line.substr(p, 2) : GlyphPairView(code, b, byteAt(q)));
         p = q + 1;
         continue;
       }
-    } else if (const TCode code = CodeOfGlyph(b); code != kUnreadCode) {
-      push(code, Line.substr(p, 1));
-      ++p;
-      continue;
     }
     Unread.Add(Offset + p);
-    push(kUnreadCode, Line.substr(p, 1));
+    put(kUnreadCode, Line.substr(p, 1));
     ++p;
   }
-  std::reverse(Out.Codes.begin(), Out.Codes.end());
-  std::reverse(Out.Glyphs.begin(), Out.Glyphs.end());
-  RestoreDigitRuns(Out);
-  ChooseQuestionMarks(Out, {});
+  if (at > 0) {
+    Out.Codes.erase(Out.Codes.begin(), Out.Codes.begin() + static_cast<std::ptrdiff_t>(at));
+    Out.Glyphs.erase(Out.Glyphs.begin(), Out.Glyphs.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+  if (numbers) RestoreDigitRuns(Out);
+  if (questionMarks) ChooseQuestionMarks(Out, {});
 }
 
 void AppendLineText(const TReadLine& Line, TLineContext Before, std::string& Out) {
   const TCodes& codes = Line.Codes;
+  // No entry has more than three characters: room for all of them, cut to size after.
+  const std::size_t start = Out.size();
+  Out.resize(start + 3 * codes.size());
+  char* out = Out.data() + start;
   for (std::size_t i = 0; i < codes.size(); ++i) {
     const TCode code = codes[i];
     if (code == kUnreadCode) {
-      Out += static_cast<char>(kUnreadByte);
+      *out++ = static_cast<char>(kUnreadByte);
     } else if ((code == kCommaCode || code == kSemicolonCode) &&
                InArabicContext(codes, i, Before)) {
-      Out += static_cast<char>(code == kCommaCode ? kArabicComma : kArabicSemicolon);
+      *out++ = static_cast<char>(code == kCommaCode ? kArabicComma : kArabicSemicolon);
     } else {
-      Out += Letter(code).Key.View();
+      const TBytes& key = Letter(code).Key;
+      for (std::size_t k = 0; k < key.Size; ++k) *out++ = static_cast<char>(key[k]);
     }
   }
+  Out.resize(static_cast<std::size_t>(out - Out.data()));
 }
 
 }  // namespace zelvar

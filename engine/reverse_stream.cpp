@@ -18,46 +18,59 @@ TReverseStream::~TReverseStream() = default;
 
 void TReverseStream::Add(std::string_view Codes) {
   anyInput_ = anyInput_ || !Codes.empty();
+  out_.clear();
   std::size_t start = 0;
   for (std::size_t k = 0; k < Codes.size(); ++k) {
     const char c = Codes[k];
-    if (c != '\r' && c != '\n') {
-      afterCr_ = false;
-      continue;
-    }
-    const bool secondHalf = c == '\n' && afterCr_;
+    if (c != '\r' && c != '\n') continue;
+    const bool secondHalf = c == '\n' && afterCr_ && k == start;
     afterCr_ = c == '\r';
-    line_.append(Codes.substr(start, k - start));
+    if (!secondHalf) {
+      // A line that began in an earlier piece is put together; any other is read in place.
+      if (line_.empty()) {
+        EndLine(Codes.substr(start, k - start));
+      } else {
+        line_.append(Codes.substr(start, k - start));
+        EndLine(line_);
+        line_.clear();
+      }
+    }
     start = k + 1;
-    if (!secondHalf) EndLine();
     lineStart_ = offset_ + k + 1;
   }
-  line_.append(Codes.substr(start));
+  if (start < Codes.size()) {
+    afterCr_ = false;
+    line_.append(Codes.substr(start));
+  }
   offset_ += Codes.size();
+  Flush();
 }
 
-void TReverseStream::EndLine() {
-  ReadGlyphLine(line_, options_, lineStart_, read_, unread_);
-  out_.clear();
+void TReverseStream::EndLine(std::string_view Line) {
+  ReadGlyphLine(Line, options_, lineStart_, read_, unread_);
   if (joiner_) {
-    joiner_->AddLine(line_, read_, out_);
+    joiner_->AddLine(Line, read_, out_);
   } else {
     if (anyLine_) out_ += "\r\n";
     AppendLineText(read_, {}, out_);
   }
   anyLine_ = true;
-  line_.clear();
+  // A long stretch of short lines goes out in blocks, not all at the end of the piece.
+  if (out_.size() >= kFlushSize) Flush();
+}
+
+void TReverseStream::Flush() {
   if (!out_.empty()) write_(out_);
+  out_.clear();
 }
 
 void TReverseStream::Finish() {
   if (!anyInput_) return;
-  EndLine();
-  if (joiner_) {
-    out_.clear();
-    joiner_->Finish(out_);
-    if (!out_.empty()) write_(out_);
-  }
+  out_.clear();
+  EndLine(line_);
+  line_.clear();
+  if (joiner_) joiner_->Finish(out_);
+  Flush();
 }
 
 std::string ReverseText(std::string_view Codes, const TReverseOptions& Options,

@@ -102,7 +102,9 @@ class TReverseStream {
   const TUnreadBytes& Unread() const { return unread_; }
 
  private:
-  void EndLine();
+  static constexpr std::size_t kFlushSize = 64 * 1024;
+  void EndLine(std::string_view Line);
+  void Flush();
 
   TReverseOptions options_;
   TWrite write_;
