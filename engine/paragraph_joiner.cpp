@@ -14,17 +14,19 @@ namespace zelvar {
 namespace {
 
 // A line's parts as the forward conversion made them: runs of one kind in logical order,
-// each run's glyph strings last to first. Joined is every part's text in part order, as
-// the forward line breaking measures a line; First is the first part's text.
+// each run's glyph strings last to first. For a font whose widths add up, the widths of
+// the line and of its first part are summed; for any other, Joined is every part's text in
+// part order, as the forward line breaking measures a line, and First the first part's.
 struct TLineParts {
+  std::int64_t Width = 0;
+  std::int64_t FirstWidth = 0;
   std::string Joined;
-  std::vector<std::size_t> Ends;  // where each part ends in Joined
   std::string First;
   std::uint8_t FirstKind = kOtherRun;
   std::uint8_t LastKind = kOtherRun;
 };
 
-TLineParts PartsOf(const TReadLine& line) {
+TLineParts PartsOf(const TReadLine& line, const TAdvances* advances) {
   TLineParts parts;
   const std::size_t n = line.Codes.size();
   auto kind = [&](std::size_t k) { return PropertiesOf(line.Codes[k]).RunKind; };
@@ -32,14 +34,18 @@ TLineParts PartsOf(const TReadLine& line) {
   while (i < n) {
     std::size_t end = i;
     while (end < n && kind(end) == kind(i)) ++end;
-    const std::size_t start = parts.Joined.size();
-    for (std::size_t k = end; k > i; --k) parts.Joined += line.Glyphs[k - 1];
-    if (i == 0) {
-      parts.First = parts.Joined.substr(start);
-      parts.FirstKind = kind(i);
+    if (advances) {
+      std::int64_t width = 0;
+      for (std::size_t k = i; k < end; ++k) width += SumOfAdvances(line.Glyphs[k], *advances);
+      parts.Width += width;
+      if (i == 0) parts.FirstWidth = width;
+    } else {
+      const std::size_t start = parts.Joined.size();
+      for (std::size_t k = end; k > i; --k) parts.Joined += line.Glyphs[k - 1];
+      if (i == 0) parts.First = parts.Joined.substr(start);
     }
+    if (i == 0) parts.FirstKind = kind(i);
     parts.LastKind = kind(i);
-    parts.Ends.push_back(parts.Joined.size());
     i = end;
   }
   return parts;
@@ -60,43 +66,48 @@ std::optional<std::uint64_t> SolveLineBreaks(std::uint64_t lineEnds, bool a, boo
 
 }  // namespace
 
-bool TParagraphJoiner::Reaches(std::string_view Glyphs) const {
-  return GetTextWidth(Glyphs, layout_.Font) >= layout_.Width;
+bool TParagraphJoiner::Reaches(std::int64_t Sum, std::string_view Glyphs) const {
+  const std::int32_t width =
+      layout_.Font.Advances() ? ClampToInteger(Sum) : GetTextWidth(Glyphs, layout_.Font);
+  return width >= layout_.Width;
 }
 
 // Whether the forward line breaking keeps the line's parts on one line: from its first
 // part, no later part brings the width to the limit.
 bool TParagraphJoiner::StaysWhole(const TReadLine& Line) const {
-  const TLineParts parts = PartsOf(Line);
-  if (const TAdvances* advances = layout_.Font.Advances()) {
-    std::int64_t width = 0;
-    std::size_t start = 0;
-    for (std::size_t k = 0; k < parts.Ends.size(); ++k) {
-      width += SumOfAdvances(std::string_view(parts.Joined).substr(start, parts.Ends[k] - start),
-                             *advances);
-      start = parts.Ends[k];
-      if (k > 0 && ClampToInteger(width) >= layout_.Width) return false;
+  const std::size_t n = Line.Codes.size();
+  auto kind = [&](std::size_t k) { return PropertiesOf(Line.Codes[k]).RunKind; };
+  const TAdvances* advances = layout_.Font.Advances();
+  std::int64_t width = 0;
+  std::string joined;
+  for (std::size_t i = 0; i < n;) {
+    std::size_t end = i;
+    while (end < n && kind(end) == kind(i)) ++end;
+    if (advances) {
+      for (std::size_t k = i; k < end; ++k) width += SumOfAdvances(Line.Glyphs[k], *advances);
+    } else {
+      for (std::size_t k = end; k > i; --k) joined += Line.Glyphs[k - 1];
     }
-    return true;
-  }
-  for (std::size_t k = 1; k < parts.Ends.size(); ++k) {
-    if (Reaches(std::string_view(parts.Joined).substr(0, parts.Ends[k]))) return false;
+    if (i > 0 && Reaches(width, joined)) return false;
+    i = end;
   }
   return true;
 }
 
 std::optional<std::uint64_t> TParagraphJoiner::LineEndsBefore(const TReadLine& Line) const {
-  const TLineParts parts = PartsOf(Line);
+  const TLineParts parts = PartsOf(Line, layout_.Font.Advances());
   const bool z = layout_.Width <= 0;
-  const bool b1 = Reaches(parts.First);
+  const bool b1 = Reaches(parts.FirstWidth, parts.First);
   if (!state_.AnyText) {
     // At the start of the text there is no line before: an empty one reaches the width
     // only when every width does.
     if (state_.Pending == static_cast<std::uint64_t>(b1)) return std::uint64_t{0};
     return SolveLineBreaks(state_.Pending, z, b1, z);
   }
-  const bool a = Reaches(state_.LastParts);
-  const bool b0 = parts.FirstKind != state_.LastKind && Reaches(state_.LastParts + parts.First);
+  const bool a = Reaches(state_.LastWidth, state_.LastParts);
+  const bool b0 = parts.FirstKind != state_.LastKind &&
+                  Reaches(state_.LastWidth + parts.FirstWidth,
+                          layout_.Font.Advances() ? std::string() : state_.LastParts + parts.First);
   if (state_.Pending == 1 && b0) {
     // One line end, which the width alone makes: it is the width's, unless a line break
     // there would give the same line end and the missing kashidas show it was one.
@@ -105,7 +116,7 @@ std::optional<std::uint64_t> TParagraphJoiner::LineEndsBefore(const TReadLine& L
   const std::optional<std::uint64_t> breaks = SolveLineBreaks(state_.Pending, a, b1, z);
   // Only a line that the width ended is justified: kashidas in a line that a line break
   // ended rule this reading out.
-  if (breaks && !a && Justifying() && state_.LastGiven != state_.LastPlain) return std::nullopt;
+  if (breaks && !a && Justifying() && state_.LastHasKashida) return std::nullopt;
   return breaks;
 }
 
@@ -119,8 +130,7 @@ bool TParagraphJoiner::HasQuestionMark(const TReadLine& Line) {
 }
 
 bool TParagraphJoiner::JustificationShowsHardEnd() const {
-  if (!layout_.DoJustify || !layout_.Font.HasKashidaGlyph() ||
-      state_.LastGiven != state_.LastPlain) {
+  if (!Justifying() || state_.LastHasKashida) {
     return false;
   }
   std::string justified;
@@ -165,13 +175,14 @@ void TParagraphJoiner::Settle(std::string_view Given, const TReadLine& Line,
   state_.Context = ContextAfter(Line, held_.Before);
   state_.Pending = 0;
   state_.AnyText = true;
-  TLineParts parts = PartsOf(Line);
+  TLineParts parts = PartsOf(Line, layout_.Font.Advances());
+  state_.LastWidth = parts.Width;
   state_.LastParts = std::move(parts.Joined);
   state_.LastKind = parts.LastKind;
-  state_.LastGiven.assign(Given);
+  state_.LastHasKashida = Given.find(static_cast<char>(KashidaGlyph)) != std::string_view::npos;
+  // Only justification asks how the line would have been widened.
   state_.LastPlain.clear();
-  std::copy_if(Given.begin(), Given.end(), std::back_inserter(state_.LastPlain),
-               [](char c) { return c != static_cast<char>(KashidaGlyph); });
+  if (Justifying() && !state_.LastHasKashida) state_.LastPlain.assign(Given);
 }
 
 void TParagraphJoiner::Hold(std::string_view Given, const TReadLine& Line) {
@@ -240,9 +251,9 @@ void TParagraphJoiner::AddLine(std::string_view Given, TReadLine& Line, std::str
 std::optional<std::uint64_t> TParagraphJoiner::TrailingLineEnds() const {
   const bool z = layout_.Width <= 0;
   if (!state_.AnyText) return SolveLineBreaks(state_.Pending, z, false, z);
-  const bool a = Reaches(state_.LastParts);
+  const bool a = Reaches(state_.LastWidth, state_.LastParts);
   // The last line of the text is never justified, nor one that a line break ended.
-  if (!a && Justifying() && state_.LastGiven != state_.LastPlain) return std::nullopt;
+  if (!a && Justifying() && state_.LastHasKashida) return std::nullopt;
   if (state_.Pending == 0) return std::uint64_t{0};
   return SolveLineBreaks(state_.Pending, a, false, z);
 }

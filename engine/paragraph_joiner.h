@@ -28,12 +28,14 @@ class TParagraphJoiner {
   struct TState {
     bool AnyText = false;
     std::uint64_t Pending = 0;  // line ends given since the last line with text
-    // The last line with text: its parts' glyphs in logical order (as the forward
-    // conversion measures a line), the run kind of its last part, and the line as given
-    // and without kashidas.
+    // The last line with text: its width for a font whose widths add up, else its parts'
+    // glyphs in logical order (as the forward conversion measures a line); the run kind
+    // of its last part; whether it holds kashidas, and if not (and lines are justified)
+    // the line itself.
+    std::int64_t LastWidth = 0;
     std::string LastParts;
     std::uint8_t LastKind = 0;
-    std::string LastGiven;
+    bool LastHasKashida = false;
     std::string LastPlain;
     TLineContext Context;  // what the last line leaves to a line that continues it
   };
@@ -51,7 +53,9 @@ class TParagraphJoiner {
   // by the rule alone, all Latin, all Arabic.
   static constexpr int kReadings = 4;
 
-  bool Reaches(std::string_view Glyphs) const;
+  /// Whether a stretch of a line reaches the width: Sum is its width for a font whose
+  /// widths add up, Glyphs its glyphs for any other.
+  bool Reaches(std::int64_t Sum, std::string_view Glyphs) const;
   bool StaysWhole(const TReadLine& Line) const;
   /// The line breaks before the line that give the line ends seen; nullopt when none do.
   std::optional<std::uint64_t> LineEndsBefore(const TReadLine& Line) const;

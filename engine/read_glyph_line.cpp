@@ -142,7 +142,7 @@ void ReadGlyphLine(std::string_view Line, const TReverseOptions& Options, std::u
     const std::uint8_t b = byteAt(p);
     if (const TCode code = CodeOfGlyph(b); code != kUnreadCode) {
       if (b != KashidaGlyph || Options.KeepTatweel) put(code, Line.substr(p, 1));
-      numbers = numbers || PropertiesOf(code).Digit;
+      numbers = numbers || (b >= '0' && b <= '9');
       questionMarks = questionMarks || code == kQuestionMarkCode;
       ++p;
       continue;
@@ -189,7 +189,10 @@ void AppendLineText(const TReadLine& Line, TLineContext Before, std::string& Out
       *out++ = static_cast<char>(code == kCommaCode ? kArabicComma : kArabicSemicolon);
     } else {
       const TBytes& key = Letter(code).Key;
-      for (std::size_t k = 0; k < key.Size; ++k) *out++ = static_cast<char>(key[k]);
+      out[0] = static_cast<char>(key[0]);
+      out[1] = static_cast<char>(key[1]);
+      out[2] = static_cast<char>(key[2]);
+      out += key.Size;
     }
   }
   Out.resize(static_cast<std::size_t>(out - Out.data()));
