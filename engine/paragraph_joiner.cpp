@@ -29,23 +29,25 @@ struct TLineParts {
 TLineParts PartsOf(const TReadLine& line, const TAdvances* advances) {
   TLineParts parts;
   const std::size_t n = line.Codes.size();
+  if (n == 0) return parts;
   auto kind = [&](std::size_t k) { return PropertiesOf(line.Codes[k]).RunKind; };
-  std::size_t i = 0;
-  while (i < n) {
+  parts.FirstKind = kind(0);
+  parts.LastKind = kind(n - 1);
+  std::size_t firstEnd = 1;
+  while (firstEnd < n && kind(firstEnd) == parts.FirstKind) ++firstEnd;
+  if (advances) {
+    // The order of the glyphs does not change a sum.
+    for (std::size_t k = 0; k < n; ++k) {
+      for (const char c : line.Glyphs[k]) parts.Width += (*advances)[static_cast<std::uint8_t>(c)];
+      if (k + 1 == firstEnd) parts.FirstWidth = parts.Width;
+    }
+    return parts;
+  }
+  for (std::size_t i = 0; i < n;) {
     std::size_t end = i;
     while (end < n && kind(end) == kind(i)) ++end;
-    if (advances) {
-      std::int64_t width = 0;
-      for (std::size_t k = i; k < end; ++k) width += SumOfAdvances(line.Glyphs[k], *advances);
-      parts.Width += width;
-      if (i == 0) parts.FirstWidth = width;
-    } else {
-      const std::size_t start = parts.Joined.size();
-      for (std::size_t k = end; k > i; --k) parts.Joined += line.Glyphs[k - 1];
-      if (i == 0) parts.First = parts.Joined.substr(start);
-    }
-    if (i == 0) parts.FirstKind = kind(i);
-    parts.LastKind = kind(i);
+    for (std::size_t k = end; k > i; --k) parts.Joined += line.Glyphs[k - 1];
+    if (i == 0) parts.First = parts.Joined;
     i = end;
   }
   return parts;

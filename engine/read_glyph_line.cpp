@@ -128,22 +128,25 @@ void ReadGlyphLine(std::string_view Line, const TReverseOptions& Options, std::u
   // Filled from the back, so that the entries come out in reading order without a turn.
   Out.Codes.resize(n);
   Out.Glyphs.resize(n);
+  TCode* const codes = Out.Codes.data();
+  std::string_view* const glyphs = Out.Glyphs.data();
+  const char* const line = Line.data();
+  const bool keepTatweel = Options.KeepTatweel;
   std::size_t at = n;
-  auto byteAt = [&](std::size_t k) { return static_cast<std::uint8_t>(Line[k]); };
-  auto put = [&](TCode code, std::string_view glyph) {
-    --at;
-    Out.Codes[at] = code;
-    Out.Glyphs[at] = glyph;
-  };
   bool numbers = false;
   bool questionMarks = false;
   std::size_t p = 0;
   while (p < n) {
-    const std::uint8_t b = byteAt(p);
-    if (const TCode code = CodeOfGlyph(b); code != kUnreadCode) {
-      if (b != KashidaGlyph || Options.KeepTatweel) put(code, Line.substr(p, 1));
-      numbers = numbers || (b >= '0' && b <= '9');
-      questionMarks = questionMarks || code == kQuestionMarkCode;
+    const auto b = static_cast<std::uint8_t>(line[p]);
+    const TCode code = CodeOfGlyph(b);
+    if (code != kUnreadCode) {
+      if (b != KashidaGlyph || keepTatweel) {
+        --at;
+        codes[at] = code;
+        glyphs[at] = std::string_view(line + p, 1);
+      }
+      numbers |= b >= '0' && b <= '9';
+      questionMarks |= b == '?';
       ++p;
       continue;
     }
@@ -151,19 +154,26 @@ void ReadGlyphLine(std::string_view Line, const TReverseOptions& Options, std::u
       // Justification looks for its points byte by byte, so a kashida can stand between
       // the two bytes of a glyph string.
       std::size_t q = p + 1;
-      while (q < n && byteAt(q) == KashidaGlyph) ++q;
-      const TCode code = q < n ? CodeOfGlyphPair(b, byteAt(q)) : kUnreadCode;
-      if (code != kUnreadCode) {
-        if (Options.KeepTatweel) {
-          for (std::size_t k = p + 1; k < q; ++k) put(kTatweelCode, Line.substr(k, 1));
+      while (q < n && line[q] == static_cast<char>(KashidaGlyph)) ++q;
+      const auto second = q < n ? static_cast<std::uint8_t>(line[q]) : std::uint8_t{0};
+      const TCode pair = q < n ? CodeOfGlyphPair(b, second) : kUnreadCode;
+      if (pair != kUnreadCode) {
+        for (std::size_t k = p + 1; keepTatweel && k < q; ++k) {
+          --at;
+          codes[at] = CodeOfGlyph(KashidaGlyph);
+          glyphs[at] = std::string_view(line + k, 1);
         }
-        put(code, q == p + 1 ? Line.substr(p, 2) : GlyphPairView(code, b, byteAt(q)));
+        --at;
+        codes[at] = pair;
+        glyphs[at] = q == p + 1 ? std::string_view(line + p, 2) : GlyphPairView(pair, b, second);
         p = q + 1;
         continue;
       }
     }
     Unread.Add(Offset + p);
-    put(kUnreadCode, Line.substr(p, 1));
+    --at;
+    codes[at] = kUnreadCode;
+    glyphs[at] = std::string_view(line + p, 1);
     ++p;
   }
   if (at > 0) {
