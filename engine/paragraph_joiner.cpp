@@ -152,13 +152,16 @@ std::optional<std::uint64_t> TParagraphJoiner::Decide(TReadLine& Line, int First
                                                       int* Used) const {
   if (!HasQuestionMark(Line)) return LineEndsBefore(Line);
   const bool continues = state_.AnyText && state_.Pending == 1;
+  static constexpr TQuestionMarkReading kWays[] = {
+      TQuestionMarkReading::ByContext, TQuestionMarkReading::Latin, TQuestionMarkReading::Arabic};
   for (int reading = FirstReading; reading < kReadings; ++reading) {
+    // Reading 0: by the rule, with the paragraph before; then every way of reading the
+    // line's two ends, by the rule alone first.
     const bool withContext = reading == 0;
     if (withContext && !continues) continue;
-    ChooseQuestionMarks(Line, withContext ? state_.Context : TLineContext{},
-                        reading <= 1   ? TQuestionMarkReading::ByContext
-                        : reading == 2 ? TQuestionMarkReading::Latin
-                                       : TQuestionMarkReading::Arabic);
+    const int ends = withContext ? 0 : reading - 1;
+    ChooseQuestionMarks(Line, withContext ? state_.Context : TLineContext{}, kWays[ends / 3],
+                        kWays[ends % 3]);
     const std::optional<std::uint64_t> breaks = LineEndsBefore(Line);
     if (breaks && (*breaks == 0 || !withContext) && StaysWhole(Line)) {
       if (Used) *Used = reading;

@@ -49,9 +49,10 @@ class TParagraphJoiner {
     TLineContext Before;
     TState StateBefore;
   };
-  // The readings of a question mark tried in turn: by the rule with the paragraph before,
-  // by the rule alone, all Latin, all Arabic.
-  static constexpr int kReadings = 4;
+  // The readings of a line's question marks tried in turn: by the rule with the paragraph
+  // before, then each of the three ways (by the rule, Latin, Arabic) for those at the
+  // line's start with each for those at its end.
+  static constexpr int kReadings = 10;
 
   /// Whether a stretch of a line reaches the width: Sum is its width for a font whose
   /// widths add up, Glyphs its glyphs for any other.

@@ -99,14 +99,35 @@ std::string_view GlyphPairView(TCode code, std::uint8_t lead, std::uint8_t secon
 
 }  // namespace
 
-void ChooseQuestionMarks(TReadLine& Line, TLineContext Before, TQuestionMarkReading Reading) {
-  for (std::size_t i = 0; i < Line.Codes.size(); ++i) {
+void ChooseQuestionMarks(TReadLine& Line, TLineContext Before, TQuestionMarkReading AtStart,
+                         TQuestionMarkReading AtEnd) {
+  const TCodes& codes = Line.Codes;
+  auto isQuestionMark = [](TCode code) {
+    return code == kQuestionMarkCode || code == kArabicQuestionMarkCode;
+  };
+  // The question marks before the line's first other character (spaces aside) and after
+  // its last decide the runs at the line's two ends; a line of nothing else has its last
+  // one at its end and the others at its start.
+  auto solid = [&](TCode code) { return code != UnknownCode && !isQuestionMark(code); };
+  const auto first = std::find_if(codes.begin(), codes.end(), solid);
+  const auto last = std::find_if(codes.rbegin(), codes.rend(), solid);
+  std::size_t startEnd = static_cast<std::size_t>(first - codes.begin());
+  std::size_t endStart = codes.size() - static_cast<std::size_t>(last - codes.rbegin());
+  if (first == codes.end()) {
+    const auto lastMark = std::find_if(codes.rbegin(), codes.rend(), isQuestionMark);
+    endStart = codes.size() - static_cast<std::size_t>(lastMark - codes.rbegin()) - 1;
+    startEnd = endStart;
+  }
+  for (std::size_t i = 0; i < codes.size(); ++i) {
     TCode& code = Line.Codes[i];
-    if (code != kQuestionMarkCode && code != kArabicQuestionMarkCode) continue;
+    if (!isQuestionMark(code)) continue;
     const int shown = QuestionMarkShownByForm(Line, i);
-    const bool byRule = Reading == TQuestionMarkReading::ByContext
+    const TQuestionMarkReading reading = i < startEnd    ? AtStart
+                                         : i >= endStart ? AtEnd
+                                                         : TQuestionMarkReading::ByContext;
+    const bool byRule = reading == TQuestionMarkReading::ByContext
                             ? InArabicContext(Line.Codes, i, Before)
-                            : Reading == TQuestionMarkReading::Arabic;
+                            : reading == TQuestionMarkReading::Arabic;
     const bool arabic = shown > 0 || (shown == 0 && byRule);
     code = arabic ? kArabicQuestionMarkCode : kQuestionMarkCode;
   }

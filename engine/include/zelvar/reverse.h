@@ -67,13 +67,15 @@ void ReadGlyphLine(std::string_view Line, const TReverseOptions& Options, std::u
                    TReadLine& Out, TUnreadBytes& Unread);
 
 /// How a question mark is read where the form of the letter before it does not show:
-/// by the documented rule, or all one way (to find the reading that the line ends bear out).
+/// by the documented rule, or one way (to find the reading that the line ends bear out).
 enum class TQuestionMarkReading : std::uint8_t { ByContext, Latin, Arabic };
 
 /// Chooses again between the Latin and the Arabic question mark, for the line put after
-/// Before.
+/// Before: those at the line's start (before any other character but spaces) as AtStart
+/// says, those at its end as AtEnd says, the others by the rule.
 void ChooseQuestionMarks(TReadLine& Line, TLineContext Before,
-                         TQuestionMarkReading Reading = TQuestionMarkReading::ByContext);
+                         TQuestionMarkReading AtStart = TQuestionMarkReading::ByContext,
+                         TQuestionMarkReading AtEnd = TQuestionMarkReading::ByContext);
 
 /// What the line leaves for the line after it, when that one continues its paragraph.
 TLineContext ContextAfter(const TReadLine& Line, TLineContext Before);
