@@ -172,85 +172,109 @@ std::optional<std::uint64_t> TParagraphJoiner::Decide(TReadLine& Line, int First
   return std::nullopt;
 }
 
-void TParagraphJoiner::Settle(std::string_view Given, const TReadLine& Line,
-                              std::uint64_t LineEnds) {
-  held_.Before = LineEnds == 0 && state_.AnyText ? state_.Context : TLineContext{};
-  held_.LineEnds = LineEnds;
-  held_.StateBefore = state_;
-  state_.Context = ContextAfter(Line, held_.Before);
+void TParagraphJoiner::Settle(THeld& Line, std::uint64_t LineEnds) {
+  Line.Before = LineEnds == 0 && state_.AnyText ? state_.Context : TLineContext{};
+  Line.LineEnds = LineEnds;
+  state_.Context = ContextAfter(Line.Line, Line.Before);
   state_.Pending = 0;
   state_.AnyText = true;
-  TLineParts parts = PartsOf(Line, layout_.Font.Advances());
+  TLineParts parts = PartsOf(Line.Line, layout_.Font.Advances());
   state_.LastWidth = parts.Width;
   state_.LastParts = std::move(parts.Joined);
   state_.LastKind = parts.LastKind;
-  state_.LastHasKashida = Given.find(static_cast<char>(KashidaGlyph)) != std::string_view::npos;
+  state_.LastHasKashida =
+      Line.Given.find(static_cast<char>(KashidaGlyph)) != std::string_view::npos;
   // Only justification asks how the line would have been widened.
   state_.LastPlain.clear();
-  if (Justifying() && !state_.LastHasKashida) state_.LastPlain.assign(Given);
+  if (Justifying() && !state_.LastHasKashida) state_.LastPlain.assign(Line.Given);
 }
 
-void TParagraphJoiner::Hold(std::string_view Given, const TReadLine& Line) {
-  held_.Given.assign(Given);
-  held_.Line = Line;
-  // The glyph strings read from the line now point into the held copy of it.
-  for (std::string_view& glyph : held_.Line.Glyphs) {
-    if (glyph.data() >= Given.data() && glyph.data() < Given.data() + Given.size()) {
-      glyph = std::string_view(held_.Given)
-                  .substr(static_cast<std::size_t>(glyph.data() - Given.data()), glyph.size());
-    }
-  }
-  held_.Present = true;
-}
-
-void TParagraphJoiner::Release(std::string& Out) {
-  if (!held_.Present) return;
-  for (std::uint64_t k = 0; k < held_.LineEnds; ++k) Out += "\r\n";
-  AppendLineText(held_.Line, held_.Before, Out);
-  held_.Present = false;
-}
-
-bool TParagraphJoiner::RereadHeld(const std::function<bool()>& NextFits) {
-  if (!held_.Present || !HasQuestionMark(held_.Line)) return false;
-  const TState now = state_;
-  // Only the entries change with the reading; the glyph strings stay.
-  const TCodes codes = held_.Line.Codes;
-  const std::uint64_t lineEnds = held_.LineEnds;
-  const TLineContext before = held_.Before;
-  const TState stateBefore = held_.StateBefore;
-  int from = 0;
-  while (from < kReadings) {
-    state_ = stateBefore;
+bool TParagraphJoiner::Search(const std::function<bool()>& EndFits) {
+  // Depth first over the readings of the held lines, newest first: each line must bear
+  // out the line ends before it, read after the lines before it as they are read.
+  int budget = kSearchBudget;
+  std::size_t i = held_.size() - 1;
+  for (;;) {
+    if (budget-- == 0) return false;
+    THeld& line = held_[i];
+    state_ = line.StateBefore;
     int used = 0;
-    const std::optional<std::uint64_t> breaks = Decide(held_.Line, from, &used);
-    if (!breaks) break;
-    Settle(held_.Given, held_.Line, *breaks);
-    state_.Pending = now.Pending;
-    if (NextFits()) return true;
-    from = used + 1;
+    std::optional<std::uint64_t> breaks;
+    // A line without question marks has one reading only.
+    if (line.Reading < 0 || HasQuestionMark(line.Line)) {
+      breaks = Decide(line.Line, line.Reading + 1, &used);
+    }
+    if (breaks) {
+      line.Reading = used;
+      Settle(line, *breaks);
+      if (i + 1 == held_.size()) {
+        if (EndFits()) return true;
+        continue;  // the next reading of the newest line
+      }
+      ++i;
+      const std::uint64_t pending = held_[i].StateBefore.Pending;
+      held_[i].StateBefore = state_;
+      held_[i].StateBefore.Pending = pending;
+      held_[i].Reading = -1;
+      continue;
+    }
+    line.Reading = -1;
+    if (i == 0) return false;
+    --i;
   }
-  held_.Line.Codes = codes;
-  held_.LineEnds = lineEnds;
-  held_.Before = before;
-  held_.StateBefore = stateBefore;
-  state_ = now;
-  return false;
+}
+
+// No reading bears out every line end (codes that no conversion with these options makes,
+// or a search cut short): each held line is read as the documented choice first says, and
+// a line end that no reading explains is kept.
+void TParagraphJoiner::SettleAsFirstRead() {
+  for (std::size_t i = 0; i < held_.size(); ++i) {
+    THeld& line = held_[i];
+    if (i > 0) {
+      const std::uint64_t pending = line.StateBefore.Pending;
+      line.StateBefore = state_;
+      line.StateBefore.Pending = pending;
+    }
+    state_ = line.StateBefore;
+    int used = 0;
+    const std::optional<std::uint64_t> breaks = Decide(line.Line, 0, &used);
+    line.Reading = used;
+    Settle(line, breaks.value_or(state_.Pending));
+  }
+}
+
+void TParagraphJoiner::Release(std::size_t Count, std::string& Out) {
+  for (std::size_t k = 0; k < Count; ++k) {
+    const THeld& line = held_.front();
+    for (std::uint64_t e = 0; e < line.LineEnds; ++e) Out += "\r\n";
+    AppendLineText(line.Line, line.Before, Out);
+    held_.pop_front();
+  }
 }
 
 void TParagraphJoiner::AddLine(std::string_view Given, TReadLine& Line, std::string& Out) {
   if (anyLine_) ++state_.Pending;
   anyLine_ = true;
   if (Line.Codes.empty()) return;
-  std::optional<std::uint64_t> breaks = Decide(Line, 0, nullptr);
-  // A question mark at the end of the line before can decide this line end; that line is
-  // held back until this one has come, and read again when no reading of this one fits.
-  if (!breaks && RereadHeld([&] { return (breaks = Decide(Line, 0, nullptr)).has_value(); })) {
-    // Both lines now read so that the line ends given come out.
+  THeld& held = held_.emplace_back();
+  held.Given.assign(Given);
+  held.Line = Line;
+  // The glyph strings read from the line now point into the held copy of it.
+  for (std::string_view& glyph : held.Line.Glyphs) {
+    if (glyph.data() >= Given.data() && glyph.data() < Given.data() + Given.size()) {
+      glyph = std::string_view(held.Given)
+                  .substr(static_cast<std::size_t>(glyph.data() - Given.data()), glyph.size());
+    }
   }
-  Release(Out);
-  // Codes that no conversion with these options makes: every line end is kept.
-  Settle(Given, Line, breaks.value_or(state_.Pending));
-  Hold(Given, Line);
+  held.StateBefore = state_;
+  if (!Search([] { return true; })) SettleAsFirstRead();
+  // A line with no question mark has one reading: the lines before it can no longer
+  // change. Otherwise a few lines are held back for the line ends after them.
+  if (!HasQuestionMark(held_.back().Line)) {
+    Release(held_.size(), Out);
+  } else if (held_.size() > kMaxHeld) {
+    Release(held_.size() - kMaxHeld, Out);
+  }
 }
 
 std::optional<std::uint64_t> TParagraphJoiner::TrailingLineEnds() const {
@@ -264,10 +288,21 @@ std::optional<std::uint64_t> TParagraphJoiner::TrailingLineEnds() const {
 }
 
 void TParagraphJoiner::Finish(std::string& Out) {
+  const std::uint64_t trailing = state_.Pending;
   std::optional<std::uint64_t> breaks = TrailingLineEnds();
-  if (!breaks) RereadHeld([&] { return (breaks = TrailingLineEnds()).has_value(); });
-  Release(Out);
-  const std::uint64_t lineEnds = breaks.value_or(state_.Pending);
+  if (!breaks && !held_.empty()) {
+    const auto fits = [&] {
+      state_.Pending = trailing;
+      return (breaks = TrailingLineEnds()).has_value();
+    };
+    if (!Search(fits)) {
+      SettleAsFirstRead();
+      state_.Pending = trailing;
+      breaks = TrailingLineEnds();
+    }
+  }
+  Release(held_.size(), Out);
+  const std::uint64_t lineEnds = breaks.value_or(trailing);
   for (std::uint64_t k = 0; k < lineEnds; ++k) Out += "\r\n";
   state_.Pending = 0;
 }

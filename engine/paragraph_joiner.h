@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -39,20 +40,24 @@ class TParagraphJoiner {
     std::string LastPlain;
     TLineContext Context;  // what the last line leaves to a line that continues it
   };
-  // The last line with text, not yet written: the line end after it can still change the
-  // reading of its question marks.
+  // A line with text not yet written: the line ends after it can still change the
+  // reading of its question marks, and so the line ends before it.
   struct THeld {
-    bool Present = false;
     std::string Given;
-    TReadLine Line;              // its glyph strings point into Given or into the letter table
+    TReadLine Line;              // its glyph strings point into Given or the letter table
+    TState StateBefore;          // what the lines before it leave (Pending: its own)
+    int Reading = -1;            // the reading taken (see Decide), -1 before any
     std::uint64_t LineEnds = 0;  // the line breaks before it
     TLineContext Before;
-    TState StateBefore;
   };
   // The readings of a line's question marks tried in turn: by the rule with the paragraph
   // before, then each of the three ways (by the rule, Latin, Arabic) for those at the
   // line's start with each for those at its end.
   static constexpr int kReadings = 10;
+  // At most so many lines are held back, and so many readings tried for one line; past
+  // them the first readings stand.
+  static constexpr std::size_t kMaxHeld = 32;
+  static constexpr int kSearchBudget = 4096;
 
   /// Whether a stretch of a line reaches the width: Sum is its width for a font whose
   /// widths add up, Glyphs its glyphs for any other.
@@ -68,17 +73,19 @@ class TParagraphJoiner {
   static bool HasQuestionMark(const TReadLine& Line);
   bool Justifying() const;
   bool JustificationShowsHardEnd() const;
-  void Settle(std::string_view Given, const TReadLine& Line, std::uint64_t LineEnds);
-  void Hold(std::string_view Given, const TReadLine& Line);
-  void Release(std::string& Out);
-  /// Reads the held line's question marks another way until NextFits; false (and the held
-  /// line as it was) when no reading makes it.
-  bool RereadHeld(const std::function<bool()>& NextFits);
+  /// Takes the line as read, after LineEnds line breaks, into the state.
+  void Settle(THeld& Line, std::uint64_t LineEnds);
+  /// Finds readings of the held lines, the newest from its first, that bear out every
+  /// line end and then EndFits; false when there are none.
+  bool Search(const std::function<bool()>& EndFits);
+  void SettleAsFirstRead();
+  /// Writes the Count oldest held lines.
+  void Release(std::size_t Count, std::string& Out);
 
   TForwardLayout layout_;
   bool anyLine_ = false;
-  TState state_;
-  THeld held_;
+  TState state_;  // after the newest held line
+  std::deque<THeld> held_;
 };
 
 }  // namespace zelvar
