@@ -1,6 +1,7 @@
 // The reverse conversion of a stream of glyph codes: cut into lines, each line read back
 // as soon as it has ended, paragraphs joined where the forward options are known.
 
+#include <algorithm>
 #include <utility>
 
 #include "paragraph_joiner.h"
@@ -20,9 +21,18 @@ void TReverseStream::Add(std::string_view Codes) {
   anyInput_ = anyInput_ || !Codes.empty();
   out_.clear();
   std::size_t start = 0;
-  for (std::size_t k = 0; k < Codes.size(); ++k) {
+  // The next CR and the next LF, each found once by a memchr.
+  std::size_t nextCr = Codes.find('\r');
+  std::size_t nextLf = Codes.find('\n');
+  for (;;) {
+    const std::size_t k = std::min(nextCr, nextLf);
+    if (k == std::string_view::npos) break;
     const char c = Codes[k];
-    if (c != '\r' && c != '\n') continue;
+    if (c == '\r') {
+      nextCr = Codes.find('\r', k + 1);
+    } else {
+      nextLf = Codes.find('\n', k + 1);
+    }
     const bool secondHalf = c == '\n' && afterCr_ && k == start;
     afterCr_ = c == '\r';
     if (!secondHalf) {
