@@ -13,6 +13,9 @@ namespace zelvar {
 
 namespace {
 
+constexpr TCode kArabicQuestionMark = 36;
+static_assert(Letter(kArabicQuestionMark).Key == TBytes{0xBF});
+
 // A line's parts as the forward conversion made them: runs of one kind in logical order,
 // each run's glyph strings last to first. For a font whose widths add up, the widths of
 // the line and of its first part are summed; for any other, Joined is every part's text in
@@ -26,7 +29,7 @@ struct TLineParts {
   std::uint8_t LastKind = kOtherRun;
 };
 
-TLineParts PartsOf(const TReadLine& line, const TAdvances* advances) {
+TLineParts PartsOf(const TReadLine& line, std::string_view given, const TAdvances* advances) {
   TLineParts parts;
   const std::size_t n = line.Codes.size();
   if (n == 0) return parts;
@@ -36,10 +39,19 @@ TLineParts PartsOf(const TReadLine& line, const TAdvances* advances) {
   std::size_t firstEnd = 1;
   while (firstEnd < n && kind(firstEnd) == parts.FirstKind) ++firstEnd;
   if (advances) {
-    // The order of the glyphs does not change a sum.
-    for (std::size_t k = 0; k < n; ++k) {
-      for (const char c : line.Glyphs[k]) parts.Width += (*advances)[static_cast<std::uint8_t>(c)];
-      if (k + 1 == firstEnd) parts.FirstWidth = parts.Width;
+    // The order of the glyphs does not change a sum: the line as given, but for the
+    // kashidas that were taken out (those not read back as tatweels).
+    std::int64_t kashidas = 0;
+    for (const char c : given) {
+      parts.Width += (*advances)[static_cast<std::uint8_t>(c)];
+      kashidas += c == static_cast<char>(KashidaGlyph);
+    }
+    for (std::size_t k = 0; k < n; ++k) kashidas -= line.Codes[k] == CodeOfGlyph(KashidaGlyph);
+    parts.Width -= kashidas * (*advances)[KashidaGlyph];
+    for (std::size_t k = 0; k < firstEnd; ++k) {
+      for (const char c : line.Glyphs[k]) {
+        parts.FirstWidth += (*advances)[static_cast<std::uint8_t>(c)];
+      }
     }
     return parts;
   }
@@ -96,8 +108,8 @@ bool TParagraphJoiner::StaysWhole(const TReadLine& Line) const {
   return true;
 }
 
-std::optional<std::uint64_t> TParagraphJoiner::LineEndsBefore(const TReadLine& Line) const {
-  const TLineParts parts = PartsOf(Line, layout_.Font.Advances());
+std::optional<std::uint64_t> TParagraphJoiner::LineEndsBefore(const THeld& Line) const {
+  const TLineParts parts = PartsOf(Line.Line, Line.Given, layout_.Font.Advances());
   const bool z = layout_.Width <= 0;
   const bool b1 = Reaches(parts.FirstWidth, parts.First);
   if (!state_.AnyText) {
@@ -127,8 +139,10 @@ bool TParagraphJoiner::Justifying() const {
 }
 
 bool TParagraphJoiner::HasQuestionMark(const TReadLine& Line) {
-  return std::any_of(Line.Glyphs.begin(), Line.Glyphs.end(),
-                     [](std::string_view glyph) { return glyph == "?"; });
+  // Both readings of the glyph: the Latin question mark and the Arabic one.
+  return std::any_of(Line.Codes.begin(), Line.Codes.end(), [](TCode code) {
+    return code == CodeOfGlyph('?') || code == kArabicQuestionMark;
+  });
 }
 
 bool TParagraphJoiner::JustificationShowsHardEnd() const {
@@ -148,9 +162,10 @@ bool TParagraphJoiner::JustificationShowsHardEnd() const {
 // breaks lines: where the form of the letter before it does not decide, the reading that
 // the line ends given bear out is taken. The first tried is the documented choice, with
 // what comes before in the paragraph when the line continues one.
-std::optional<std::uint64_t> TParagraphJoiner::Decide(TReadLine& Line, int FirstReading,
+std::optional<std::uint64_t> TParagraphJoiner::Decide(THeld& Held, int FirstReading,
                                                       int* Used) const {
-  if (!HasQuestionMark(Line)) return LineEndsBefore(Line);
+  TReadLine& Line = Held.Line;
+  if (!Held.Marks) return LineEndsBefore(Held);
   const bool continues = state_.AnyText && state_.Pending == 1;
   static constexpr TQuestionMarkReading kWays[] = {
       TQuestionMarkReading::ByContext, TQuestionMarkReading::Latin, TQuestionMarkReading::Arabic};
@@ -162,7 +177,7 @@ std::optional<std::uint64_t> TParagraphJoiner::Decide(TReadLine& Line, int First
     const int ends = withContext ? 0 : reading - 1;
     ChooseQuestionMarks(Line, withContext ? state_.Context : TLineContext{}, kWays[ends / 3],
                         kWays[ends % 3]);
-    const std::optional<std::uint64_t> breaks = LineEndsBefore(Line);
+    const std::optional<std::uint64_t> breaks = LineEndsBefore(Held);
     if (breaks && (*breaks == 0 || !withContext) && StaysWhole(Line)) {
       if (Used) *Used = reading;
       return breaks;
@@ -178,7 +193,7 @@ void TParagraphJoiner::Settle(THeld& Line, std::uint64_t LineEnds) {
   state_.Context = ContextAfter(Line.Line, Line.Before);
   state_.Pending = 0;
   state_.AnyText = true;
-  TLineParts parts = PartsOf(Line.Line, layout_.Font.Advances());
+  TLineParts parts = PartsOf(Line.Line, Line.Given, layout_.Font.Advances());
   state_.LastWidth = parts.Width;
   state_.LastParts = std::move(parts.Joined);
   state_.LastKind = parts.LastKind;
@@ -201,8 +216,8 @@ bool TParagraphJoiner::Search(const std::function<bool()>& EndFits) {
     int used = 0;
     std::optional<std::uint64_t> breaks;
     // A line without question marks has one reading only.
-    if (line.Reading < 0 || HasQuestionMark(line.Line)) {
-      breaks = Decide(line.Line, line.Reading + 1, &used);
+    if (line.Reading < 0 || line.Marks) {
+      breaks = Decide(line, line.Reading + 1, &used);
     }
     if (breaks) {
       line.Reading = used;
@@ -237,7 +252,7 @@ void TParagraphJoiner::SettleAsFirstRead() {
     }
     state_ = line.StateBefore;
     int used = 0;
-    const std::optional<std::uint64_t> breaks = Decide(line.Line, 0, &used);
+    const std::optional<std::uint64_t> breaks = Decide(line, 0, &used);
     line.Reading = used;
     Settle(line, breaks.value_or(state_.Pending));
   }
@@ -266,11 +281,12 @@ void TParagraphJoiner::AddLine(std::string_view Given, TReadLine& Line, std::str
                   .substr(static_cast<std::size_t>(glyph.data() - Given.data()), glyph.size());
     }
   }
+  held.Marks = HasQuestionMark(held.Line);
   held.StateBefore = state_;
   if (!Search([] { return true; })) SettleAsFirstRead();
   // A line with no question mark has one reading: the lines before it can no longer
   // change. Otherwise a few lines are held back for the line ends after them.
-  if (!HasQuestionMark(held_.back().Line)) {
+  if (!held_.back().Marks) {
     Release(held_.size(), Out);
   } else if (held_.size() > kMaxHeld) {
     Release(held_.size() - kMaxHeld, Out);

@@ -46,6 +46,7 @@ class TParagraphJoiner {
     std::string Given;
     TReadLine Line;              // its glyph strings point into Given or the letter table
     TState StateBefore;          // what the lines before it leave (Pending: its own)
+    bool Marks = false;          // it holds question marks: more than one reading
     int Reading = -1;            // the reading taken (see Decide), -1 before any
     std::uint64_t LineEnds = 0;  // the line breaks before it
     TLineContext Before;
@@ -64,11 +65,11 @@ class TParagraphJoiner {
   bool Reaches(std::int64_t Sum, std::string_view Glyphs) const;
   bool StaysWhole(const TReadLine& Line) const;
   /// The line breaks before the line that give the line ends seen; nullopt when none do.
-  std::optional<std::uint64_t> LineEndsBefore(const TReadLine& Line) const;
+  std::optional<std::uint64_t> LineEndsBefore(const THeld& Line) const;
   /// The same, for the first reading of the line's question marks from FirstReading on
   /// that the line ends bear out (which it leaves in Line).
   /// Used receives the reading taken.
-  std::optional<std::uint64_t> Decide(TReadLine& Line, int FirstReading, int* Used) const;
+  std::optional<std::uint64_t> Decide(THeld& Line, int FirstReading, int* Used) const;
   std::optional<std::uint64_t> TrailingLineEnds() const;
   static bool HasQuestionMark(const TReadLine& Line);
   bool Justifying() const;
