@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "screen_units.h"
 
@@ -63,6 +64,9 @@ TCliCommand ParseCliOptions(const std::vector<std::string>& args) {
   };
   std::vector<std::string> files;
   bool optionsEnded = false;
+  bool encodingGiven = false;
+  std::vector<std::string> reverseOnly;  // options given that only --reverse takes
+  bool outputGiven = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
     if (optionsEnded || arg == "-" || !arg.starts_with("-")) {
@@ -99,6 +103,14 @@ TCliCommand ParseCliOptions(const std::vector<std::string>& args) {
       command.Action = TCliCommand::TAction::Version;
       return command;
     }
+    if (name == "--reverse" || name == "--strict" || name == "--keep-tatweel") {
+      bool& target = name == "--reverse"  ? o.Reverse
+                     : name == "--strict" ? o.Strict
+                                          : o.KeepTatweel;
+      if (!flag(target, true)) return fail("option " + std::string(name) + " takes no value");
+      if (name != "--reverse") reverseOnly.emplace_back(name);
+      continue;
+    }
     if (name == "--justify" || name == "--no-justify" || name == "--trace") {
       bool& target = name == "--trace" ? o.Trace : o.Justify;
       if (!flag(target, name != "--no-justify")) {
@@ -109,7 +121,8 @@ TCliCommand ParseCliOptions(const std::vector<std::string>& args) {
     const bool takesValue = name == "--font" || name == "--font-file" || name == "--size" ||
                             name == "--dpi" || name == "--width" || name == "--input-encoding" ||
                             name == "--output" || name == "--output-file" || name == "--target" ||
-                            name == "--output-dir" || name == "--jobs";
+                            name == "--output-dir" || name == "--jobs" ||
+                            name == "--output-encoding";
     if (!takesValue) return fail("unknown option '" + std::string(arg) + "'");
     const std::optional<std::string> v = value();
     if (!v) return fail("option " + std::string(name) + " needs a value");
@@ -144,15 +157,32 @@ TCliCommand ParseCliOptions(const std::vector<std::string>& args) {
             *v + "'");
       }
       o.Width = static_cast<std::int32_t>(*width);
+      o.WidthGiven = true;
     } else if (name == "--input-encoding") {
+      encodingGiven = true;
       if (*v == "utf-8") {
         o.Encoding = TInputEncoding::Utf8;
       } else if (*v == "windows-1256") {
         o.Encoding = TInputEncoding::Windows1256;
+      } else if (*v == "bytes") {
+        o.Encoding = TInputEncoding::Bytes;
+      } else if (*v == "font-text") {
+        o.Encoding = TInputEncoding::FontText;
       } else {
-        return fail("--input-encoding must be utf-8 or windows-1256, not '" + *v + "'");
+        return fail("--input-encoding must be utf-8 or windows-1256 (with --reverse: bytes or " +
+                    std::string("font-text), not '") + *v + "'");
+      }
+    } else if (name == "--output-encoding") {
+      reverseOnly.emplace_back(name);
+      if (*v == "utf-8") {
+        o.OutputEncoding = TOutputEncoding::Utf8;
+      } else if (*v == "windows-1256") {
+        o.OutputEncoding = TOutputEncoding::Windows1256;
+      } else {
+        return fail("--output-encoding must be utf-8 or windows-1256, not '" + *v + "'");
       }
     } else if (name == "--output") {
+      outputGiven = true;
       if (*v == "bytes") {
         o.Output = TOutputKind::Bytes;
       } else if (*v == "text") {
@@ -187,6 +217,16 @@ TCliCommand ParseCliOptions(const std::vector<std::string>& args) {
   if (!o.Family.empty() && !o.FontFile.empty()) {
     return fail("--font and --font-file cannot be used together");
   }
+  if (o.Reverse && !encodingGiven) o.Encoding = TInputEncoding::Bytes;
+  const bool codesIn =
+      o.Encoding == TInputEncoding::Bytes || o.Encoding == TInputEncoding::FontText;
+  if (o.Reverse) {
+    if (!codesIn) return fail("with --reverse, --input-encoding must be bytes or font-text");
+    if (outputGiven) return fail("with --reverse, the output is text: see --output-encoding");
+  } else {
+    if (codesIn) return fail("--input-encoding bytes and font-text are for --reverse");
+    if (!reverseOnly.empty()) return fail("option " + reverseOnly.front() + " needs --reverse");
+  }
   return command;
 }
 
@@ -198,6 +238,10 @@ std::string CliUsage() {
              "                      [--target windows|wine] [--output-file PATH] [--trace]\n"
              "                      [FILE]\n"
              "       zelvar-convert [OPTIONS] --output-dir DIR [--jobs N] FILE...\n"
+             "       zelvar-convert --reverse [--input-encoding bytes|font-text]\n"
+             "                      [--output-encoding utf-8|windows-1256] [--strict]\n"
+             "                      [--keep-tatweel] [the options the codes were made with]\n"
+             "                      [--output-file PATH] [--trace] [FILE]\n"
              "\n"
              "Converts Arabic text into the glyph codes of a QV font: letters joined and\n"
              "ligated, in visual order, broken into lines of a pixel width measured in the\n"
@@ -234,6 +278,15 @@ std::string CliUsage() {
          "                         one per core)\n"
          "  --trace                print every stage of the conversion to standard error\n"
          "                         (for texts of up to 256 KB)\n"
+         "  --reverse              read glyph codes back into Arabic text (see below)\n"
+         "  --input-encoding bytes      with --reverse: the codes as bytes (default)\n"
+         "  --input-encoding font-text  with --reverse: the codes as the font's characters in\n"
+         "                         UTF-8 (what --output text writes and programs copy)\n"
+         "  --output-encoding ENC  with --reverse: utf-8 (default, LF line ends) or\n"
+         "                         windows-1256 (CR LF line ends)\n"
+         "  --strict               with --reverse: a byte that begins no glyph string is an\n"
+         "                         error instead of a replacement character\n"
+         "  --keep-tatweel         with --reverse: read code 60 as TATWEEL, not as a kashida\n"
          "  --help                 print this help\n"
          "  --version              print the version\n"
          "\n"
@@ -264,6 +317,14 @@ std::string CliUsage() {
          "A font's advances are taken between 0 and eight ems: a negative one counts as\n"
          "0, and standard error says so. With a font that has no kashida glyph (code 60),\n"
          "no line is justified, and standard error says so.\n"
+         "\n"
+         "With --reverse, each line of glyph codes is read back on its own: letters and\n"
+         "ligatures, reading order, numbers, kashidas taken out. Given --width (with the\n"
+         "font, --size, --dpi and --justify or --no-justify the codes were made with), the\n"
+         "line ends that the width made are found and the paragraphs joined again; without\n"
+         "it every line end stays. Latin letters cannot be recovered (they come back as\n"
+         "-). A byte that begins no glyph string becomes U+FFFD (SUB in windows-1256);\n"
+         "their number and the first one's byte offset go to standard error.\n"
          "\n"
          "Exit status: 0 on success, 2 on any error, out of memory included. A signal that\n"
          "ends it (INT, TERM, HUP, or PIPE when the reader of standard output goes away, as\n"

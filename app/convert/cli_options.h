@@ -10,8 +10,11 @@
 
 namespace zelvar {
 
-enum class TInputEncoding { Utf8, Windows1256 };
+// Text in for the conversion; glyph codes in (raw, or as the font's characters) for the
+// reverse conversion.
+enum class TInputEncoding { Utf8, Windows1256, Bytes, FontText };
 enum class TOutputKind { Bytes, Text };
+enum class TOutputEncoding { Utf8, Windows1256 };
 
 struct TCliOptions {
   std::string Family;    // empty: the default family, or the bundled one
@@ -31,6 +34,12 @@ struct TCliOptions {
   std::vector<std::string> InputFiles;
   std::string OutputDir;
   int Jobs = 0;
+  // The reverse conversion: glyph codes back to Arabic text.
+  bool Reverse = false;
+  bool WidthGiven = false;  // the codes' options are known: the width's line ends are joined
+  TOutputEncoding OutputEncoding = TOutputEncoding::Utf8;
+  bool Strict = false;       // a byte that cannot be read back is an error
+  bool KeepTatweel = false;  // code 60 read back as TATWEEL
 };
 
 struct TCliCommand {

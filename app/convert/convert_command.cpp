@@ -145,6 +145,11 @@ constexpr std::size_t kTraceLimit = 256 * 1024;
 
 }  // namespace
 
+std::optional<FtFont> LoadCliFont(const TCliOptions& options, std::FILE* err,
+                                  std::string& failure) {
+  return LoadFont(options, err, failure);
+}
+
 std::optional<FtFont> LoadConvertFont(const TCliOptions& options, std::FILE* err) {
   std::string failure;
   std::optional<FtFont> font = LoadFont(options, err, failure);

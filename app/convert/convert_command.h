@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <string>
 
 #include "cli_options.h"
 #include "ft_font.h"
@@ -11,6 +12,10 @@
 namespace zelvar {
 
 inline constexpr int kExitFailure = 2;
+
+/// The font the options name (or the default one), or nullopt with the cause in failure.
+/// A word on standard error (err) when the bundled font stands in for the default.
+std::optional<FtFont> LoadCliFont(const TCliOptions& options, std::FILE* err, std::string& failure);
 
 /// Runs one conversion. Messages go to err. Returns the exit code.
 int RunConvertCommand(const TCliOptions& options, std::FILE* in, std::FILE* out, std::FILE* err);

@@ -14,6 +14,7 @@
 #include "clean_exit.h"
 #include "cli_options.h"
 #include "convert_command.h"
+#include "reverse_command.h"
 
 namespace {
 
@@ -39,6 +40,9 @@ int Run(int argc, char** argv) {
       break;
   }
   zelvar::InstallCleanExit();
+  if (command.Options.Reverse) {
+    return zelvar::RunReverseCommand(command.Options, stdin, stdout, stderr);
+  }
   if (!command.Options.OutputDir.empty()) return zelvar::RunBatchConvert(command.Options, stderr);
   return zelvar::RunConvertCommand(command.Options, stdin, stdout, stderr);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "convert_invariants.h"
+#include "reverse_invariants.h"
 
 namespace zelvar::fuzz {
 namespace {
@@ -66,6 +67,16 @@ TEST(FuzzCorpus, SavedLongTextsAndCraftedFontsKeepTheInvariants) {
     const std::string failure = CheckFontConversion(
         DecodeFontFuzzInput(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()));
     EXPECT_TRUE(failure.empty()) << file.filename() << ": " << failure.substr(0, 2000);
+  }
+}
+
+TEST(FuzzCorpus, EverySavedInputReadsBackToTheSameCodes) {
+  for (const fs::path& file : SavedInputs()) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string data{std::istreambuf_iterator<char>(in), {}};
+    const std::string failure = CheckReverse(
+        DecodeFuzzInput(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()));
+    EXPECT_TRUE(failure.empty()) << file.filename() << ": " << failure;
   }
 }
 

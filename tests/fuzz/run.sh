@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Replays the seed corpus and the saved regressions, then fuzzes ConvertText for a short
 # while, long texts built from short inputs and crafted fonts after it (their own seed
-# folders, corpus-long/ and corpus-font/), and the UTF-8 decoding of input files last.
-# Usage: tests/fuzz/run.sh BUILD_DIR (a build configured with CXX=clang++ and
-# -DZELVAR_FUZZ=ON); FUZZ_SECONDS, FUZZ_LONG_SECONDS (each of the two) and
-# FUZZ_DECODE_SECONDS set how long each target runs. Exits non-zero when an input breaks an invariant or crashes.
+# folders, corpus-long/ and corpus-font/), the reverse conversion, and the UTF-8 decoding
+# of input files last. Usage: tests/fuzz/run.sh BUILD_DIR (a build configured with
+# CXX=clang++ and -DZELVAR_FUZZ=ON); FUZZ_SECONDS, FUZZ_LONG_SECONDS (each of the two),
+# FUZZ_REVERSE_SECONDS and FUZZ_DECODE_SECONDS set how long each target runs. Exits
+# non-zero when an input breaks an invariant or crashes.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:?usage: $0 BUILD_DIR}
@@ -12,8 +13,9 @@ bin=$build/tests/fuzz/zelvar_fuzz_convert
 decode=$build/tests/fuzz/zelvar_fuzz_decode
 long=$build/tests/fuzz/zelvar_fuzz_long
 font=$build/tests/fuzz/zelvar_fuzz_font
+reverse=$build/tests/fuzz/zelvar_fuzz_reverse
 cmake --build "$build" -j"${JOBS:-2}" --target zelvar_fuzz_convert zelvar_fuzz_decode \
-  zelvar_fuzz_long zelvar_fuzz_font
+  zelvar_fuzz_long zelvar_fuzz_font zelvar_fuzz_reverse
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
@@ -24,6 +26,7 @@ for f in "$here"/corpus/* "$here"/regressions/*; do
 done
 echo "Replaying ${#inputs[@]} saved inputs"
 "$bin" "${inputs[@]}"
+"$reverse" "${inputs[@]}"
 
 # New inputs go to a scratch folder; the committed corpus only seeds it.
 work=$build/fuzz-corpus
@@ -44,6 +47,13 @@ for target in long font; do
     -max_len=4096 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts/$target-" \
     "$build/fuzz-$target-corpus" "$seeds"
 done
+
+# The reverse conversion on the same kind of input: forward, back and forward again.
+mkdir -p "$build/fuzz-reverse-corpus"
+echo "Fuzzing the reverse conversion for ${FUZZ_REVERSE_SECONDS:-20} s"
+"$reverse" -max_total_time="${FUZZ_REVERSE_SECONDS:-20}" -timeout=25 -max_len=4096 \
+  -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts/" \
+  "$build/fuzz-reverse-corpus" "$here/corpus"
 
 # The decoder's inputs are any bytes; a scratch corpus of its own.
 mkdir -p "$build/fuzz-decode-corpus"

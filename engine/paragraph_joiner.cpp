@@ -1,0 +1,326 @@
+#include "paragraph_joiner.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "zelvar/code_properties.h"
+#include "zelvar/justify.h"
+
+namespace zelvar {
+
+namespace {
+
+constexpr TCode kArabicQuestionMark = 36;
+static_assert(Letter(kArabicQuestionMark).Key == TBytes{0xBF});
+
+// A line's parts as the forward conversion made them: runs of one kind in logical order,
+// each run's glyph strings last to first. For a font whose widths add up, the widths of
+// the line and of its first part are summed; for any other, Joined is every part's text in
+// part order, as the forward line breaking measures a line, and First the first part's.
+struct TLineParts {
+  std::int64_t Width = 0;
+  std::int64_t FirstWidth = 0;
+  std::string Joined;
+  std::string First;
+  std::uint8_t FirstKind = kOtherRun;
+  std::uint8_t LastKind = kOtherRun;
+};
+
+TLineParts PartsOf(const TReadLine& line, std::string_view given, const TAdvances* advances) {
+  TLineParts parts;
+  const std::size_t n = line.Codes.size();
+  if (n == 0) return parts;
+  auto kind = [&](std::size_t k) { return PropertiesOf(line.Codes[k]).RunKind; };
+  parts.FirstKind = kind(0);
+  parts.LastKind = kind(n - 1);
+  std::size_t firstEnd = 1;
+  while (firstEnd < n && kind(firstEnd) == parts.FirstKind) ++firstEnd;
+  if (advances) {
+    // The order of the glyphs does not change a sum: the line as given, but for the
+    // kashidas that were taken out (those not read back as tatweels).
+    std::int64_t kashidas = 0;
+    for (const char c : given) {
+      parts.Width += (*advances)[static_cast<std::uint8_t>(c)];
+      kashidas += c == static_cast<char>(KashidaGlyph);
+    }
+    for (std::size_t k = 0; k < n; ++k) kashidas -= line.Codes[k] == CodeOfGlyph(KashidaGlyph);
+    parts.Width -= kashidas * (*advances)[KashidaGlyph];
+    for (std::size_t k = 0; k < firstEnd; ++k) {
+      for (const char c : line.Glyphs[k]) {
+        parts.FirstWidth += (*advances)[static_cast<std::uint8_t>(c)];
+      }
+    }
+    return parts;
+  }
+  for (std::size_t i = 0; i < n;) {
+    std::size_t end = i;
+    while (end < n && kind(end) == kind(i)) ++end;
+    for (std::size_t k = end; k > i; --k) parts.Joined += line.Glyphs[k - 1];
+    if (i == 0) parts.First = parts.Joined;
+    i = end;
+  }
+  return parts;
+}
+
+// Line ends as the forward line breaking makes them (each part is tested against the
+// width from the last break, a line-break part then ends the line as well):
+//   no line break between two lines:   b0, where b0 = the line and the next part reach;
+//   c >= 1 line breaks:                a + c + (c - 1) z + b1,
+// where a = the line alone reaches the width, b1 = the next part alone does, z = the
+// width is 0 or less (then even an empty line reaches it). Solved here for c.
+std::optional<std::uint64_t> SolveLineBreaks(std::uint64_t lineEnds, bool a, bool b1, bool z) {
+  const std::int64_t step = z ? 2 : 1;
+  const std::int64_t rest = static_cast<std::int64_t>(lineEnds) - a - b1 + z;
+  if (rest >= step && rest % step == 0) return static_cast<std::uint64_t>(rest / step);
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool TParagraphJoiner::Reaches(std::int64_t Sum, std::string_view Glyphs) const {
+  const std::int32_t width =
+      layout_.Font.Advances() ? ClampToInteger(Sum) : GetTextWidth(Glyphs, layout_.Font);
+  return width >= layout_.Width;
+}
+
+// Whether the forward line breaking keeps the line's parts on one line: from its first
+// part, no later part brings the width to the limit.
+bool TParagraphJoiner::StaysWhole(const TReadLine& Line) const {
+  const std::size_t n = Line.Codes.size();
+  auto kind = [&](std::size_t k) { return PropertiesOf(Line.Codes[k]).RunKind; };
+  const TAdvances* advances = layout_.Font.Advances();
+  std::int64_t width = 0;
+  std::string joined;
+  for (std::size_t i = 0; i < n;) {
+    std::size_t end = i;
+    while (end < n && kind(end) == kind(i)) ++end;
+    if (advances) {
+      for (std::size_t k = i; k < end; ++k) width += SumOfAdvances(Line.Glyphs[k], *advances);
+    } else {
+      for (std::size_t k = end; k > i; --k) joined += Line.Glyphs[k - 1];
+    }
+    if (i > 0 && Reaches(width, joined)) return false;
+    i = end;
+  }
+  return true;
+}
+
+std::optional<std::uint64_t> TParagraphJoiner::LineEndsBefore(const THeld& Line) const {
+  const TLineParts parts = PartsOf(Line.Line, Line.Given, layout_.Font.Advances());
+  const bool z = layout_.Width <= 0;
+  const bool b1 = Reaches(parts.FirstWidth, parts.First);
+  if (!state_.AnyText) {
+    // At the start of the text there is no line before: an empty one reaches the width
+    // only when every width does.
+    if (state_.Pending == static_cast<std::uint64_t>(b1)) return std::uint64_t{0};
+    return SolveLineBreaks(state_.Pending, z, b1, z);
+  }
+  const bool a = Reaches(state_.LastWidth, state_.LastParts);
+  const bool b0 = parts.FirstKind != state_.LastKind &&
+                  Reaches(state_.LastWidth + parts.FirstWidth,
+                          layout_.Font.Advances() ? std::string() : state_.LastParts + parts.First);
+  if (state_.Pending == 1 && b0) {
+    // One line end, which the width alone makes: it is the width's, unless a line break
+    // there would give the same line end and the missing kashidas show it was one.
+    return std::uint64_t{!a && !b1 && JustificationShowsHardEnd() ? 1u : 0u};
+  }
+  const std::optional<std::uint64_t> breaks = SolveLineBreaks(state_.Pending, a, b1, z);
+  // Only a line that the width ended is justified: kashidas in a line that a line break
+  // ended rule this reading out.
+  if (breaks && !a && Justifying() && state_.LastHasKashida) return std::nullopt;
+  return breaks;
+}
+
+bool TParagraphJoiner::Justifying() const {
+  return layout_.DoJustify && layout_.Font.HasKashidaGlyph();
+}
+
+bool TParagraphJoiner::HasQuestionMark(const TReadLine& Line) {
+  // Both readings of the glyph: the Latin question mark and the Arabic one.
+  return std::any_of(Line.Codes.begin(), Line.Codes.end(), [](TCode code) {
+    return code == CodeOfGlyph('?') || code == kArabicQuestionMark;
+  });
+}
+
+bool TParagraphJoiner::JustificationShowsHardEnd() const {
+  if (!Justifying() || state_.LastHasKashida) {
+    return false;
+  }
+  std::string justified;
+  if (const TAdvances* advances = layout_.Font.Advances()) {
+    JustifyLine(state_.LastPlain, *advances, layout_.Width, justified);
+  } else {
+    JustifyLine(state_.LastPlain, layout_.Font, layout_.Width, justified);
+  }
+  return justified != state_.LastPlain;
+}
+
+// The reading of a question mark changes the runs and so where the forward conversion
+// breaks lines: where the form of the letter before it does not decide, the reading that
+// the line ends given bear out is taken. The first tried is the documented choice, with
+// what comes before in the paragraph when the line continues one.
+std::optional<std::uint64_t> TParagraphJoiner::Decide(THeld& Held, int FirstReading,
+                                                      int* Used) const {
+  TReadLine& Line = Held.Line;
+  if (!Held.Marks) return LineEndsBefore(Held);
+  const bool continues = state_.AnyText && state_.Pending == 1;
+  static constexpr TQuestionMarkReading kWays[] = {
+      TQuestionMarkReading::ByContext, TQuestionMarkReading::Latin, TQuestionMarkReading::Arabic};
+  for (int reading = FirstReading; reading < kReadings; ++reading) {
+    // Reading 0: by the rule, with the paragraph before; then every way of reading the
+    // line's two ends, by the rule alone first.
+    const bool withContext = reading == 0;
+    if (withContext && !continues) continue;
+    const int ends = withContext ? 0 : reading - 1;
+    ChooseQuestionMarks(Line, withContext ? state_.Context : TLineContext{}, kWays[ends / 3],
+                        kWays[ends % 3]);
+    const std::optional<std::uint64_t> breaks = LineEndsBefore(Held);
+    if (breaks && (*breaks == 0 || !withContext) && StaysWhole(Line)) {
+      if (Used) *Used = reading;
+      return breaks;
+    }
+  }
+  ChooseQuestionMarks(Line, {}, TQuestionMarkReading::ByContext);
+  return std::nullopt;
+}
+
+void TParagraphJoiner::Settle(THeld& Line, std::uint64_t LineEnds) {
+  Line.Before = LineEnds == 0 && state_.AnyText ? state_.Context : TLineContext{};
+  Line.LineEnds = LineEnds;
+  state_.Context = ContextAfter(Line.Line, Line.Before);
+  state_.Pending = 0;
+  state_.AnyText = true;
+  TLineParts parts = PartsOf(Line.Line, Line.Given, layout_.Font.Advances());
+  state_.LastWidth = parts.Width;
+  state_.LastParts = std::move(parts.Joined);
+  state_.LastKind = parts.LastKind;
+  state_.LastHasKashida =
+      Line.Given.find(static_cast<char>(KashidaGlyph)) != std::string_view::npos;
+  // Only justification asks how the line would have been widened.
+  state_.LastPlain.clear();
+  if (Justifying() && !state_.LastHasKashida) state_.LastPlain.assign(Line.Given);
+}
+
+bool TParagraphJoiner::Search(const std::function<bool()>& EndFits) {
+  // Depth first over the readings of the held lines, newest first: each line must bear
+  // out the line ends before it, read after the lines before it as they are read.
+  int budget = kSearchBudget;
+  std::size_t i = held_.size() - 1;
+  for (;;) {
+    if (budget-- == 0) return false;
+    THeld& line = held_[i];
+    state_ = line.StateBefore;
+    int used = 0;
+    std::optional<std::uint64_t> breaks;
+    // A line without question marks has one reading only.
+    if (line.Reading < 0 || line.Marks) {
+      breaks = Decide(line, line.Reading + 1, &used);
+    }
+    if (breaks) {
+      line.Reading = used;
+      Settle(line, *breaks);
+      if (i + 1 == held_.size()) {
+        if (EndFits()) return true;
+        continue;  // the next reading of the newest line
+      }
+      ++i;
+      const std::uint64_t pending = held_[i].StateBefore.Pending;
+      held_[i].StateBefore = state_;
+      held_[i].StateBefore.Pending = pending;
+      held_[i].Reading = -1;
+      continue;
+    }
+    line.Reading = -1;
+    if (i == 0) return false;
+    --i;
+  }
+}
+
+// No reading bears out every line end (codes that no conversion with these options makes,
+// or a search cut short): each held line is read as the documented choice first says, and
+// a line end that no reading explains is kept.
+void TParagraphJoiner::SettleAsFirstRead() {
+  for (std::size_t i = 0; i < held_.size(); ++i) {
+    THeld& line = held_[i];
+    if (i > 0) {
+      const std::uint64_t pending = line.StateBefore.Pending;
+      line.StateBefore = state_;
+      line.StateBefore.Pending = pending;
+    }
+    state_ = line.StateBefore;
+    int used = 0;
+    const std::optional<std::uint64_t> breaks = Decide(line, 0, &used);
+    line.Reading = used;
+    Settle(line, breaks.value_or(state_.Pending));
+  }
+}
+
+void TParagraphJoiner::Release(std::size_t Count, std::string& Out) {
+  for (std::size_t k = 0; k < Count; ++k) {
+    const THeld& line = held_.front();
+    for (std::uint64_t e = 0; e < line.LineEnds; ++e) Out += "\r\n";
+    AppendLineText(line.Line, line.Before, Out);
+    held_.pop_front();
+  }
+}
+
+void TParagraphJoiner::AddLine(std::string_view Given, TReadLine& Line, std::string& Out) {
+  if (anyLine_) ++state_.Pending;
+  anyLine_ = true;
+  if (Line.Codes.empty()) return;
+  THeld& held = held_.emplace_back();
+  held.Given.assign(Given);
+  held.Line = Line;
+  // The glyph strings read from the line now point into the held copy of it.
+  for (std::string_view& glyph : held.Line.Glyphs) {
+    if (glyph.data() >= Given.data() && glyph.data() < Given.data() + Given.size()) {
+      glyph = std::string_view(held.Given)
+                  .substr(static_cast<std::size_t>(glyph.data() - Given.data()), glyph.size());
+    }
+  }
+  held.Marks = HasQuestionMark(held.Line);
+  held.StateBefore = state_;
+  if (!Search([] { return true; })) SettleAsFirstRead();
+  // A line with no question mark has one reading: the lines before it can no longer
+  // change. Otherwise a few lines are held back for the line ends after them.
+  if (!held_.back().Marks) {
+    Release(held_.size(), Out);
+  } else if (held_.size() > kMaxHeld) {
+    Release(held_.size() - kMaxHeld, Out);
+  }
+}
+
+std::optional<std::uint64_t> TParagraphJoiner::TrailingLineEnds() const {
+  const bool z = layout_.Width <= 0;
+  if (!state_.AnyText) return SolveLineBreaks(state_.Pending, z, false, z);
+  const bool a = Reaches(state_.LastWidth, state_.LastParts);
+  // The last line of the text is never justified, nor one that a line break ended.
+  if (!a && Justifying() && state_.LastHasKashida) return std::nullopt;
+  if (state_.Pending == 0) return std::uint64_t{0};
+  return SolveLineBreaks(state_.Pending, a, false, z);
+}
+
+void TParagraphJoiner::Finish(std::string& Out) {
+  const std::uint64_t trailing = state_.Pending;
+  std::optional<std::uint64_t> breaks = TrailingLineEnds();
+  if (!breaks && !held_.empty()) {
+    const auto fits = [&] {
+      state_.Pending = trailing;
+      return (breaks = TrailingLineEnds()).has_value();
+    };
+    if (!Search(fits)) {
+      SettleAsFirstRead();
+      state_.Pending = trailing;
+      breaks = TrailingLineEnds();
+    }
+  }
+  Release(held_.size(), Out);
+  const std::uint64_t lineEnds = breaks.value_or(trailing);
+  for (std::uint64_t k = 0; k < lineEnds; ++k) Out += "\r\n";
+  state_.Pending = 0;
+}
+
+}  // namespace zelvar

@@ -1,0 +1,92 @@
+// Which line ends of glyph text the width made, so that the reverse conversion can give
+// whole paragraphs back. The forward line breaking is deterministic: a line end is the
+// width's own when the forward conversion of the recovered paragraph breaks there.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "zelvar/reverse.h"
+
+namespace zelvar {
+
+class TParagraphJoiner {
+ public:
+  explicit TParagraphJoiner(const TForwardLayout& Layout) : layout_(Layout) {}
+
+  /// The next line: its bytes as given, and as read back as a paragraph's first line.
+  /// Appends to Out the line ends settled before it (CR LF each) and its text.
+  void AddLine(std::string_view Given, TReadLine& Line, std::string& Out);
+  /// After the last line: appends the line ends that follow the last text.
+  void Finish(std::string& Out);
+
+ private:
+  // What the lines so far leave for deciding the next line end.
+  struct TState {
+    bool AnyText = false;
+    std::uint64_t Pending = 0;  // line ends given since the last line with text
+    // The last line with text: its width for a font whose widths add up, else its parts'
+    // glyphs in logical order (as the forward conversion measures a line); the run kind
+    // of its last part; whether it holds kashidas, and if not (and lines are justified)
+    // the line itself.
+    std::int64_t LastWidth = 0;
+    std::string LastParts;
+    std::uint8_t LastKind = 0;
+    bool LastHasKashida = false;
+    std::string LastPlain;
+    TLineContext Context;  // what the last line leaves to a line that continues it
+  };
+  // A line with text not yet written: the line ends after it can still change the
+  // reading of its question marks, and so the line ends before it.
+  struct THeld {
+    std::string Given;
+    TReadLine Line;              // its glyph strings point into Given or the letter table
+    TState StateBefore;          // what the lines before it leave (Pending: its own)
+    bool Marks = false;          // it holds question marks: more than one reading
+    int Reading = -1;            // the reading taken (see Decide), -1 before any
+    std::uint64_t LineEnds = 0;  // the line breaks before it
+    TLineContext Before;
+  };
+  // The readings of a line's question marks tried in turn: by the rule with the paragraph
+  // before, then each of the three ways (by the rule, Latin, Arabic) for those at the
+  // line's start with each for those at its end.
+  static constexpr int kReadings = 10;
+  // At most so many lines are held back, and so many readings tried for one line; past
+  // them the first readings stand.
+  static constexpr std::size_t kMaxHeld = 32;
+  static constexpr int kSearchBudget = 4096;
+
+  /// Whether a stretch of a line reaches the width: Sum is its width for a font whose
+  /// widths add up, Glyphs its glyphs for any other.
+  bool Reaches(std::int64_t Sum, std::string_view Glyphs) const;
+  bool StaysWhole(const TReadLine& Line) const;
+  /// The line breaks before the line that give the line ends seen; nullopt when none do.
+  std::optional<std::uint64_t> LineEndsBefore(const THeld& Line) const;
+  /// The same, for the first reading of the line's question marks from FirstReading on
+  /// that the line ends bear out (which it leaves in Line).
+  /// Used receives the reading taken.
+  std::optional<std::uint64_t> Decide(THeld& Line, int FirstReading, int* Used) const;
+  std::optional<std::uint64_t> TrailingLineEnds() const;
+  static bool HasQuestionMark(const TReadLine& Line);
+  bool Justifying() const;
+  bool JustificationShowsHardEnd() const;
+  /// Takes the line as read, after LineEnds line breaks, into the state.
+  void Settle(THeld& Line, std::uint64_t LineEnds);
+  /// Finds readings of the held lines, the newest from its first, that bear out every
+  /// line end and then EndFits; false when there are none.
+  bool Search(const std::function<bool()>& EndFits);
+  void SettleAsFirstRead();
+  /// Writes the Count oldest held lines.
+  void Release(std::size_t Count, std::string& Out);
+
+  TForwardLayout layout_;
+  bool anyLine_ = false;
+  TState state_;  // after the newest held line
+  std::deque<THeld> held_;
+};
+
+}  // namespace zelvar

@@ -1,0 +1,232 @@
+// One visual line of glyph codes read back into letter-table entries in logical order:
+// the forward conversion's shaping and visual order undone.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "zelvar/code_properties.h"
+#include "zelvar/justify.h"
+#include "zelvar/reverse.h"
+
+namespace zelvar {
+
+namespace {
+
+constexpr TCode kTatweelCode = 112;
+constexpr TCode kQuestionMarkCode = 106;
+constexpr TCode kArabicQuestionMarkCode = 36;
+constexpr TCode kCommaCode = 89;
+constexpr TCode kSemicolonCode = 104;
+constexpr std::uint8_t kArabicComma = 0xA1;
+constexpr std::uint8_t kArabicSemicolon = 0xBA;
+static_assert(Letter(kTatweelCode).Key == TBytes{0xDC});
+static_assert(Letter(kQuestionMarkCode).Key == TBytes{0x3F});
+static_assert(Letter(kArabicQuestionMarkCode).Key == TBytes{0xBF});
+static_assert(Letter(kCommaCode).Key == TBytes{0x2C});
+static_assert(Letter(kSemicolonCode).Key == TBytes{0x3B});
+static_assert(CodeOfGlyph(0x3F) == kQuestionMarkCode && CodeOfGlyph(KashidaGlyph) == kTatweelCode);
+
+bool IsArabic(TCode code) { return code != kUnreadCode && PropertiesOf(code).Arabic; }
+bool IsDigit(TCode code) { return code != kUnreadCode && PropertiesOf(code).Digit; }
+
+// The forward conversion turned each digit run (a digit and the digits and full stops
+// after it) around before turning the whole line, so a run shows in reading order and
+// is now backwards. Full stops in front of the number's first digit were never in the
+// run, but after the turn they cannot be told from full stops that followed it: they are
+// all read as following it, as ordinary prose has them.
+void RestoreDigitRuns(TReadLine& line) {
+  const std::size_t n = line.Codes.size();
+  std::size_t i = 0;
+  while (i < n) {
+    const TCode code = line.Codes[i];
+    if (code == kUnreadCode || !PropertiesOf(code).InNumber) {
+      ++i;
+      continue;
+    }
+    std::size_t j = i;
+    bool digit = false;
+    while (j < n && line.Codes[j] != kUnreadCode && PropertiesOf(line.Codes[j]).InNumber) {
+      digit = digit || PropertiesOf(line.Codes[j]).Digit;
+      ++j;
+    }
+    if (digit && j - i >= 2) {
+      const auto from = static_cast<std::ptrdiff_t>(i);
+      const auto to = static_cast<std::ptrdiff_t>(j);
+      std::reverse(line.Codes.begin() + from, line.Codes.begin() + to);
+      std::reverse(line.Glyphs.begin() + from, line.Glyphs.begin() + to);
+    }
+    i = j;
+  }
+}
+
+// Whether the nearest entry before i, spaces aside, is Arabic, and no digit stands next
+// to i: where an Arabic question mark, comma or semicolon is the likely reading.
+bool InArabicContext(const TCodes& codes, std::size_t i, TLineContext before) {
+  const bool digitBefore = i > 0 ? IsDigit(codes[i - 1]) : before.DigitBefore;
+  if (digitBefore || (i + 1 < codes.size() && IsDigit(codes[i + 1]))) return false;
+  for (std::size_t k = i; k > 0; --k) {
+    if (codes[k - 1] != UnknownCode) return IsArabic(codes[k - 1]);
+  }
+  return before.ArabicBefore;
+}
+
+// The Arabic question mark counts as an Arabic character, so the letter before it takes
+// a form joined onward; the Latin one does not. Where the letter's two forms differ, the
+// form read shows which question mark followed it: -1 Latin, 1 Arabic, 0 no evidence.
+int QuestionMarkShownByForm(const TReadLine& line, std::size_t i) {
+  if (i == 0 || !IsArabic(line.Codes[i - 1])) return 0;
+  const TCode before = line.Codes[i - 1];
+  const bool joinedPrev =
+      i >= 2 && line.Codes[i - 2] != kUnreadCode && PropertiesOf(line.Codes[i - 2]).JoinsOnward;
+  const TLetter& letter = Letter(before);
+  const std::string_view joined = ContextualForm(letter, joinedPrev, true).View();
+  const std::string_view alone = ContextualForm(letter, joinedPrev, false).View();
+  if (joined == alone) return 0;
+  if (line.Glyphs[i - 1] == joined) return 1;
+  if (line.Glyphs[i - 1] == alone) return -1;
+  return 0;
+}
+
+// A two-byte glyph string from the letter table, for one that the line holds apart.
+std::string_view GlyphPairView(TCode code, std::uint8_t lead, std::uint8_t second) {
+  const TLetter& letter = Letter(code);
+  for (const TBytes* form : {&letter.Medial, &letter.Final, &letter.Initial, &letter.Isolated}) {
+    if (form->Size == 2 && (*form)[0] == lead && (*form)[1] == second) return form->View();
+  }
+  return {};
+}
+
+}  // namespace
+
+void ChooseQuestionMarks(TReadLine& Line, TLineContext Before, TQuestionMarkReading AtStart,
+                         TQuestionMarkReading AtEnd) {
+  const TCodes& codes = Line.Codes;
+  auto isQuestionMark = [](TCode code) {
+    return code == kQuestionMarkCode || code == kArabicQuestionMarkCode;
+  };
+  // The question marks before the line's first other character (spaces aside) and after
+  // its last decide the runs at the line's two ends; a line of nothing else has its last
+  // one at its end and the others at its start.
+  auto solid = [&](TCode code) { return code != UnknownCode && !isQuestionMark(code); };
+  const auto first = std::find_if(codes.begin(), codes.end(), solid);
+  const auto last = std::find_if(codes.rbegin(), codes.rend(), solid);
+  std::size_t startEnd = static_cast<std::size_t>(first - codes.begin());
+  std::size_t endStart = codes.size() - static_cast<std::size_t>(last - codes.rbegin());
+  if (first == codes.end()) {
+    const auto lastMark = std::find_if(codes.rbegin(), codes.rend(), isQuestionMark);
+    endStart = codes.size() - static_cast<std::size_t>(lastMark - codes.rbegin()) - 1;
+    startEnd = endStart;
+  }
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    TCode& code = Line.Codes[i];
+    if (!isQuestionMark(code)) continue;
+    const int shown = QuestionMarkShownByForm(Line, i);
+    const TQuestionMarkReading reading = i < startEnd    ? AtStart
+                                         : i >= endStart ? AtEnd
+                                                         : TQuestionMarkReading::ByContext;
+    const bool byRule = reading == TQuestionMarkReading::ByContext
+                            ? InArabicContext(Line.Codes, i, Before)
+                            : reading == TQuestionMarkReading::Arabic;
+    const bool arabic = shown > 0 || (shown == 0 && byRule);
+    code = arabic ? kArabicQuestionMarkCode : kQuestionMarkCode;
+  }
+}
+
+TLineContext ContextAfter(const TReadLine& Line, TLineContext Before) {
+  const TCodes& codes = Line.Codes;
+  if (codes.empty()) return Before;
+  TLineContext after{Before.ArabicBefore, IsDigit(codes.back())};
+  const auto last =
+      std::find_if(codes.rbegin(), codes.rend(), [](TCode code) { return code != UnknownCode; });
+  if (last != codes.rend()) after.ArabicBefore = IsArabic(*last);
+  return after;
+}
+
+void ReadGlyphLine(std::string_view Line, const TReverseOptions& Options, std::uint64_t Offset,
+                   TReadLine& Out, TUnreadBytes& Unread) {
+  const std::size_t n = Line.size();
+  // Filled from the back, so that the entries come out in reading order without a turn.
+  Out.Codes.resize(n);
+  Out.Glyphs.resize(n);
+  TCode* const codes = Out.Codes.data();
+  std::string_view* const glyphs = Out.Glyphs.data();
+  const char* const line = Line.data();
+  const bool keepTatweel = Options.KeepTatweel;
+  std::size_t at = n;
+  bool numbers = false;
+  bool questionMarks = false;
+  std::size_t p = 0;
+  while (p < n) {
+    const auto b = static_cast<std::uint8_t>(line[p]);
+    const TCode code = CodeOfGlyph(b);
+    if (code != kUnreadCode) {
+      if (b != KashidaGlyph || keepTatweel) {
+        --at;
+        codes[at] = code;
+        glyphs[at] = std::string_view(line + p, 1);
+      }
+      numbers |= b >= '0' && b <= '9';
+      questionMarks |= b == '?';
+      ++p;
+      continue;
+    }
+    if (IsLeadGlyphByte(b)) {
+      // Justification looks for its points byte by byte, so a kashida can stand between
+      // the two bytes of a glyph string.
+      std::size_t q = p + 1;
+      while (q < n && line[q] == static_cast<char>(KashidaGlyph)) ++q;
+      const auto second = q < n ? static_cast<std::uint8_t>(line[q]) : std::uint8_t{0};
+      const TCode pair = q < n ? CodeOfGlyphPair(b, second) : kUnreadCode;
+      if (pair != kUnreadCode) {
+        for (std::size_t k = p + 1; keepTatweel && k < q; ++k) {
+          --at;
+          codes[at] = CodeOfGlyph(KashidaGlyph);
+          glyphs[at] = std::string_view(line + k, 1);
+        }
+        --at;
+        codes[at] = pair;
+        glyphs[at] = q == p + 1 ? std::string_view(line + p, 2) : GlyphPairView(pair, b, second);
+        p = q + 1;
+        continue;
+      }
+    }
+    Unread.Add(Offset + p);
+    --at;
+    codes[at] = kUnreadCode;
+    glyphs[at] = std::string_view(line + p, 1);
+    ++p;
+  }
+  if (at > 0) {
+    Out.Codes.erase(Out.Codes.begin(), Out.Codes.begin() + static_cast<std::ptrdiff_t>(at));
+    Out.Glyphs.erase(Out.Glyphs.begin(), Out.Glyphs.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+  if (numbers) RestoreDigitRuns(Out);
+  if (questionMarks) ChooseQuestionMarks(Out, {});
+}
+
+void AppendLineText(const TReadLine& Line, TLineContext Before, std::string& Out) {
+  const TCodes& codes = Line.Codes;
+  // No entry has more than three characters: room for all of them, cut to size after.
+  const std::size_t start = Out.size();
+  Out.resize(start + 3 * codes.size());
+  char* out = Out.data() + start;
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    const TCode code = codes[i];
+    if (code == kUnreadCode) {
+      *out++ = static_cast<char>(kUnreadByte);
+    } else if ((code == kCommaCode || code == kSemicolonCode) &&
+               InArabicContext(codes, i, Before)) {
+      *out++ = static_cast<char>(code == kCommaCode ? kArabicComma : kArabicSemicolon);
+    } else {
+      const TBytes& key = Letter(code).Key;
+      out[0] = static_cast<char>(key[0]);
+      out[1] = static_cast<char>(key[1]);
+      out[2] = static_cast<char>(key[2]);
+      out += key.Size;
+    }
+  }
+  Out.resize(static_cast<std::size_t>(out - Out.data()));
+}
+
+}  // namespace zelvar

@@ -1,0 +1,96 @@
+// The reverse conversion of a stream of glyph codes: cut into lines, each line read back
+// as soon as it has ended, paragraphs joined where the forward options are known.
+
+#include <algorithm>
+#include <utility>
+
+#include "paragraph_joiner.h"
+#include "zelvar/reverse.h"
+
+namespace zelvar {
+
+TReverseStream::TReverseStream(const TReverseOptions& Options, const TForwardLayout* Layout,
+                               TWrite Write)
+    : options_(Options),
+      write_(std::move(Write)),
+      joiner_(Layout ? std::make_unique<TParagraphJoiner>(*Layout) : nullptr) {}
+
+TReverseStream::~TReverseStream() = default;
+
+void TReverseStream::Add(std::string_view Codes) {
+  anyInput_ = anyInput_ || !Codes.empty();
+  out_.clear();
+  std::size_t start = 0;
+  // The next CR and the next LF, each found once by a memchr.
+  std::size_t nextCr = Codes.find('\r');
+  std::size_t nextLf = Codes.find('\n');
+  for (;;) {
+    const std::size_t k = std::min(nextCr, nextLf);
+    if (k == std::string_view::npos) break;
+    const char c = Codes[k];
+    if (c == '\r') {
+      nextCr = Codes.find('\r', k + 1);
+    } else {
+      nextLf = Codes.find('\n', k + 1);
+    }
+    const bool secondHalf = c == '\n' && afterCr_ && k == start;
+    afterCr_ = c == '\r';
+    if (!secondHalf) {
+      // A line that began in an earlier piece is put together; any other is read in place.
+      if (line_.empty()) {
+        EndLine(Codes.substr(start, k - start));
+      } else {
+        line_.append(Codes.substr(start, k - start));
+        EndLine(line_);
+        line_.clear();
+      }
+    }
+    start = k + 1;
+    lineStart_ = offset_ + k + 1;
+  }
+  if (start < Codes.size()) {
+    afterCr_ = false;
+    line_.append(Codes.substr(start));
+  }
+  offset_ += Codes.size();
+  Flush();
+}
+
+void TReverseStream::EndLine(std::string_view Line) {
+  ReadGlyphLine(Line, options_, lineStart_, read_, unread_);
+  if (joiner_) {
+    joiner_->AddLine(Line, read_, out_);
+  } else {
+    if (anyLine_) out_ += "\r\n";
+    AppendLineText(read_, {}, out_);
+  }
+  anyLine_ = true;
+  // A long stretch of short lines goes out in blocks, not all at the end of the piece.
+  if (out_.size() >= kFlushSize) Flush();
+}
+
+void TReverseStream::Flush() {
+  if (!out_.empty()) write_(out_);
+  out_.clear();
+}
+
+void TReverseStream::Finish() {
+  if (!anyInput_) return;
+  out_.clear();
+  EndLine(line_);
+  line_.clear();
+  if (joiner_) joiner_->Finish(out_);
+  Flush();
+}
+
+std::string ReverseText(std::string_view Codes, const TReverseOptions& Options,
+                        const TForwardLayout* Layout, TUnreadBytes* Unread) {
+  std::string result;
+  TReverseStream stream(Options, Layout, [&](std::string_view piece) { result += piece; });
+  stream.Add(Codes);
+  stream.Finish();
+  if (Unread) *Unread = stream.Unread();
+  return result;
+}
+
+}  // namespace zelvar

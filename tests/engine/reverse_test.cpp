@@ -1,0 +1,208 @@
+// Reading glyph codes back: each behaviour of a line read on its own, the documented
+// choices where the codes have several readings, bytes that cannot be read, and the
+// text cut into pieces anywhere.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "char_names.h"
+#include "test_fonts.h"
+#include "zelvar/advance_font.h"
+#include "zelvar/convert.h"
+#include "zelvar/reverse.h"
+
+namespace zelvar::testing {
+namespace {
+
+const TAdvanceFont& CaseFont() {
+  static const TAdvanceFont font(MakeAdvances(10, 4, 3, 0));
+  return font;
+}
+
+std::string Forward(std::string_view text, std::int32_t width = 100000, bool justify = false) {
+  std::string codes;
+  ConvertText(text, CaseFont(), width, justify, codes);
+  return codes;
+}
+
+struct TReadCase {
+  const char* What;
+  std::string Text;      // converted forward on one wide line, then read back
+  std::string Expected;  // what comes back
+};
+
+TEST(ReverseLine, ReadsBackWhatTheForwardConversionMade) {
+  const std::vector<TReadCase> cases = {
+      {"letters in all four forms", "\xC8\xED\xCA \xC8", "\xC8\xED\xCA \xC8"},
+      {"lam-alef gives both letters", "\xE1\xC7 \xC8\xE1\xC7", "\xE1\xC7 \xC8\xE1\xC7"},
+      {"lam-alef with hamza, madda", "\xE1\xC3\xE1\xC2\xE1\xC5", "\xE1\xC3\xE1\xC2\xE1\xC5"},
+      {"three-letter ligature", "\xE1\xE3\xCC", "\xE1\xE3\xCC"},
+      {"two-byte glyph strings", "\xD3\xD4\xD5\xD6 \xC2\xC3\xC5\xC4",
+       "\xD3\xD4\xD5\xD6 \xC2\xC3\xC5\xC4"},
+      {"vowel marks stay on their letters", "\xC8\xF3\xED\xF8\xCA\xF2", "\xC8\xF3\xED\xF8\xCA\xF2"},
+      {"a number keeps its order", "\xC8 1234 \xC8", "\xC8 1234 \xC8"},
+      {"full stops in a number", "3.14 \xC8 1.2.3", "3.14 \xC8 1.2.3"},
+      {"a full stop after a number stays after it", "\xC8 12.", "\xC8 12."},
+      {"a full stop before a number comes back after it", "\xC8 .12", "\xC8 12."},
+      {"parentheses come back as typed", "(\xC8) [1]", "(\xC8) [1]"},
+      {"Latin letters come back as hyphens", "abc \xC8 Z", "--- \xC8 -"},
+      {"characters without an entry come back as spaces", "\xC8\x22\x1A\xC8", "\xC8  \xC8"},
+      {"a typed tatweel is taken out", "\xC8\xDC\xCA", "\xC8\xCA"},
+      {"Arabic question mark after an Arabic letter", "\xC8\xBF", "\xC8\xBF"},
+      {"Arabic question mark after a space", "\xC8 \xBF", "\xC8 \xBF"},
+      {"question mark after a number stays Latin", "\xC8 12?", "\xC8 12?"},
+      {"question mark at a line start stays Latin", "? \xC8", "? \xC8"},
+      // BEH before the Latin one keeps its isolated form, which only a non-Arabic next
+      // character gives: the form overrules the context.
+      {"the letter's form shows a Latin question mark", "\xC8?", "\xC8?"},
+      {"comma and semicolon after Arabic", "\xC8, \xCA; \xC8", "\xC8\xA1 \xCA\xBA \xC8"},
+      {"comma in a number stays Latin", "\xC8 1,000", "\xC8 1,000"},
+      {"comma after Latin stays Latin", "a, \xC8", "-, \xC8"},
+      {"hyphen and space", "\xC8 - \xCA", "\xC8 - \xCA"},
+  };
+  for (const TReadCase& c : cases) {
+    const std::string codes = Forward(c.Text);
+    TUnreadBytes unread;
+    const std::string back = ReverseText(codes, {}, nullptr, &unread);
+    EXPECT_EQ(back, c.Expected) << c.What << "\n  text:  " << DescribeText(c.Text)
+                                << "\n  codes: " << Hex(codes) << "\n  back:  " << Hex(back);
+    EXPECT_EQ(unread.Count, 0u) << c.What;
+  }
+}
+
+TEST(ReverseLine, KashidasAreTakenOutOrKeptAsTatweel) {
+  // SEEN MEEM: justification puts kashidas before both joining glyphs.
+  const std::string text = "\xD3\xE3 \xC8\xCA\xC8 \xD3\xE3";
+  const std::string codes = Forward(text, 60, true);
+  ASSERT_NE(codes.find('\x60'), std::string::npos) << Hex(codes);
+  const std::string plain = ReverseText(Forward(text, 60, false));
+  EXPECT_EQ(ReverseText(codes), plain);
+  const std::string kept = ReverseText(codes, {.KeepTatweel = true});
+  EXPECT_NE(kept.find('\xDC'), std::string::npos) << Hex(kept);
+  std::string withoutTatweels;
+  for (char c : kept) {
+    if (c != '\xDC') withoutTatweels += c;
+  }
+  EXPECT_EQ(withoutTatweels, plain);
+  // A kashida between the two bytes of a glyph string (justification finds DAD's medial
+  // glyph CA inside DAD's final glyph A2 CA) does not break the glyph string.
+  EXPECT_EQ(ReverseText("\xA2\x60\x60\xCA"), "\xD6");
+}
+
+TEST(ReverseLine, UnreadBytesAreCountedKeptVisibleAndLocated) {
+  struct TCase {
+    std::string Codes;
+    std::string Expected;
+    std::uint64_t Count;
+    std::uint64_t First;
+  };
+  const std::vector<TCase> cases = {
+      {"\x48\x01\x48", "\xC8\x1A\xC8", 1, 1},
+      // A lead byte whose second byte completes nothing is unread alone; the second byte
+      // is read on its own.
+      {"\xA1\x48", "\xC8\x1A", 1, 0},
+      {"\x48\xA1", "\x1A\xC8", 1, 1},
+      // Offsets count from the start of the input, across line ends of every kind.
+      {"\x48\r\n\x48\n\x48\r\x01\x02", "\xC8\r\n\xC8\r\n\xC8\r\n\x1A\x1A", 2, 7},
+      {"", "", 0, 0},
+  };
+  for (const TCase& c : cases) {
+    TUnreadBytes unread;
+    EXPECT_EQ(Hex(ReverseText(c.Codes, {}, nullptr, &unread)), Hex(c.Expected)) << Hex(c.Codes);
+    EXPECT_EQ(unread.Count, c.Count) << Hex(c.Codes);
+    if (c.Count > 0) {
+      EXPECT_EQ(unread.FirstOffset, c.First) << Hex(c.Codes);
+    }
+  }
+}
+
+std::size_t CountLineEnds(std::string_view text) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find("\r\n"); at != std::string_view::npos;
+       at = text.find("\r\n", at + 2)) {
+    ++n;
+  }
+  return n;
+}
+
+struct TParagraphCase {
+  const char* What;
+  std::string Text;  // Windows-1256 with CR LF line breaks
+  std::int32_t Width;
+};
+
+// The test font: letters 10 px, space 4, kashida 3. Each text is one the width breaks
+// into more lines than it has paragraphs; given the options, it must come back whole.
+TEST(ReverseParagraphs, TheWidthsLineEndsAreJoinedAndLineBreaksKept) {
+  const std::string words = "\xC8\xED\xCA \xD3\xE3\xCA \xCA\xC8\xED \xE1\xC7\xC8 \xD3\xE3";
+  const std::string oversize = "\xD3\xE3\xCA\xC8\xED\xCA\xC8\xED\xCA\xC8";  // 100 px
+  const std::vector<TParagraphCase> cases = {
+      {"a paragraph in several lines", words + " " + words, 70},
+      {"two paragraphs, each in several lines", words + "\r\n" + words, 70},
+      {"an oversize word first in the text", oversize + " " + words, 60},
+      {"an oversize word within a paragraph", words + " " + oversize + " " + words, 60},
+      {"an oversize word first in a later paragraph", words + "\r\n" + oversize + " \xC8", 60},
+      {"an oversize word before a line break", words + " " + oversize + "\r\n" + words, 60},
+      {"an oversize word alone, then empty lines", oversize + "\r\n\r\n\r\n" + words, 60},
+      {"empty lines between, before and after paragraphs",
+       "\r\n\r\n" + words + "\r\n\r\n\r\n" + words + "\r\n\r\n", 50},
+      {"a number at the end of a line", "\xC8\xED\xCA\xC8 12345 \xCA\xC8\xED \xC8\xED", 80},
+      {"a number at the start of a line", "\xC8\xED\xCA\xC8\xED\xCA 12.5 \xCA\xC8\xED", 70},
+      {"a number and full stops across line ends", "\xC8 1.5. \xCA\xC8\xED 3.14 \xC8\xED", 40},
+      {"question marks at line edges", "\xC8\xED\xCA\xBF \xC8\xED? \xCA\xC8 \xBF\xBF \xC8", 40},
+      {"a width of 0 puts every run on a line of its own", words + "\r\n\xC8", 0},
+      {"a negative width", words + "\r\n\r\n" + words, -20},
+  };
+  for (const TParagraphCase& c : cases) {
+    for (bool justify : {false, true}) {
+      const std::string codes = Forward(c.Text, c.Width, justify);
+      const std::string where = std::string(c.What) + (justify ? ", justified" : "") +
+                                "\n  text:  " + DescribeText(c.Text) + "\n  codes: " + Hex(codes);
+      ASSERT_GT(CountLineEnds(codes), CountLineEnds(c.Text)) << where;
+      const TForwardLayout layout{CaseFont(), c.Width, justify};
+      EXPECT_EQ(Hex(ReverseText(codes, {}, &layout)), Hex(c.Text)) << where;
+      // Without the options every line end stays.
+      EXPECT_EQ(CountLineEnds(ReverseText(codes)), CountLineEnds(codes)) << where;
+    }
+  }
+}
+
+// A line break where the next word would not have fitted reads as the width's line end,
+// unless justification shows otherwise: a line the width ended carries kashidas.
+TEST(ReverseParagraphs, KashidasTellALineBreakFromTheWidths) {
+  // 74 px with its full stop, then a word of 30 px that would not have fitted in 80.
+  const std::string text = "\xC8\xED\xCA \xD3\xE3.\r\n\xCA\xC8\xED";
+  const std::string plain = Forward(text, 80, false);
+  const TForwardLayout unjustified{CaseFont(), 80, false};
+  EXPECT_EQ(Hex(ReverseText(plain, {}, &unjustified)), Hex("\xC8\xED\xCA \xD3\xE3.\xCA\xC8\xED"));
+  const std::string justified = Forward(text, 80, true);
+  EXPECT_EQ(justified.find('\x60'), std::string::npos) << Hex(justified);
+  const TForwardLayout withKashidas{CaseFont(), 80, true};
+  EXPECT_EQ(Hex(ReverseText(justified, {}, &withKashidas)), Hex(text));
+}
+
+TEST(ReverseStream, TextCutAnywhereReadsAsWhole) {
+  const std::string codes =
+      Forward("\xD3\xE3 \xC8\xCA\xC8 12.5 \xE1\xC7\r\n\r\n\xC8\xBF\r\n\xD6\xD6", 50, true) +
+      "\x01\r";
+  TUnreadBytes wholeUnread;
+  const TForwardLayout layout{CaseFont(), 50, true};
+  for (const TForwardLayout* given : {static_cast<const TForwardLayout*>(nullptr), &layout}) {
+    const std::string whole = ReverseText(codes, {}, given, &wholeUnread);
+    for (std::size_t cut = 0; cut <= codes.size(); ++cut) {
+      std::string pieces;
+      TReverseStream stream({}, given, [&](std::string_view piece) { pieces += piece; });
+      stream.Add(std::string_view(codes).substr(0, cut));
+      stream.Add(std::string_view(codes).substr(cut));
+      stream.Finish();
+      EXPECT_EQ(Hex(pieces), Hex(whole)) << "cut at " << cut;
+      EXPECT_EQ(stream.Unread().Count, wholeUnread.Count);
+      EXPECT_EQ(stream.Unread().FirstOffset, wholeUnread.FirstOffset);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zelvar::testing
