@@ -10,7 +10,7 @@
 #include "ft_font.h"
 #include "input_chunks.h"
 #include "input_text.h"
-#include "output_file.h"
+#include "command_output.h"
 #include "remembered_families.h"
 #include "screen_units.h"
 #include "zelvar/convert.h"
@@ -19,10 +19,6 @@
 namespace zelvar {
 
 namespace {
-
-struct TFailure {
-  std::string Message;
-};
 
 void Report(std::FILE* err, const std::string& message) {
   std::fprintf(err, "zelvar-convert: %s\n", message.c_str());
@@ -62,81 +58,6 @@ std::optional<FtFont> LoadFont(const TCliOptions& options, std::FILE* err, std::
                   " is not installed; using the bundled font " + Quoted(kBundledFamily));
   return LoadFace(*bundled, pixels, options.Target, failure);
 }
-
-// Where the result goes as it is made: standard output, or a file that takes the name
-// asked for only once it is complete. The first failure is kept and ends all writing.
-class TOutput {
- public:
-  TOutput(const TCliOptions& options, std::FILE* out) : options_(options), out_(out) {}
-
-  std::optional<TFailure> Open() {
-    if (!options_.OutputFile.empty()) Fail(Described(file_.Open(options_.OutputFile)));
-    pending_.reserve(kBlockSize + kBlockSize / 2);
-    return failure_;
-  }
-
-  // The results of the pieces go out in blocks: a write for every piece would be a
-  // system call every few kilobytes.
-  void Write(std::string_view data) {
-    pending_.append(data);
-    if (pending_.size() >= kBlockSize) Flush();
-  }
-
-  bool Staged() const { return !options_.OutputFile.empty() && file_.Staged(); }
-
-  std::optional<TFailure> Finish() {
-    Flush();
-    if (failure_) return failure_;
-    if (!options_.OutputFile.empty()) {
-      Fail(Described(file_.Commit()));
-    } else if (std::fflush(out_) != 0) {
-      Fail(std::strerror(errno));
-    }
-    return failure_;
-  }
-
-  /// Whether a write has failed: nothing more reaches the output, so reading on would
-  /// only spend time (a reader that went away with SIGPIPE ignored, a full disk).
-  bool Failed() const { return failure_.has_value(); }
-
-  /// Where the result is written as it is made, or -1.
-  int InPlaceDescriptor() const {
-    return options_.OutputFile.empty() ? ::fileno(out_) : file_.InPlaceDescriptor();
-  }
-
- private:
-  static constexpr std::size_t kBlockSize = 64 * 1024;
-
-  void Flush() {
-    if (!failure_ && !pending_.empty()) {
-      if (!options_.OutputFile.empty()) {
-        Fail(Described(file_.Write(pending_)));
-      } else if (std::fwrite(pending_.data(), 1, pending_.size(), out_) != pending_.size()) {
-        Fail(std::strerror(errno));
-      }
-    }
-    pending_.clear();
-  }
-
-  static std::optional<std::string> Described(const std::optional<TOutputFailure>& failure) {
-    if (!failure) return std::nullopt;
-    return DescribeOutputFailure(*failure);
-  }
-
-  void Fail(const std::optional<std::string>& cause) {
-    if (!cause || failure_) return;
-    failure_ =
-        TFailure{options_.OutputFile.empty()
-                     ? "cannot write standard output: " + *cause
-                     : "cannot write output file " + Quoted(options_.OutputFile) + ": " + *cause};
-  }
-
-  const TCliOptions& options_;
-  std::FILE* out_;
-  TOutputFile file_;
-  std::string pending_;
-  std::optional<TFailure> failure_;
-};
 
 // The trace holds every stage of the whole text at once, some seventy bytes per byte of
 // text: it is for finding out why a short text converts as it does. Counted in bytes of
@@ -193,7 +114,7 @@ int ConvertWithFont(const FtFont& font, const TCliOptions& options, std::FILE* i
     return kExitFailure;
   };
 
-  TOutput output(options, out);
+  TCommandOutput output(options, out);
   if (auto failed = output.Open()) {
     Report(err, failed->Message);
     return kExitFailure;

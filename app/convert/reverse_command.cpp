@@ -10,7 +10,7 @@
 #include "hex.h"
 #include "input_chunks.h"
 #include "input_text.h"
-#include "output_file.h"
+#include "command_output.h"
 #include "utf8.h"
 #include "windows1256.h"
 #include "zelvar/reverse.h"
@@ -39,60 +39,34 @@ void Encode(std::string_view windows1256, TOutputEncoding encoding, std::string&
   }
 }
 
-// Standard output, or a file that takes the name asked for only once it is complete. The
-// first failure is kept and ends all writing.
+// The recovered text, in the output encoding, where the command's result goes.
 class TReverseOutput {
  public:
   explicit TReverseOutput(const TCliOptions& options, std::FILE* out)
-      : path_(options.OutputFile), encoding_(options.OutputEncoding), out_(out) {}
+      : output_(options, out), encoding_(options.OutputEncoding) {}
 
-  std::optional<std::string> Open() {
-    if (!path_.empty()) Fail(file_.Open(path_));
-    return failure_;
-  }
+  std::optional<std::string> Open() { return Message(output_.Open()); }
 
   void Write(std::string_view windows1256) {
-    Encode(windows1256, encoding_, pending_);
-    if (pending_.size() >= kBlockSize) Flush();
+    encoded_.clear();
+    Encode(windows1256, encoding_, encoded_);
+    output_.Write(encoded_);
   }
 
-  std::optional<std::string> Finish() {
-    Flush();
-    if (failure_) return failure_;
-    if (!path_.empty()) {
-      Fail(file_.Commit());
-    } else if (std::fflush(out_) != 0) {
-      Fail(std::strerror(errno));
-    }
-    return failure_;
-  }
+  /// Whether a write has failed, so that reading on would only spend time.
+  bool Failed() const { return output_.Failed(); }
+
+  std::optional<std::string> Finish() { return Message(output_.Finish()); }
 
  private:
-  static constexpr std::size_t kBlockSize = 64 * 1024;
-
-  void Flush() {
-    if (!failure_ && !pending_.empty()) {
-      if (!path_.empty()) {
-        Fail(file_.Write(pending_));
-      } else if (std::fwrite(pending_.data(), 1, pending_.size(), out_) != pending_.size()) {
-        Fail(std::strerror(errno));
-      }
-    }
-    pending_.clear();
+  static std::optional<std::string> Message(const std::optional<TFailure>& failure) {
+    if (!failure) return std::nullopt;
+    return failure->Message;
   }
 
-  void Fail(const std::optional<std::string>& cause) {
-    if (!cause || failure_) return;
-    failure_ = path_.empty() ? "cannot write standard output: " + *cause
-                             : "cannot write output file " + Quoted(path_) + ": " + *cause;
-  }
-
-  std::string path_;
+  TCommandOutput output_;
   TOutputEncoding encoding_;
-  std::FILE* out_;
-  TOutputFile file_;
-  std::string pending_;
-  std::optional<std::string> failure_;
+  std::string encoded_;
 };
 
 // The trace holds the whole input: it is for finding out why a short text reads back as
@@ -221,6 +195,8 @@ int RunReverseCommand(const TCliOptions& options, std::FILE* in, std::FILE* out,
   bool traceTooLong = false;
   bool strictFault = false;
   const auto readFailed = input.ForEach([&](std::string_view chunk, std::size_t offset) {
+    // A reader that went away (SIGPIPE ignored) or a full disk: nothing more gets out.
+    if (output.Failed()) return false;
     const std::string_view decoded = decode(chunk, offset);
     if (utf8Fault) return false;
     if (options.Trace) {
@@ -230,6 +206,10 @@ int RunReverseCommand(const TCliOptions& options, std::FILE* in, std::FILE* out,
     stream.Add(decoded);
     return !(strictFault = options.Strict && stream.Unread().Count > 0);
   });
+  if (output.Failed()) {
+    Report(err, *output.Finish());
+    return kExitFailure;
+  }
   if (readFailed) return readFailure(*readFailed);
   if (utf8Fault) return reportUtf8();
   if (traceTooLong) {

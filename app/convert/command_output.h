@@ -1,0 +1,95 @@
+// Where a command's result goes as it is made: standard output, or a file that takes the
+// name asked for only once it is complete (the rules of output_file/).
+#pragma once
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cli_options.h"
+#include "output_file.h"
+
+namespace zelvar {
+
+struct TFailure {
+  std::string Message;
+};
+
+// The first failure is kept and ends all writing: nothing more reaches the output.
+class TCommandOutput {
+ public:
+  TCommandOutput(const TCliOptions& options, std::FILE* out) : options_(options), out_(out) {}
+
+  std::optional<TFailure> Open() {
+    if (!options_.OutputFile.empty()) Fail(Described(file_.Open(options_.OutputFile)));
+    pending_.reserve(kBlockSize + kBlockSize / 2);
+    return failure_;
+  }
+
+  // The results of the pieces go out in blocks: a write for every piece would be a
+  // system call every few kilobytes.
+  void Write(std::string_view data) {
+    pending_.append(data);
+    if (pending_.size() >= kBlockSize) Flush();
+  }
+
+  bool Staged() const { return !options_.OutputFile.empty() && file_.Staged(); }
+
+  std::optional<TFailure> Finish() {
+    Flush();
+    if (failure_) return failure_;
+    if (!options_.OutputFile.empty()) {
+      Fail(Described(file_.Commit()));
+    } else if (std::fflush(out_) != 0) {
+      Fail(std::strerror(errno));
+    }
+    return failure_;
+  }
+
+  /// Whether a write has failed: nothing more reaches the output, so reading on would
+  /// only spend time (a reader that went away with SIGPIPE ignored, a full disk).
+  bool Failed() const { return failure_.has_value(); }
+
+  /// Where the result is written as it is made, or -1.
+  int InPlaceDescriptor() const {
+    return options_.OutputFile.empty() ? ::fileno(out_) : file_.InPlaceDescriptor();
+  }
+
+ private:
+  static constexpr std::size_t kBlockSize = 64 * 1024;
+
+  void Flush() {
+    if (!failure_ && !pending_.empty()) {
+      if (!options_.OutputFile.empty()) {
+        Fail(Described(file_.Write(pending_)));
+      } else if (std::fwrite(pending_.data(), 1, pending_.size(), out_) != pending_.size()) {
+        Fail(std::strerror(errno));
+      }
+    }
+    pending_.clear();
+  }
+
+  static std::optional<std::string> Described(const std::optional<TOutputFailure>& failure) {
+    if (!failure) return std::nullopt;
+    return DescribeOutputFailure(*failure);
+  }
+
+  void Fail(const std::optional<std::string>& cause) {
+    if (!cause || failure_) return;
+    failure_ =
+        TFailure{options_.OutputFile.empty()
+                     ? "cannot write standard output: " + *cause
+                     : "cannot write output file " + ("'" + options_.OutputFile + "'") + ": " + *cause};
+  }
+
+  const TCliOptions& options_;
+  std::FILE* out_;
+  TOutputFile file_;
+  std::string pending_;
+  std::optional<TFailure> failure_;
+};
+
+}  // namespace zelvar
