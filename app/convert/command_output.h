@@ -79,10 +79,10 @@ class TCommandOutput {
 
   void Fail(const std::optional<std::string>& cause) {
     if (!cause || failure_) return;
-    failure_ =
-        TFailure{options_.OutputFile.empty()
-                     ? "cannot write standard output: " + *cause
-                     : "cannot write output file " + ("'" + options_.OutputFile + "'") + ": " + *cause};
+    failure_ = TFailure{options_.OutputFile.empty()
+                            ? "cannot write standard output: " + *cause
+                            : "cannot write output file " + ("'" + options_.OutputFile + "'") +
+                                  ": " + *cause};
   }
 
   const TCliOptions& options_;

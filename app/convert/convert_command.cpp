@@ -6,11 +6,11 @@
 #include <optional>
 #include <string>
 
+#include "command_output.h"
 #include "conversion_trace.h"
 #include "ft_font.h"
 #include "input_chunks.h"
 #include "input_text.h"
-#include "command_output.h"
 #include "remembered_families.h"
 #include "screen_units.h"
 #include "zelvar/convert.h"

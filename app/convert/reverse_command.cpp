@@ -5,12 +5,12 @@
 #include <optional>
 #include <string>
 
+#include "command_output.h"
 #include "convert_command.h"
 #include "font_text_input.h"
 #include "hex.h"
 #include "input_chunks.h"
 #include "input_text.h"
-#include "command_output.h"
 #include "utf8.h"
 #include "windows1256.h"
 #include "zelvar/reverse.h"
