@@ -95,9 +95,9 @@ void TMemo::SetText(const QString& Text) {
 void TMemo::InsertText(const QString& Text) { ReplaceSelection(Text, TMemoUndo::TKind::Other); }
 
 void TMemo::ReplaceAll(const QString& Text) {
-  anchor_ = 0;
-  cursor_ = text_.size();
-  ReplaceSelection(Text, TMemoUndo::TKind::Other);
+  // Recorded with the cursor and selection as they are, not as a selection of everything:
+  // taking the step back puts the user where they were typing.
+  Replace(0, text_.size(), Text, TMemoUndo::TKind::Other);
 }
 
 void TMemo::Replace(qsizetype Position, qsizetype Removed, const QString& Added,
