@@ -219,6 +219,8 @@ bool TFileCommands::SaveResult(const QString& Path) {
 void TFileCommands::OpenClick() {
   const QString path = AskOpenPath();
   if (!path.isEmpty()) OpenFile(path);
+  // Back to the text, as after Paste: the opened text is read and edited there.
+  window_->mmWin->setFocus();
 }
 
 void TFileCommands::SaveClick() {

@@ -269,23 +269,32 @@ void TWindowDailyUseTest::clearAndPasteUndo_data() {
                          << "باب";
 }
 
+// Clear and Paste as a typist uses them: the keyboard stays in the text box, Ctrl+Z takes
+// the step back with the caret where it was, and the next letter goes there.
 void TWindowDailyUseTest::clearAndPasteUndo() {
   QFETCH(QString, button);
   QFETCH(QString, after);
   const auto window = NewWindow({"QVtFixtureAnsi"}, true);
   auto* memo = Control<TMemo>(*window, "mmWin");
   auto* result = Control<TResultView>(*window, "lbResult");
-  Type(memo, QStringLiteral("بب"));
+  Type(memo, QStringLiteral("ببتت"));
+  QTest::keyClick(memo, Qt::Key_Right);
+  QTest::keyClick(memo, Qt::Key_Right);
   const std::string before = result->Caption();
   QGuiApplication::clipboard()->setText(QStringLiteral("باب"));
   QTest::mouseClick(Control<QPushButton>(*window, qPrintable(button)), Qt::LeftButton);
   QCOMPARE(memo->Text(), after);
-  memo->setFocus();
-  QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
-  QCOMPARE(memo->Text(), QStringLiteral("بب"));
+  QVERIFY(HasFocus(memo));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(memo->Text(), QStringLiteral("ببتت"));
   QCOMPARE(result->Caption(), before);
-  QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
   QCOMPARE(memo->Text(), after);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+  QVERIFY(!memo->HasSelection());
+  QCOMPARE(memo->CursorPosition(), 2);
+  Type(QApplication::focusWidget(), QStringLiteral("ن"));
+  QCOMPARE(memo->Text(), QStringLiteral("ببنتت"));
 }
 
 void TWindowDailyUseTest::firstStart_data() {
