@@ -69,6 +69,26 @@ std::string_view TResultView::Line(std::size_t Index) const {
   return std::string_view(caption_).substr(start, end - start);
 }
 
+std::size_t TResultView::LineOf(std::size_t Position) const {
+  const auto after = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), Position);
+  return static_cast<std::size_t>(after - lineStarts_.begin()) - 1;
+}
+
+void TResultView::ShowEdit(std::size_t Position, std::size_t Size) {
+  if (!followsEdits_ || lineStarts_.empty()) return;
+  const std::int64_t height = LineHeight();
+  const std::int64_t first = static_cast<std::int64_t>(LineOf(Position)) * height;
+  const std::int64_t last =
+      static_cast<std::int64_t>(LineOf(Position + (Size > 0 ? Size - 1 : 0))) * height + height;
+  QScrollBar* bar = verticalScrollBar();
+  std::int64_t top = bar->value();
+  // The least scrolling that shows the last changed line, then the first, which wins
+  // where they do not fit together.
+  if (last > top + viewport()->height()) top = last - viewport()->height();
+  if (first < top) top = first;
+  bar->setValue(static_cast<int>(std::clamp<std::int64_t>(top, 0, bar->maximum())));
+}
+
 void TResultView::FindLineStarts(std::size_t From, std::size_t To,
                                  std::vector<std::size_t>& Starts) const {
   Starts.push_back(From);
