@@ -275,16 +275,30 @@ void TMemo::EnsureCursorVisible() {
 
 void TMemo::resizeEvent(QResizeEvent* Event) {
   QAbstractScrollArea::resizeEvent(Event);
+  // The reading position is the first visible character, as in Qt's own editor: it stays
+  // at the top, as far into its line as it was, whatever the new wrapping makes of the
+  // lines above it. It is the one the user scrolled to, so that resizing back and forth
+  // does not creep from line start to line start.
+  const qsizetype topLine = std::clamp<qint64>(
+      (verticalScrollBar()->value() - kMargin) / lineHeight_, 0, lines_.Count() - 1);
+  if (readingAt_ < 0 || readingAt_ > text_.size() || lines_.LineOf(readingAt_) != topLine) {
+    readingAt_ = lines_.Start(topLine);
+  }
+  const qint64 topOffset = LineTop(topLine);
   // Keep the cursor's line in view across the new wrapping.
   const qint64 cursorTop = LineTop(lines_.LineOf(cursor_));
   const bool cursorShown = cursorTop >= 0 && cursorTop < viewport()->height();
   // Only a new width wraps the lines anew; a new height changes only the scrolling.
+  const qsizetype reading = readingAt_;
   if (WrapWidth() != wrappedAt_) {
     Relayout();
+    verticalScrollBar()->setValue(static_cast<int>(
+        static_cast<qint64>(lines_.LineOf(reading)) * lineHeight_ + kMargin - topOffset));
   } else {
     UpdateScrollRange();
   }
   if (cursorShown) EnsureCursorVisible();
+  readingAt_ = reading;
 }
 
 void TMemo::changeEvent(QEvent* Event) {
@@ -296,7 +310,10 @@ void TMemo::changeEvent(QEvent* Event) {
   }
 }
 
-void TMemo::scrollContentsBy(int, int) { viewport()->update(); }
+void TMemo::scrollContentsBy(int, int) {
+  readingAt_ = -1;  // scrolled elsewhere: the reading position is taken anew at a resize
+  viewport()->update();
+}
 
 // ---------------------------------------------------------------------------------------
 // Drawing

@@ -167,6 +167,9 @@ class TMemo : public QAbstractScrollArea {
   bool caretShown_ = true;
   bool selecting_ = false;
   qsizetype dropAt_ = -1;
+  // The first visible character where the user last scrolled, which resizing keeps at the
+  // top; -1 once scrolled elsewhere.
+  qsizetype readingAt_ = -1;
 };
 
 }  // namespace zelvar
