@@ -392,7 +392,10 @@ void TMemo::paintEvent(QPaintEvent* Event) {
     }
     layout.draw(&painter, origin, selections);
     if (i == cursorLine && hasFocus() && caretShown_) {
-      layout.drawCursor(&painter, origin, static_cast<int>(cursor_ - start + preedit_.size()), 1);
+      const qreal x = InsideBox(origin.x() + layout.lineAt(0).cursorToX(static_cast<int>(
+                                                 cursor_ - start + preedit_.size())));
+      painter.fillRect(QRectF(x, static_cast<qreal>(LineTop(i)), 1, lineHeight_),
+                       palette().brush(QPalette::Text));
     }
   }
   if (dropAt_ >= 0) {
@@ -420,9 +423,16 @@ QRect TMemo::CharacterRect(qsizetype Position) const {
   return QRectF(left + std::min(x1, x2), top, std::abs(x2 - x1), lineHeight_).toAlignedRect();
 }
 
+qreal TMemo::InsideBox(qreal X) const {
+  // Hanging spaces at a wrap can run past the box's edge; the caret among them stays at the
+  // edge, as in Qt's own editor, instead of going out of sight.
+  return std::clamp<qreal>(X, 1, std::max(1, viewport()->width() - 2));
+}
+
 QRect TMemo::CursorRect() const {
   const qsizetype line = lines_.LineOf(cursor_);
-  return QRect(static_cast<int>(CursorX()) - 1, static_cast<int>(LineTop(line)), 3, lineHeight_);
+  return QRect(static_cast<int>(InsideBox(CursorX())) - 1, static_cast<int>(LineTop(line)), 3,
+               lineHeight_);
 }
 
 qsizetype TMemo::PositionAt(const QPoint& Point) const {

@@ -126,6 +126,8 @@ class TMemo : public QAbstractScrollArea {
   qint64 LineTop(qsizetype Line) const;
   QPointF LineOrigin(qsizetype Line) const;
   QRect CursorRect() const;
+  // X moved inside the box, where the caret is drawn.
+  qreal InsideBox(qreal X) const;
   qreal CursorX() const;
 
   // Where the keys move the cursor.

@@ -33,6 +33,7 @@ class TMemoViewTest : public QObject {
 
  private slots:
   void resizingKeepsTheFirstVisibleCharacter();
+  void caretStaysInsideOnHangingSpaces();
 };
 
 void TMemoViewTest::resizingKeepsTheFirstVisibleCharacter() {
@@ -50,6 +51,22 @@ void TMemoViewTest::resizingKeepsTheFirstVisibleCharacter() {
     memo.resize(width, 200);
     QCOMPARE(memo.CharacterRect(first).top(), top);
   }
+}
+
+void TMemoViewTest::caretStaysInsideOnHangingSpaces() {
+  // A wrapped line that ends in more spaces than the line holds: End puts the caret at
+  // the box's edge, not out of sight, as Qt's own editor does.
+  TMemo memo;
+  memo.resize(300, 150);
+  memo.show();
+  memo.setFocus();
+  memo.SetText(QStringLiteral("كلمة") + QString(150, u' ') + QStringLiteral("أخرى"));
+  QCOMPARE(memo.LineCount(), 2);
+  QTest::keyClick(&memo, Qt::Key_End);
+  QCOMPARE(memo.CursorLine(), 0);
+  const QRect caret = memo.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+  QVERIFY2(memo.viewport()->geometry().contains(caret.center()),
+           qPrintable(QStringLiteral("caret at %1").arg(caret.center().x())));
 }
 
 QTEST_MAIN(TMemoViewTest)
