@@ -66,7 +66,7 @@ QString Translated(const char* Text) {
 
 TMemo::TMemo(QWidget* Parent)
     : QAbstractScrollArea(Parent),
-      lines_([this](QStringView Run) { return widths_->Width(Run); },
+      lines_([this](QStringView Run, qreal At) { return widths_->Width(Run, At); },
              [this](QStringView Run, qreal Room) { return widths_->Fit(Run, Room); }) {
   setAttribute(Qt::WA_InputMethodEnabled);
   setFocusPolicy(Qt::StrongFocus);
@@ -344,6 +344,7 @@ QTextLayout& TMemo::LayoutOf(qsizetype Line) const {
   option.setTextDirection(Qt::RightToLeft);
   option.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
   option.setWrapMode(QTextOption::NoWrap);
+  option.setTabStopDistance(kTabStop);
   layout->setTextOption(option);
   layout->setCacheEnabled(true);
   layout->beginLayout();

@@ -34,6 +34,7 @@ class TMemoViewTest : public QObject {
  private slots:
   void resizingKeepsTheFirstVisibleCharacter();
   void caretStaysInsideOnHangingSpaces();
+  void tabsWrapAsTheyAreDrawn();
 };
 
 void TMemoViewTest::resizingKeepsTheFirstVisibleCharacter() {
@@ -67,6 +68,32 @@ void TMemoViewTest::caretStaysInsideOnHangingSpaces() {
   const QRect caret = memo.inputMethodQuery(Qt::ImCursorRectangle).toRect();
   QVERIFY2(memo.viewport()->geometry().contains(caret.center()),
            qPrintable(QStringLiteral("caret at %1").arg(caret.center().x())));
+}
+
+void TMemoViewTest::tabsWrapAsTheyAreDrawn() {
+  // A TAB reaches the next tab stop, 80 px apart from the line's start, in the wrapping as
+  // in the drawing: words that fit between the stops as drawn stay on the line.
+  TMemo memo;
+  memo.resize(520, 400);
+  memo.show();
+  const QString word = QStringLiteral("مستعمرة");
+  QString text;
+  for (int i = 0; i < 40; ++i) text += word + u'\t';
+  memo.SetText(text);
+  const qreal room = memo.viewport()->width() - 8;
+  const qreal wide = QFontMetricsF(memo.font()).horizontalAdvance(word);
+  QVERIFY(wide < 80);
+  const int fits = static_cast<int>(std::floor((room - wide) / 80)) + 1;
+  QVERIFY(fits >= 3);
+  QCOMPARE(memo.LineText(0).count(u'\t'), fits);
+  // As drawn: the n-th word starts n - 1 stops from the right, and the line's last word
+  // lies inside the box.
+  for (int i = 0; i < fits; ++i) {
+    const QRect start = memo.CharacterRect(i * (word.size() + 1));
+    QVERIFY2(std::abs(start.right() - (memo.viewport()->width() - 4 - i * 80)) <= 2,
+             qPrintable(QStringLiteral("word %1 at %2").arg(i).arg(start.right())));
+  }
+  QVERIFY(memo.CharacterRect(fits * (word.size() + 1) - 2).left() >= 0);
 }
 
 QTEST_MAIN(TMemoViewTest)
