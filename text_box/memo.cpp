@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -390,6 +391,7 @@ void TMemo::paintEvent(QPaintEvent* Event) {
       range.length = static_cast<int>(std::min(SelectionEnd(), end) - start) - range.start;
       range.format = selected;
       if (range.length > 0) selections << range;
+      DrawSelectedEnds(painter, i, selected.background());
     }
     layout.draw(&painter, origin, selections);
     if (i == cursorLine && hasFocus() && caretShown_) {
@@ -403,6 +405,37 @@ void TMemo::paintEvent(QPaintEvent* Event) {
     const qsizetype line = lines_.LineOf(dropAt_);
     LayoutOf(line).drawCursor(&painter, LineOrigin(line),
                               static_cast<int>(dropAt_ - lines_.Start(line)), 2);
+  }
+}
+
+void TMemo::DrawSelectedEnds(QPainter& Painter, qsizetype Line, const QBrush& Highlight) const {
+  // What Copy takes past a line's glyphs is shown too, as in Qt's own editor: the spaces
+  // that hang at a wrap, which may run past the box's edge, and a paragraph's end (an
+  // empty line's too), a space wide. The paragraphs run right to left: both lie at the
+  // line's left end.
+  const qsizetype start = lines_.Start(Line);
+  const qsizetype end = lines_.End(text_, Line);
+  const QTextLine drawn = LayoutOf(Line).lineAt(0);
+  const qreal left = LineOrigin(Line).x();
+  const auto top = static_cast<qreal>(LineTop(Line));
+  const auto xAt = [&](qsizetype Position) {
+    return InsideBox(left + drawn.cursorToX(static_cast<int>(Position - start)));
+  };
+  qsizetype hanging = end;
+  while (hanging > start && IsBreakSpace(text_[hanging - 1])) --hanging;
+  const qsizetype from = std::max(SelectionStart(), hanging);
+  const qsizetype to = std::min(SelectionEnd(), end);
+  if (from < to) {
+    const qreal x1 = xAt(from);
+    const qreal x2 = xAt(to);
+    Painter.fillRect(QRectF(std::min(x1, x2), top, std::abs(x2 - x1), lineHeight_), Highlight);
+  }
+  const bool endsParagraph = end < text_.size() && text_[end] == u'\n';
+  if (endsParagraph && SelectionStart() <= end && SelectionEnd() > end) {
+    const qreal space = QFontMetricsF(font()).horizontalAdvance(u' ');
+    const qreal x = xAt(end);
+    Painter.fillRect(QRectF(std::max<qreal>(0, x - space), top, std::min(x, space), lineHeight_),
+                     Highlight);
   }
 }
 

@@ -14,7 +14,9 @@
 #include "memo_lines.h"
 #include "memo_undo.h"
 
+class QBrush;
 class QMenu;
+class QPainter;
 class QMimeData;
 class QTextLayout;
 
@@ -126,6 +128,8 @@ class TMemo : public QAbstractScrollArea {
   qint64 LineTop(qsizetype Line) const;
   QPointF LineOrigin(qsizetype Line) const;
   QRect CursorRect() const;
+  // The selection's part past a line's glyphs: hanging spaces and a paragraph's end.
+  void DrawSelectedEnds(QPainter& Painter, qsizetype Line, const QBrush& Highlight) const;
   // X moved inside the box, where the caret is drawn.
   qreal InsideBox(qreal X) const;
   qreal CursorX() const;

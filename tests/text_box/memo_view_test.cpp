@@ -26,6 +26,17 @@ QString NumberedText(int Words) {
   return text;
 }
 
+// Whether Image holds a pixel of Colour in Area.
+bool Shows(const QImage& Image, const QRect& Area, const QColor& Colour) {
+  const QRect inside = Area.intersected(Image.rect());
+  for (int y = inside.top(); y <= inside.bottom(); ++y) {
+    for (int x = inside.left(); x <= inside.right(); ++x) {
+      if (Image.pixelColor(x, y) == Colour) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 class TMemoViewTest : public QObject {
@@ -35,6 +46,7 @@ class TMemoViewTest : public QObject {
   void resizingKeepsTheFirstVisibleCharacter();
   void caretStaysInsideOnHangingSpaces();
   void tabsWrapAsTheyAreDrawn();
+  void selectionShowsWhatCopyTakes();
 };
 
 void TMemoViewTest::resizingKeepsTheFirstVisibleCharacter() {
@@ -94,6 +106,37 @@ void TMemoViewTest::tabsWrapAsTheyAreDrawn() {
              qPrintable(QStringLiteral("word %1 at %2").arg(i).arg(start.right())));
   }
   QVERIFY(memo.CharacterRect(fits * (word.size() + 1) - 2).left() >= 0);
+}
+
+void TMemoViewTest::selectionShowsWhatCopyTakes() {
+  // Selected empty lines, paragraph ends and the hanging spaces of a wrapped line are all
+  // taken by Copy; the highlight shows each of them.
+  TMemo memo;
+  memo.resize(300, 200);
+  QPalette palette = memo.palette();
+  const QColor highlight(255, 0, 0);
+  palette.setColor(QPalette::Highlight, highlight);
+  palette.setColor(QPalette::HighlightedText, Qt::white);
+  memo.setPalette(palette);
+  memo.show();
+  // Line 0: a word and its hanging spaces, wrapped before a word wider than the box;
+  // then the rest of that word, a paragraph end, an empty line and a last word.
+  const QString spaces(12, u' ');
+  memo.SetText(QStringLiteral("كلمة") + spaces + QString(120, u'ب') + QStringLiteral("\n\nأخرى"));
+  QVERIFY(memo.LineCount() >= 4);
+  QCOMPARE(memo.LineText(0), QStringLiteral("كلمة") + spaces);
+  memo.SelectAll();
+  const QImage image = memo.viewport()->grab().toImage();
+  const QRect word = memo.CharacterRect(3);  // the first word's last letter, at its left
+  const qsizetype beforeEmpty = memo.Text().indexOf(u'\n');
+  const QRect paragraphEnd = memo.CharacterRect(beforeEmpty - 1);
+  const QRect empty = memo.CharacterRect(beforeEmpty + 1);
+  QVERIFY2(Shows(image, QRect(word.left() - 20, word.center().y(), 16, 1), highlight),
+           "the hanging spaces");
+  QVERIFY2(Shows(image, QRect(paragraphEnd.left() - 4, paragraphEnd.center().y(), 3, 1), highlight),
+           "the paragraph's end");
+  QVERIFY2(Shows(image, QRect(0, empty.center().y(), image.width(), 1), highlight),
+           "the empty line");
 }
 
 QTEST_MAIN(TMemoViewTest)
