@@ -831,7 +831,12 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent* Event) {
 void TMemo::contextMenuEvent(QContextMenuEvent* Event) {
   QMenu* menu = CreateContextMenu();
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  menu->popup(Event->globalPos());
+  // From the keyboard (the Menu key, Shift+F10) the menu opens below the caret, where the
+  // user is looking, not at a point the event makes up.
+  const QPoint at = Event->reason() == QContextMenuEvent::Keyboard
+                        ? viewport()->mapToGlobal(CursorRect().bottomLeft() + QPoint(1, 0))
+                        : Event->globalPos();
+  menu->popup(at);
 }
 
 QMenu* TMemo::CreateContextMenu() {

@@ -47,6 +47,7 @@ class TMemoViewTest : public QObject {
   void caretStaysInsideOnHangingSpaces();
   void tabsWrapAsTheyAreDrawn();
   void selectionShowsWhatCopyTakes();
+  void menuKeyOpensAtTheCaret();
 };
 
 void TMemoViewTest::resizingKeepsTheFirstVisibleCharacter() {
@@ -137,6 +138,34 @@ void TMemoViewTest::selectionShowsWhatCopyTakes() {
            "the paragraph's end");
   QVERIFY2(Shows(image, QRect(0, empty.center().y(), image.width(), 1), highlight),
            "the empty line");
+}
+
+void TMemoViewTest::menuKeyOpensAtTheCaret() {
+  TMemo memo;
+  memo.resize(400, 300);
+  memo.show();
+  memo.setFocus();
+  memo.SetText(NumberedText(100));
+  memo.SetCursorPosition(3);
+  // The Menu key (or Shift+F10) asks for the menu without a point of its own.
+  const QPoint centre = memo.rect().center();
+  QContextMenuEvent event(QContextMenuEvent::Keyboard, centre, memo.mapToGlobal(centre));
+  QApplication::sendEvent(&memo, &event);
+  auto* menu = memo.findChild<QMenu*>();
+  QVERIFY(menu != nullptr);
+  QTRY_VERIFY(menu->isVisible());
+  const QRect caret = memo.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+  const QPoint below = memo.mapToGlobal(caret.bottomLeft());
+  const QRect opened = menu->geometry();
+  QVERIFY2(
+      std::abs(opened.top() - below.y()) <= 2 &&
+          std::min(std::abs(opened.left() - below.x()), std::abs(opened.right() - below.x())) <= 4,
+      qPrintable(QStringLiteral("menu at %1,%2, caret at %3,%4")
+                     .arg(opened.left())
+                     .arg(opened.top())
+                     .arg(below.x())
+                     .arg(below.y())));
+  menu->close();
 }
 
 QTEST_MAIN(TMemoViewTest)
