@@ -494,6 +494,14 @@ void TMemo::timerEvent(QTimerEvent* Event) {
     tripleClick_.stop();
     return;
   }
+  if (Event->timerId() == autoScroll_.timerId()) {
+    if (selecting_) {
+      SelectToPointer();
+    } else {
+      autoScroll_.stop();
+    }
+    return;
+  }
   if (Event->timerId() != blink_.timerId()) {
     QAbstractScrollArea::timerEvent(Event);
     return;
@@ -803,16 +811,30 @@ void TMemo::mousePressEvent(QMouseEvent* Event) {
 
 void TMemo::mouseMoveEvent(QMouseEvent* Event) {
   if (!selecting_ || !(Event->buttons() & Qt::LeftButton)) return;
-  const QPoint at = Event->position().toPoint();
-  // Dragged above or below the box: the text scrolls under the pointer.
-  QScrollBar* bar = verticalScrollBar();
-  if (at.y() < 0) bar->setValue(bar->value() - lineHeight_);
-  if (at.y() > viewport()->height()) bar->setValue(bar->value() + lineHeight_);
-  MoveCursor(PositionAt(at), true);
+  dragAt_ = Event->position().toPoint();
+  SelectToPointer();
+}
+
+void TMemo::SelectToPointer() {
+  // Above or below the box, the selection takes the line just past the edge, which scrolls
+  // it into view; the timer does so again while the pointer stays out there, the sooner
+  // the further out it is, as in Qt's own editor.
+  const int height = viewport()->height();
+  const int beyond = dragAt_.y() < 0 ? -dragAt_.y() : dragAt_.y() - height;
+  if (beyond <= 0) {
+    autoScroll_.stop();
+    MoveCursor(PositionAt(dragAt_), true);
+    return;
+  }
+  MoveCursor(PositionAt(QPoint(dragAt_.x(), dragAt_.y() < 0 ? -1 : height + 1)), true);
+  const int distance = std::max(7, beyond);
+  autoScroll_.start(std::max(1, 4900 / (distance * distance)), this);
 }
 
 void TMemo::mouseReleaseEvent(QMouseEvent* Event) {
-  if (Event->button() == Qt::LeftButton) selecting_ = false;
+  if (Event->button() != Qt::LeftButton) return;
+  selecting_ = false;
+  autoScroll_.stop();
 }
 
 void TMemo::mouseDoubleClickEvent(QMouseEvent* Event) {

@@ -151,6 +151,8 @@ class TMemo : public QAbstractScrollArea {
   std::function<void()> EditCommand(const QKeyEvent* Event);
   void MoveCursor(qsizetype Position, bool KeepAnchor, bool KeepGoalX = false);
   void SelectionToPrimary() const;
+  // Extends the selection to the pointer of a drag, scrolling past the box's edge.
+  void SelectToPointer();
   void RestartBlink();
 
   QString text_;
@@ -169,6 +171,8 @@ class TMemo : public QAbstractScrollArea {
   mutable std::unordered_map<qsizetype, std::unique_ptr<QTextLayout>> layouts_;
   QBasicTimer blink_;
   QBasicTimer tripleClick_;  // a press while it runs, after a double click, takes the paragraph
+  QBasicTimer autoScroll_;   // runs while a drag selection's pointer is above or below the box
+  QPoint dragAt_;            // where that pointer last was, in the viewport
   QPoint doubleClickedAt_;
   bool caretShown_ = true;
   bool selecting_ = false;

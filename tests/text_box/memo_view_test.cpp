@@ -37,6 +37,11 @@ bool Shows(const QImage& Image, const QRect& Area, const QColor& Colour) {
   return false;
 }
 
+void SendMouse(QWidget* Target, QEvent::Type Type, const QPoint& At, Qt::MouseButtons Buttons) {
+  QMouseEvent event(Type, At, Target->mapToGlobal(At), Qt::LeftButton, Buttons, Qt::NoModifier);
+  QApplication::sendEvent(Target, &event);
+}
+
 }  // namespace
 
 class TMemoViewTest : public QObject {
@@ -48,6 +53,7 @@ class TMemoViewTest : public QObject {
   void tabsWrapAsTheyAreDrawn();
   void selectionShowsWhatCopyTakes();
   void menuKeyOpensAtTheCaret();
+  void dragPastTheEdgeScrollsOnItsOwn();
 };
 
 void TMemoViewTest::resizingKeepsTheFirstVisibleCharacter() {
@@ -166,6 +172,29 @@ void TMemoViewTest::menuKeyOpensAtTheCaret() {
                      .arg(below.x())
                      .arg(below.y())));
   menu->close();
+}
+
+void TMemoViewTest::dragPastTheEdgeScrollsOnItsOwn() {
+  // Held still below the box, the pointer keeps selecting as the text scrolls under it,
+  // until the button is let go.
+  TMemo memo;
+  memo.resize(300, 150);
+  memo.show();
+  memo.SetText(NumberedText(2000));
+  QWidget* area = memo.viewport();
+  SendMouse(area, QEvent::MouseButtonPress, QPoint(area->width() - 4, 4), Qt::LeftButton);
+  SendMouse(area, QEvent::MouseMove, QPoint(area->width() / 2, area->height() + 40),
+            Qt::LeftButton);
+  const qsizetype reached = memo.SelectionEnd();
+  QTRY_VERIFY(memo.SelectionEnd() > reached + 200);
+  QCOMPARE(memo.SelectionStart(), 0);
+  SendMouse(area, QEvent::MouseButtonRelease, QPoint(area->width() / 2, area->height() + 40),
+            Qt::NoButton);
+  const qsizetype released = memo.SelectionEnd();
+  const int scrolled = memo.verticalScrollBar()->value();
+  QTest::qWait(300);
+  QCOMPARE(memo.SelectionEnd(), released);
+  QCOMPARE(memo.verticalScrollBar()->value(), scrolled);
 }
 
 QTEST_MAIN(TMemoViewTest)
