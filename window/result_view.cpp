@@ -12,6 +12,14 @@
 
 namespace zelvar {
 
+namespace {
+
+// Room between the lines and the view's sides, as the text box keeps: a line's last glyph
+// does not stand against the window's edge.
+constexpr int kMargin = 4;
+
+}  // namespace
+
 TResultView::TResultView(QWidget* Parent) : QAbstractScrollArea(Parent) {
   setFrameShape(QFrame::NoFrame);
   viewport()->setAutoFillBackground(true);
@@ -179,8 +187,8 @@ void TResultView::UpdateScrollRanges() {
   // end, where the lines end, and stays there while the result changes.
   QScrollBar* horizontal = horizontalScrollBar();
   const bool atRightEnd = horizontal->value() == horizontal->maximum();
-  horizontal->setRange(
-      0, static_cast<int>(std::clamp<std::int64_t>(widest_ - area.width(), 0, INT32_MAX)));
+  horizontal->setRange(0, static_cast<int>(std::clamp<std::int64_t>(
+                              widest_ + 2 * kMargin - area.width(), 0, INT32_MAX)));
   horizontal->setPageStep(area.width());
   horizontal->setSingleStep(std::max(1, LineHeight()));
   if (atRightEnd) horizontal->setValue(horizontal->maximum());
@@ -225,7 +233,7 @@ void TResultView::paintEvent(QPaintEvent*) {
     if (lineTop >= areaHeight) break;
     const std::string_view line = Line(i);
     if (line.empty()) continue;
-    const auto x = static_cast<qreal>(areaWidth - qvFont_->TextWidth(line) + fromRight);
+    const auto x = static_cast<qreal>(areaWidth - kMargin - qvFont_->TextWidth(line) + fromRight);
     painter.drawGlyphRun(QPointF(),
                          qvFont_->glyphRun(line, QPointF(x, static_cast<qreal>(lineTop) + ascent)));
   }
