@@ -77,6 +77,9 @@ TMemo::TMemo(QWidget* Parent)
   viewport()->setAcceptDrops(true);
   viewport()->setAutoFillBackground(true);
   viewport()->setBackgroundRole(QPalette::Base);
+  // The band below the view that whole lines leave (FitWholeLines) is the text's ground.
+  setAutoFillBackground(true);
+  setBackgroundRole(QPalette::Base);
   TMemoAccessible::Install();
   SetUpFont();
 }
@@ -241,7 +244,17 @@ void TMemo::SetUpFont() {
   ascent_ = std::ceil(std::max(line.ascent(), metrics.ascent()));
   const qreal descent = std::ceil(std::max(line.descent(), metrics.descent()));
   lineHeight_ = std::max(1, static_cast<int>(ascent_ + descent + std::max(0.0, metrics.leading())));
+  FitWholeLines();
   Relayout();
+}
+
+void TMemo::FitWholeLines() {
+  // The view is a whole number of lines high, so that the bottom line is not cut in half
+  // where the text starts; the height that no line fills is left below it.
+  const int bottom = viewportMargins().bottom();
+  const int room = viewport()->height() + bottom - 2 * kMargin;
+  const int spare = room > lineHeight_ ? room % lineHeight_ : 0;
+  if (spare != bottom) setViewportMargins(0, 0, 0, spare);
 }
 
 qreal TMemo::WrapWidth() const { return std::max(1, viewport()->width() - 2 * kMargin); }
@@ -276,6 +289,7 @@ void TMemo::EnsureCursorVisible() {
 
 void TMemo::resizeEvent(QResizeEvent* Event) {
   QAbstractScrollArea::resizeEvent(Event);
+  FitWholeLines();
   // The reading position is the first visible character, as in Qt's own editor: it stays
   // at the top, as far into its line as it was, whatever the new wrapping makes of the
   // lines above it. It is the one the user scrolled to, so that resizing back and forth

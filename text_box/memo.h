@@ -119,6 +119,7 @@ class TMemo : public QAbstractScrollArea {
 
   // Wrapping, scrolling and drawing.
   void SetUpFont();
+  void FitWholeLines();
   void Relayout();
   qreal WrapWidth() const;
   void UpdateScrollRange();

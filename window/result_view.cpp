@@ -23,6 +23,9 @@ constexpr int kMargin = 4;
 TResultView::TResultView(QWidget* Parent) : QAbstractScrollArea(Parent) {
   setFrameShape(QFrame::NoFrame);
   viewport()->setAutoFillBackground(true);
+  // The band below the view that whole lines leave is the view's own ground.
+  setAutoFillBackground(true);
+  setBackgroundRole(viewport()->backgroundRole());
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   // The lines are placed left to right as measured; only the scroll bars' sides follow
@@ -176,6 +179,12 @@ void TResultView::Relayout(std::size_t Position, std::size_t Removed, std::size_
 }
 
 void TResultView::UpdateScrollRanges() {
+  // The view is a whole number of lines high, so that the bottom line is not cut in half;
+  // the height that no line fills is left below it.
+  const int bottom = viewportMargins().bottom();
+  const int room = viewport()->height() + bottom;
+  const int spare = room > LineHeight() ? room % LineHeight() : 0;
+  if (spare != bottom) setViewportMargins(0, 0, 0, spare);
   const QSize area = viewport()->size();
   const std::int64_t height = static_cast<std::int64_t>(lineStarts_.size()) * LineHeight();
   QScrollBar* vertical = verticalScrollBar();
