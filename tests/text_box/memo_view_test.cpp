@@ -126,9 +126,10 @@ void TMemoViewTest::selectionShowsWhatCopyTakes() {
   palette.setColor(QPalette::HighlightedText, Qt::white);
   memo.setPalette(palette);
   memo.show();
-  // Line 0: a word and its hanging spaces, wrapped before a word wider than the box;
-  // then the rest of that word, a paragraph end, an empty line and a last word.
-  const QString spaces(12, u' ');
+  // Line 0: a word and its hanging spaces, more than the box holds, wrapped before a word
+  // wider than the box; then the rest of that word, a paragraph end, an empty line and a
+  // last word.
+  const QString spaces(150, u' ');
   memo.SetText(QStringLiteral("كلمة") + spaces + QString(120, u'ب') + QStringLiteral("\n\nأخرى"));
   QVERIFY(memo.LineCount() >= 4);
   QCOMPARE(memo.LineText(0), QStringLiteral("كلمة") + spaces);
@@ -139,7 +140,9 @@ void TMemoViewTest::selectionShowsWhatCopyTakes() {
   const QRect paragraphEnd = memo.CharacterRect(beforeEmpty - 1);
   const QRect empty = memo.CharacterRect(beforeEmpty + 1);
   QVERIFY2(Shows(image, QRect(word.left() - 20, word.center().y(), 16, 1), highlight),
-           "the hanging spaces");
+           "the hanging spaces beside the word");
+  QVERIFY2(Shows(image, QRect(1, word.center().y(), 8, 1), highlight),
+           "the hanging spaces at the box's edge");
   QVERIFY2(Shows(image, QRect(paragraphEnd.left() - 4, paragraphEnd.center().y(), 3, 1), highlight),
            "the paragraph's end");
   QVERIFY2(Shows(image, QRect(0, empty.center().y(), image.width(), 1), highlight),
