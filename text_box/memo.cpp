@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -66,7 +67,7 @@ QString Translated(const char* Text) {
 
 TMemo::TMemo(QWidget* Parent)
     : QAbstractScrollArea(Parent),
-      lines_([this](QStringView Run) { return widths_->Width(Run); },
+      lines_([this](QStringView Run, qreal At) { return widths_->Width(Run, At); },
              [this](QStringView Run, qreal Room) { return widths_->Fit(Run, Room); }) {
   setAttribute(Qt::WA_InputMethodEnabled);
   setFocusPolicy(Qt::StrongFocus);
@@ -76,6 +77,9 @@ TMemo::TMemo(QWidget* Parent)
   viewport()->setAcceptDrops(true);
   viewport()->setAutoFillBackground(true);
   viewport()->setBackgroundRole(QPalette::Base);
+  // The band below the view that whole lines leave (FitWholeLines) is the text's ground.
+  setAutoFillBackground(true);
+  setBackgroundRole(QPalette::Base);
   TMemoAccessible::Install();
   SetUpFont();
 }
@@ -95,9 +99,9 @@ void TMemo::SetText(const QString& Text) {
 void TMemo::InsertText(const QString& Text) { ReplaceSelection(Text, TMemoUndo::TKind::Other); }
 
 void TMemo::ReplaceAll(const QString& Text) {
-  anchor_ = 0;
-  cursor_ = text_.size();
-  ReplaceSelection(Text, TMemoUndo::TKind::Other);
+  // Recorded with the cursor and selection as they are, not as a selection of everything:
+  // taking the step back puts the user where they were typing.
+  Replace(0, text_.size(), Text, TMemoUndo::TKind::Other);
 }
 
 void TMemo::Replace(qsizetype Position, qsizetype Removed, const QString& Added,
@@ -240,7 +244,17 @@ void TMemo::SetUpFont() {
   ascent_ = std::ceil(std::max(line.ascent(), metrics.ascent()));
   const qreal descent = std::ceil(std::max(line.descent(), metrics.descent()));
   lineHeight_ = std::max(1, static_cast<int>(ascent_ + descent + std::max(0.0, metrics.leading())));
+  FitWholeLines();
   Relayout();
+}
+
+void TMemo::FitWholeLines() {
+  // The view is a whole number of lines high, so that the bottom line is not cut in half
+  // where the text starts; the height that no line fills is left below it.
+  const int bottom = viewportMargins().bottom();
+  const int room = viewport()->height() + bottom - 2 * kMargin;
+  const int spare = room > lineHeight_ ? room % lineHeight_ : 0;
+  if (spare != bottom) setViewportMargins(0, 0, 0, spare);
 }
 
 qreal TMemo::WrapWidth() const { return std::max(1, viewport()->width() - 2 * kMargin); }
@@ -275,16 +289,31 @@ void TMemo::EnsureCursorVisible() {
 
 void TMemo::resizeEvent(QResizeEvent* Event) {
   QAbstractScrollArea::resizeEvent(Event);
+  FitWholeLines();
+  // The reading position is the first visible character, as in Qt's own editor: it stays
+  // at the top, as far into its line as it was, whatever the new wrapping makes of the
+  // lines above it. It is the one the user scrolled to, so that resizing back and forth
+  // does not creep from line start to line start.
+  const qsizetype topLine = std::clamp<qint64>(
+      (verticalScrollBar()->value() - kMargin) / lineHeight_, 0, lines_.Count() - 1);
+  if (readingAt_ < 0 || readingAt_ > text_.size() || lines_.LineOf(readingAt_) != topLine) {
+    readingAt_ = lines_.Start(topLine);
+  }
+  const qint64 topOffset = LineTop(topLine);
   // Keep the cursor's line in view across the new wrapping.
   const qint64 cursorTop = LineTop(lines_.LineOf(cursor_));
   const bool cursorShown = cursorTop >= 0 && cursorTop < viewport()->height();
   // Only a new width wraps the lines anew; a new height changes only the scrolling.
+  const qsizetype reading = readingAt_;
   if (WrapWidth() != wrappedAt_) {
     Relayout();
+    verticalScrollBar()->setValue(static_cast<int>(
+        static_cast<qint64>(lines_.LineOf(reading)) * lineHeight_ + kMargin - topOffset));
   } else {
     UpdateScrollRange();
   }
   if (cursorShown) EnsureCursorVisible();
+  readingAt_ = reading;
 }
 
 void TMemo::changeEvent(QEvent* Event) {
@@ -296,7 +325,10 @@ void TMemo::changeEvent(QEvent* Event) {
   }
 }
 
-void TMemo::scrollContentsBy(int, int) { viewport()->update(); }
+void TMemo::scrollContentsBy(int, int) {
+  readingAt_ = -1;  // scrolled elsewhere: the reading position is taken anew at a resize
+  viewport()->update();
+}
 
 // ---------------------------------------------------------------------------------------
 // Drawing
@@ -327,6 +359,7 @@ QTextLayout& TMemo::LayoutOf(qsizetype Line) const {
   option.setTextDirection(Qt::RightToLeft);
   option.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
   option.setWrapMode(QTextOption::NoWrap);
+  option.setTabStopDistance(kTabStop);
   layout->setTextOption(option);
   layout->setCacheEnabled(true);
   layout->beginLayout();
@@ -372,16 +405,51 @@ void TMemo::paintEvent(QPaintEvent* Event) {
       range.length = static_cast<int>(std::min(SelectionEnd(), end) - start) - range.start;
       range.format = selected;
       if (range.length > 0) selections << range;
+      DrawSelectedEnds(painter, i, selected.background());
     }
     layout.draw(&painter, origin, selections);
     if (i == cursorLine && hasFocus() && caretShown_) {
-      layout.drawCursor(&painter, origin, static_cast<int>(cursor_ - start + preedit_.size()), 1);
+      const qreal x = InsideBox(origin.x() + layout.lineAt(0).cursorToX(static_cast<int>(
+                                                 cursor_ - start + preedit_.size())));
+      painter.fillRect(QRectF(x, static_cast<qreal>(LineTop(i)), 1, lineHeight_),
+                       palette().brush(QPalette::Text));
     }
   }
   if (dropAt_ >= 0) {
     const qsizetype line = lines_.LineOf(dropAt_);
     LayoutOf(line).drawCursor(&painter, LineOrigin(line),
                               static_cast<int>(dropAt_ - lines_.Start(line)), 2);
+  }
+}
+
+void TMemo::DrawSelectedEnds(QPainter& Painter, qsizetype Line, const QBrush& Highlight) const {
+  // What Copy takes past a line's glyphs is shown too, as in Qt's own editor: the spaces
+  // that hang at a wrap, which may run past the box's edge, and a paragraph's end (an
+  // empty line's too), a space wide. The paragraphs run right to left: both lie at the
+  // line's left end.
+  const qsizetype start = lines_.Start(Line);
+  const qsizetype end = lines_.End(text_, Line);
+  const QTextLine drawn = LayoutOf(Line).lineAt(0);
+  const qreal left = LineOrigin(Line).x();
+  const auto top = static_cast<qreal>(LineTop(Line));
+  const auto xAt = [&](qsizetype Position) {
+    return InsideBox(left + drawn.cursorToX(static_cast<int>(Position - start)));
+  };
+  qsizetype hanging = end;
+  while (hanging > start && IsBreakSpace(text_[hanging - 1])) --hanging;
+  const qsizetype from = std::max(SelectionStart(), hanging);
+  const qsizetype to = std::min(SelectionEnd(), end);
+  if (from < to) {
+    const qreal x1 = xAt(from);
+    const qreal x2 = xAt(to);
+    Painter.fillRect(QRectF(std::min(x1, x2), top, std::abs(x2 - x1), lineHeight_), Highlight);
+  }
+  const bool endsParagraph = end < text_.size() && text_[end] == u'\n';
+  if (endsParagraph && SelectionStart() <= end && SelectionEnd() > end) {
+    const qreal space = QFontMetricsF(font()).horizontalAdvance(u' ');
+    const qreal x = xAt(end);
+    Painter.fillRect(QRectF(std::max<qreal>(0, x - space), top, std::min(x, space), lineHeight_),
+                     Highlight);
   }
 }
 
@@ -403,9 +471,16 @@ QRect TMemo::CharacterRect(qsizetype Position) const {
   return QRectF(left + std::min(x1, x2), top, std::abs(x2 - x1), lineHeight_).toAlignedRect();
 }
 
+qreal TMemo::InsideBox(qreal X) const {
+  // Hanging spaces at a wrap can run past the box's edge; the caret among them stays at the
+  // edge, as in Qt's own editor, instead of going out of sight.
+  return std::clamp<qreal>(X, 1, std::max(1, viewport()->width() - 2));
+}
+
 QRect TMemo::CursorRect() const {
   const qsizetype line = lines_.LineOf(cursor_);
-  return QRect(static_cast<int>(CursorX()) - 1, static_cast<int>(LineTop(line)), 3, lineHeight_);
+  return QRect(static_cast<int>(InsideBox(CursorX())) - 1, static_cast<int>(LineTop(line)), 3,
+               lineHeight_);
 }
 
 qsizetype TMemo::PositionAt(const QPoint& Point) const {
@@ -431,6 +506,14 @@ void TMemo::RestartBlink() {
 void TMemo::timerEvent(QTimerEvent* Event) {
   if (Event->timerId() == tripleClick_.timerId()) {
     tripleClick_.stop();
+    return;
+  }
+  if (Event->timerId() == autoScroll_.timerId()) {
+    if (selecting_) {
+      SelectToPointer();
+    } else {
+      autoScroll_.stop();
+    }
     return;
   }
   if (Event->timerId() != blink_.timerId()) {
@@ -742,16 +825,30 @@ void TMemo::mousePressEvent(QMouseEvent* Event) {
 
 void TMemo::mouseMoveEvent(QMouseEvent* Event) {
   if (!selecting_ || !(Event->buttons() & Qt::LeftButton)) return;
-  const QPoint at = Event->position().toPoint();
-  // Dragged above or below the box: the text scrolls under the pointer.
-  QScrollBar* bar = verticalScrollBar();
-  if (at.y() < 0) bar->setValue(bar->value() - lineHeight_);
-  if (at.y() > viewport()->height()) bar->setValue(bar->value() + lineHeight_);
-  MoveCursor(PositionAt(at), true);
+  dragAt_ = Event->position().toPoint();
+  SelectToPointer();
+}
+
+void TMemo::SelectToPointer() {
+  // Above or below the box, the selection takes the line just past the edge, which scrolls
+  // it into view; the timer does so again while the pointer stays out there, the sooner
+  // the further out it is, as in Qt's own editor.
+  const int height = viewport()->height();
+  const int beyond = dragAt_.y() < 0 ? -dragAt_.y() : dragAt_.y() - height;
+  if (beyond <= 0) {
+    autoScroll_.stop();
+    MoveCursor(PositionAt(dragAt_), true);
+    return;
+  }
+  MoveCursor(PositionAt(QPoint(dragAt_.x(), dragAt_.y() < 0 ? -1 : height + 1)), true);
+  const int distance = std::max(7, beyond);
+  autoScroll_.start(std::max(1, 4900 / (distance * distance)), this);
 }
 
 void TMemo::mouseReleaseEvent(QMouseEvent* Event) {
-  if (Event->button() == Qt::LeftButton) selecting_ = false;
+  if (Event->button() != Qt::LeftButton) return;
+  selecting_ = false;
+  autoScroll_.stop();
 }
 
 void TMemo::mouseDoubleClickEvent(QMouseEvent* Event) {
@@ -770,7 +867,12 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent* Event) {
 void TMemo::contextMenuEvent(QContextMenuEvent* Event) {
   QMenu* menu = CreateContextMenu();
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  menu->popup(Event->globalPos());
+  // From the keyboard (the Menu key, Shift+F10) the menu opens below the caret, where the
+  // user is looking, not at a point the event makes up.
+  const QPoint at = Event->reason() == QContextMenuEvent::Keyboard
+                        ? viewport()->mapToGlobal(CursorRect().bottomLeft() + QPoint(1, 0))
+                        : Event->globalPos();
+  menu->popup(at);
 }
 
 QMenu* TMemo::CreateContextMenu() {

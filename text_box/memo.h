@@ -14,7 +14,9 @@
 #include "memo_lines.h"
 #include "memo_undo.h"
 
+class QBrush;
 class QMenu;
+class QPainter;
 class QMimeData;
 class QTextLayout;
 
@@ -117,6 +119,7 @@ class TMemo : public QAbstractScrollArea {
 
   // Wrapping, scrolling and drawing.
   void SetUpFont();
+  void FitWholeLines();
   void Relayout();
   qreal WrapWidth() const;
   void UpdateScrollRange();
@@ -126,6 +129,10 @@ class TMemo : public QAbstractScrollArea {
   qint64 LineTop(qsizetype Line) const;
   QPointF LineOrigin(qsizetype Line) const;
   QRect CursorRect() const;
+  // The selection's part past a line's glyphs: hanging spaces and a paragraph's end.
+  void DrawSelectedEnds(QPainter& Painter, qsizetype Line, const QBrush& Highlight) const;
+  // X moved inside the box, where the caret is drawn.
+  qreal InsideBox(qreal X) const;
   qreal CursorX() const;
 
   // Where the keys move the cursor.
@@ -145,6 +152,8 @@ class TMemo : public QAbstractScrollArea {
   std::function<void()> EditCommand(const QKeyEvent* Event);
   void MoveCursor(qsizetype Position, bool KeepAnchor, bool KeepGoalX = false);
   void SelectionToPrimary() const;
+  // Extends the selection to the pointer of a drag, scrolling past the box's edge.
+  void SelectToPointer();
   void RestartBlink();
 
   QString text_;
@@ -163,10 +172,15 @@ class TMemo : public QAbstractScrollArea {
   mutable std::unordered_map<qsizetype, std::unique_ptr<QTextLayout>> layouts_;
   QBasicTimer blink_;
   QBasicTimer tripleClick_;  // a press while it runs, after a double click, takes the paragraph
+  QBasicTimer autoScroll_;   // runs while a drag selection's pointer is above or below the box
+  QPoint dragAt_;            // where that pointer last was, in the viewport
   QPoint doubleClickedAt_;
   bool caretShown_ = true;
   bool selecting_ = false;
   qsizetype dropAt_ = -1;
+  // The first visible character where the user last scrolled, which resizing keeps at the
+  // top; -1 once scrolled elsewhere.
+  qsizetype readingAt_ = -1;
 };
 
 }  // namespace zelvar

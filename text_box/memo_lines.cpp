@@ -58,8 +58,8 @@ qsizetype TMemoLines::NextStart(const QString& Text, qsizetype Start) const {
            !IsBreakSpace(text[end])) {
       ++end;
     }
-    const qreal spaces = word > at ? measure_(QStringView(text + at, word - at)) : 0;
-    const qreal width = end > word ? measure_(QStringView(text + word, end - word)) : 0;
+    const qreal spaces = word > at ? measure_(QStringView(text + at, word - at), x) : 0;
+    const qreal width = end > word ? measure_(QStringView(text + word, end - word), x + spaces) : 0;
     if (x + spaces + width <= width_) {
       x += spaces + width;
       at = end;

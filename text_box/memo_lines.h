@@ -14,8 +14,9 @@ namespace zelvar {
 
 class TMemoLines {
  public:
-  /// The width of a run of text that holds no break: a word, or the spaces between two.
-  using TMeasure = std::function<qreal(QStringView)>;
+  /// The width of a run of text that holds no break (a word, or the spaces between two),
+  /// set At pixels from the line's start: a TAB's width depends on where it stands.
+  using TMeasure = std::function<qreal(QStringView Run, qreal At)>;
   /// How much of Run, set on a line Room wide, fits before it must break (at least one
   /// character): for a word wider than the whole line.
   using TFit = std::function<qsizetype(QStringView Run, qreal Room)>;

@@ -2,6 +2,7 @@
 
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
+#include <cmath>
 
 namespace zelvar {
 
@@ -16,7 +17,20 @@ constexpr std::size_t kMostKept = 1 << 16;
 
 TRunWidths::TRunWidths(const QFont& Font) : font_(Font), metrics_(Font) {}
 
-qreal TRunWidths::Width(QStringView Run) {
+qreal TRunWidths::Width(QStringView Run, qreal At) {
+  qreal x = At;
+  for (qsizetype from = 0; from <= Run.size();) {
+    const qsizetype tab = Run.indexOf(u'\t', from);
+    const qsizetype end = tab < 0 ? Run.size() : tab;
+    if (end > from) x += Measured(Run.mid(from, end - from));
+    if (tab < 0) break;
+    x = (std::floor(x / kTabStop) + 1) * kTabStop;
+    from = tab + 1;
+  }
+  return x - At;
+}
+
+qreal TRunWidths::Measured(QStringView Run) {
   if (Run.size() > kLongestKept) return metrics_.horizontalAdvance(Run.toString());
   const std::u16string_view key(reinterpret_cast<const char16_t*>(Run.utf16()),
                                 static_cast<std::size_t>(Run.size()));

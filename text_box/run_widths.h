@@ -11,12 +11,17 @@
 
 namespace zelvar {
 
+/// How far apart the tab stops are, from a line's start: Qt's layout draws a TAB to the
+/// next of them, and the wrapping measures it so.
+inline constexpr qreal kTabStop = 80;
+
 class TRunWidths {
  public:
   explicit TRunWidths(const QFont& Font);
 
-  /// The width of Run set as one piece.
-  qreal Width(QStringView Run);
+  /// The width of Run set as one piece, At pixels from the line's start: a TAB in it
+  /// reaches the next tab stop.
+  qreal Width(QStringView Run, qreal At);
   /// How many characters of Run fit in Room, cut between two clusters; at least one
   /// cluster.
   qsizetype Fit(QStringView Run, qreal Room) const;
@@ -28,6 +33,9 @@ class TRunWidths {
       return std::hash<std::u16string_view>{}(Run);
     }
   };
+
+  // The width of a run without a TAB.
+  qreal Measured(QStringView Run);
 
   QFont font_;
   QFontMetricsF metrics_;

@@ -135,11 +135,20 @@ TFileCommands::TFileCommands(TfrmMain* Window) : QObject(Window), window_(Window
   connect(sbFileOpen, &QPushButton::clicked, actOpen, &QAction::trigger);
   connect(sbResultSave, &QPushButton::clicked, actSave, &QAction::trigger);
 
+  // On at first, so that a keystroke's effect is seen; off for one who reads a passage of
+  // the result while typing elsewhere.
+  actFollowEdits = new QAction(QStringLiteral("متابعة موضع التحرير"), this);
+  actFollowEdits->setCheckable(true);
+  actFollowEdits->setChecked(result->FollowsEdits());
+  connect(actFollowEdits, &QAction::toggled, result, &TResultView::SetFollowsEdits);
+
   result->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(result, &QWidget::customContextMenuRequested, this, [this, result](const QPoint& At) {
     QMenu menu(result);
     menu.addAction(actCopy);
     menu.addAction(actSave);
+    menu.addSeparator();
+    menu.addAction(actFollowEdits);
     menu.exec(result->mapToGlobal(At));
   });
 
@@ -219,6 +228,8 @@ bool TFileCommands::SaveResult(const QString& Path) {
 void TFileCommands::OpenClick() {
   const QString path = AskOpenPath();
   if (!path.isEmpty()) OpenFile(path);
+  // Back to the text, as after Paste: the opened text is read and edited there.
+  window_->mmWin->setFocus();
 }
 
 void TFileCommands::SaveClick() {

@@ -24,6 +24,7 @@ class TFileCommands : public QObject {
   QAction* actOpen;           // Ctrl+O anywhere in the window
   QAction* actSave;           // Ctrl+S anywhere in the window
   QAction* actCopy;           // Ctrl+C while the result has the focus
+  QAction* actFollowEdits;    // in the result's menu: the result shows what an edit changed
 
   /// Puts the text of the file at Path into the input box, replacing what it held as one
   /// step that can be undone; on a failure (also a file that is no text) shows why

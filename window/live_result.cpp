@@ -21,6 +21,8 @@ void ShowConversion(TLiveConversion& Conversion, TResultView& View, QStringView 
         Conversion.Update(units, Change, Font, Width, DoJustify);
     View.ReplaceCaption(change.Position, change.Removed,
                         Conversion.Result(change.Position, change.Added));
+    // An edit of the text is seen where it took effect; a new setting keeps the place.
+    if (Change.Removed > 0 || Change.Added > 0) View.ShowEdit(change.Position, change.Added);
   } catch (...) {
     // The view may not hold the last result: the next update shows the whole text anew.
     Conversion.Forget();

@@ -412,12 +412,18 @@ void TfrmMain::TrackBar1Change() {
   UpdateResult();
 }
 
-// Clear and Paste are steps that Ctrl+Z takes back, as typing is.
-void TfrmMain::sbWinClearClick() { mmWin->ReplaceAll(QString()); }
+// Clear and Paste are steps that Ctrl+Z takes back, as typing is; the keyboard goes back
+// to the text box, so that Ctrl+Z and the next letter reach it, and Space does not press
+// the button again.
+void TfrmMain::sbWinClearClick() {
+  mmWin->ReplaceAll(QString());
+  mmWin->setFocus();
+}
 
 void TfrmMain::sbWinPasteClick() {
   // The text alone is asked for: with no program owning the clipboard there is no data.
   mmWin->ReplaceAll(QGuiApplication::clipboard()->text());
+  mmWin->setFocus();
 }
 
 void TfrmMain::sbResultCopyClick() {

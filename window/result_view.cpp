@@ -12,9 +12,20 @@
 
 namespace zelvar {
 
+namespace {
+
+// Room between the lines and the view's sides, as the text box keeps: a line's last glyph
+// does not stand against the window's edge.
+constexpr int kMargin = 4;
+
+}  // namespace
+
 TResultView::TResultView(QWidget* Parent) : QAbstractScrollArea(Parent) {
   setFrameShape(QFrame::NoFrame);
   viewport()->setAutoFillBackground(true);
+  // The band below the view that whole lines leave is the view's own ground.
+  setAutoFillBackground(true);
+  setBackgroundRole(viewport()->backgroundRole());
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   // The lines are placed left to right as measured; only the scroll bars' sides follow
@@ -67,6 +78,26 @@ std::string_view TResultView::Line(std::size_t Index) const {
   const std::size_t end =
       Index + 1 < lineStarts_.size() ? lineStarts_[Index + 1] - 2 : caption_.size();
   return std::string_view(caption_).substr(start, end - start);
+}
+
+std::size_t TResultView::LineOf(std::size_t Position) const {
+  const auto after = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), Position);
+  return static_cast<std::size_t>(after - lineStarts_.begin()) - 1;
+}
+
+void TResultView::ShowEdit(std::size_t Position, std::size_t Size) {
+  if (!followsEdits_ || lineStarts_.empty()) return;
+  const std::int64_t height = LineHeight();
+  const std::int64_t first = static_cast<std::int64_t>(LineOf(Position)) * height;
+  const std::int64_t last =
+      static_cast<std::int64_t>(LineOf(Position + (Size > 0 ? Size - 1 : 0))) * height + height;
+  QScrollBar* bar = verticalScrollBar();
+  std::int64_t top = bar->value();
+  // The least scrolling that shows the last changed line, then the first, which wins
+  // where they do not fit together.
+  if (last > top + viewport()->height()) top = last - viewport()->height();
+  if (first < top) top = first;
+  bar->setValue(static_cast<int>(std::clamp<std::int64_t>(top, 0, bar->maximum())));
 }
 
 void TResultView::FindLineStarts(std::size_t From, std::size_t To,
@@ -148,6 +179,12 @@ void TResultView::Relayout(std::size_t Position, std::size_t Removed, std::size_
 }
 
 void TResultView::UpdateScrollRanges() {
+  // The view is a whole number of lines high, so that the bottom line is not cut in half;
+  // the height that no line fills is left below it.
+  const int bottom = viewportMargins().bottom();
+  const int room = viewport()->height() + bottom;
+  const int spare = room > LineHeight() ? room % LineHeight() : 0;
+  if (spare != bottom) setViewportMargins(0, 0, 0, spare);
   const QSize area = viewport()->size();
   const std::int64_t height = static_cast<std::int64_t>(lineStarts_.size()) * LineHeight();
   QScrollBar* vertical = verticalScrollBar();
@@ -159,8 +196,8 @@ void TResultView::UpdateScrollRanges() {
   // end, where the lines end, and stays there while the result changes.
   QScrollBar* horizontal = horizontalScrollBar();
   const bool atRightEnd = horizontal->value() == horizontal->maximum();
-  horizontal->setRange(
-      0, static_cast<int>(std::clamp<std::int64_t>(widest_ - area.width(), 0, INT32_MAX)));
+  horizontal->setRange(0, static_cast<int>(std::clamp<std::int64_t>(
+                              widest_ + 2 * kMargin - area.width(), 0, INT32_MAX)));
   horizontal->setPageStep(area.width());
   horizontal->setSingleStep(std::max(1, LineHeight()));
   if (atRightEnd) horizontal->setValue(horizontal->maximum());
@@ -205,7 +242,7 @@ void TResultView::paintEvent(QPaintEvent*) {
     if (lineTop >= areaHeight) break;
     const std::string_view line = Line(i);
     if (line.empty()) continue;
-    const auto x = static_cast<qreal>(areaWidth - qvFont_->TextWidth(line) + fromRight);
+    const auto x = static_cast<qreal>(areaWidth - kMargin - qvFont_->TextWidth(line) + fromRight);
     painter.drawGlyphRun(QPointF(),
                          qvFont_->glyphRun(line, QPointF(x, static_cast<qreal>(lineTop) + ascent)));
   }

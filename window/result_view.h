@@ -39,6 +39,14 @@ class TResultView : public QAbstractScrollArea {
   /// no difference to it; loads the font once more.
   bool TargetsMeasureAlike() const;
 
+  /// Whether the view scrolls to the lines that an edit of the text changed, so that the
+  /// effect of a keystroke is seen (on at first).
+  bool FollowsEdits() const { return followsEdits_; }
+  void SetFollowsEdits(bool Follow) { followsEdits_ = Follow; }
+  /// Where the view follows edits, scrolls the caption's bytes Position to Position + Size,
+  /// which an edit just changed, into view: the first of their lines where not all fit.
+  void ShowEdit(std::size_t Position, std::size_t Size);
+
   /// The height of one line in pixels.
   int LineHeight() const;
   int LineCount() const { return static_cast<int>(lineStarts_.size()); }
@@ -61,6 +69,7 @@ class TResultView : public QAbstractScrollArea {
   void FindLineStarts(std::size_t From, std::size_t To, std::vector<std::size_t>& Starts) const;
   void UpdateScrollRanges();
   std::string_view Line(std::size_t Index) const;
+  std::size_t LineOf(std::size_t Position) const;
 
   std::string caption_;
   QFont font_;
@@ -69,6 +78,7 @@ class TResultView : public QAbstractScrollArea {
   std::vector<std::size_t> lineStarts_;  // offsets into caption_, one per line
   std::vector<std::int64_t> widths_;     // of each line, measured
   std::int64_t widest_ = 0;              // the largest of widths_
+  bool followsEdits_ = true;
 };
 
 }  // namespace zelvar

@@ -16,7 +16,7 @@ namespace {
 // Letters Letter wide, spaces Space wide.
 TMemoLines FakeLines(qreal Letter, qreal Space) {
   return TMemoLines(
-      [=](QStringView Run) {
+      [=](QStringView Run, qreal) {
         qreal width = 0;
         for (QChar c : Run) width += IsBreakSpace(c) ? Space : Letter;
         return width;

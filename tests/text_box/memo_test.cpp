@@ -138,6 +138,20 @@ void TMemoTest::typingUndoesAsOneStep() {
   QCOMPARE(memo.Text(), QStringLiteral("بسم الله الرحمن"));
   memo.SetText(QStringLiteral("ملف"));
   QVERIFY(!memo.IsUndoAvailable());
+  // Replacing everything (Clear, Paste, Open) is taken back to the caret and selection as
+  // they were, not to everything selected, which the next letter would replace.
+  memo.SetText(QStringLiteral("بسم الله"));
+  for (const bool selected : {true, false}) {
+    memo.SetCursorPosition(2);
+    memo.SetCursorPosition(5, selected);
+    memo.ReplaceAll(QString());
+    QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(memo.Text(), QStringLiteral("بسم الله"));
+    QCOMPARE(memo.CursorPosition(), 5);
+    QCOMPARE(memo.SelectedText(), selected ? QStringLiteral("م ا") : QString());
+  }
+  Type(&memo, QStringLiteral("و"));
+  QCOMPARE(memo.Text(), QStringLiteral("بسم اولله"));
 }
 
 void TMemoTest::clipboardKeysAndLineEnds() {

@@ -134,6 +134,7 @@ class TFileCommandsTest : public QObject {
   void openAndSave();
   void openFails_data();
   void openFails();
+  void openIsOneUndoableStep_data();
   void openIsOneUndoableStep();
   void saveFails_data();
   void saveFails();
@@ -351,22 +352,48 @@ void TFileCommandsTest::openFails() {
   QFile::remove(path);
 }
 
-// Opening a file over an hour's typing must not lose it: Ctrl+Z brings it back, with its
-// result, and the steps before stay in the history.
+// Opening or dropping a file over an hour's typing must not lose it: Ctrl+Z brings it
+// back, with its result and the caret where it was, and the steps before stay in the
+// history. After the Open button, the keyboard is back in the text box.
+void TFileCommandsTest::openIsOneUndoableStep_data() {
+  QTest::addColumn<bool>("dropped");
+  QTest::newRow("opened with the button") << false;
+  QTest::newRow("dropped on the text box") << true;
+}
+
 void TFileCommandsTest::openIsOneUndoableStep() {
+  QFETCH(bool, dropped);
   const QString path = dir_.filePath(QStringLiteral("undoable.txt"));
   QVERIFY(Write(path, kText.toUtf8()));
   const auto window = NewWindow();
+  window->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window.get()));
   auto* memo = Control<TMemo>(*window, "mmWin");
   memo->SetText(QStringLiteral("بب"));
+  memo->SetCursorPosition(2);
   memo->InsertText(QStringLiteral("ت"));
+  memo->SetCursorPosition(1);
   const QString typed = memo->Text();
   const std::string typedResult = Control<TResultView>(*window, "lbResult")->Caption();
 
-  QVERIFY(window->Files().OpenFile(path));
-  QCOMPARE(memo->Text(), kText);
-  memo->Undo();
+  if (dropped) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(memo->viewport(), &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(memo->viewport(), &drop);
+    QTRY_COMPARE(memo->Text(), kText);
+  } else {
+    window->Files().AskOpenPath = [&] { return path; };
+    QTest::mouseClick(window->Files().sbFileOpen, Qt::LeftButton);
+    QCOMPARE(memo->Text(), kText);
+    QVERIFY(memo->hasFocus());
+  }
+  QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
   QCOMPARE(memo->Text(), typed);
+  QCOMPARE(memo->CursorPosition(), 1);
+  QVERIFY(!memo->HasSelection());
   QCOMPARE(Hex(Control<TResultView>(*window, "lbResult")->Caption()), Hex(typedResult));
   memo->Redo();
   QCOMPARE(memo->Text(), kText);

@@ -1,5 +1,6 @@
 // The main window as a user drives it: start-up, the font list, typing, the boxes, the
 // track bar, the justify toggle, the clipboard commands and the layout on resize.
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
@@ -7,14 +8,17 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QToolButton>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
 #include "combo_box.h"
 #include "fake_font_sizes.h"
+#include "file_commands.h"
 #include "font_size_combo_box.h"
 #include "handler_guard.h"
 #include "hex.h"
@@ -108,6 +112,7 @@ class TMainWindowTest : public QObject {
   void resultBytes();
   void clearAndPaste_data();
   void clearAndPaste();
+  void resultFollowsTheEdit();
   void copy_data();
   void copy();
   void lineWidth_data();
@@ -503,6 +508,40 @@ void TMainWindowTest::clearAndPaste() {
                     Qt::LeftButton);
   QCOMPARE(Control<TMemo>(*window, "mmWin")->Text(), memo);
   QCOMPARE(Hex(Control<TResultView>(*window, "lbResult")->Caption()), glyphs);
+}
+
+// Typing in the middle of a long text shows the result's line that the keystroke changed;
+// with the option in the result's menu turned off, the result stays where it was read.
+void TMainWindowTest::resultFollowsTheEdit() {
+  const auto window = NewWindow({"QVtFixtureAnsi"});
+  UserEdits(Control<TComboBox>(*window, "cbQVFonts"), QStringLiteral("QVtFixtureAnsi"));
+  auto* memo = Control<TMemo>(*window, "mmWin");
+  auto* result = Control<TResultView>(*window, "lbResult");
+  QString text;
+  for (int i = 0; i < 200; ++i) text += QStringLiteral("ب ت\n");
+  memo->SetText(text);
+  QScrollBar* bar = result->verticalScrollBar();
+  QVERIFY(bar->maximum() > 0);
+  QAction* follow = window->Files().actFollowEdits;
+  QVERIFY(follow->isChecked());
+  for (const bool following : {true, false}) {
+    follow->setChecked(following);
+    bar->setValue(0);
+    memo->SetCursorPosition(4 * 150 + 1);
+    const std::string before = result->Caption();
+    Type(memo, QStringLiteral("ن"));
+    const std::string& after = result->Caption();
+    const auto changed = std::mismatch(before.begin(), before.end(), after.begin()).second;
+    const auto line = std::count(after.begin(), changed, '\n');
+    QVERIFY(line >= 150);
+    if (following) {
+      QVERIFY2(line * result->LineHeight() >= bar->value() &&
+                   (line + 1) * result->LineHeight() <= bar->value() + result->viewport()->height(),
+               qPrintable(QStringLiteral("line %1 at %2").arg(line).arg(bar->value())));
+    } else {
+      QCOMPARE(bar->value(), 0);
+    }
+  }
 }
 
 void TMainWindowTest::copy_data() {

@@ -115,8 +115,9 @@ void TResultViewTest::linesEndAtTheRightEdge() {
     const QByteArray line = lines[i].endsWith('\r') ? lines[i].chopped(1) : lines[i];
     const auto measured = static_cast<int>(view->MeasureFont().TextWidth(line.toStdString()));
     const TInk ink = InkBetween(image, i * lineHeight, (i + 1) * lineHeight);
-    QCOMPARE(ink.Left, FirstInkColumn(view->MeasureFont(), line, viewWidth - measured));
-    QCOMPARE(ink.Right, viewWidth - 2);  // the last box stops a pixel short of its advance
+    QCOMPARE(ink.Left, FirstInkColumn(view->MeasureFont(), line, viewWidth - 4 - measured));
+    // A margin of 4 px, as the text box's; the last box stops a pixel short of its advance.
+    QCOMPARE(ink.Right, viewWidth - 4 - 2);
   }
   // Nothing below the last line: a line too wide for the view is not wrapped.
   QCOMPARE(InkBetween(image, static_cast<int>(lines.size()) * lineHeight, image.height()).Left, -1);
@@ -128,7 +129,7 @@ void TResultViewTest::codesDrawnInTheirOrder() {
   const auto view = NewView(100, 40);
   view->SetCaption("()");
   const QImage image = Render(*view);
-  const int left = 100 - 7 - 12;
+  const int left = 100 - 4 - 7 - 12;
   QCOMPARE(InkHeight(image, left), 4);
   QCOMPARE(InkHeight(image, left + 7), 5);
 }
@@ -154,9 +155,9 @@ void TResultViewTest::scrollsToEveryLine() {
   const int width = view->viewport()->width();
   const int advance = view->MeasureFont().Advances()->at(0x48);
   const int bottom = image.height();
-  QCOMPARE(InkBetween(image, bottom - view->LineHeight(), bottom).Left, width - advance);
+  QCOMPARE(InkBetween(image, bottom - view->LineHeight(), bottom).Left, width - 4 - advance);
   QCOMPARE(InkBetween(image, bottom - 2 * view->LineHeight(), bottom - view->LineHeight()).Left,
-           width - 5 * advance);
+           width - 4 - 5 * advance);
   // A new result keeps the place the user scrolled to, as far as it still reaches.
   view->SetCaption(caption + "\r\n\x48");
   QCOMPARE(bar->value(), 41 * view->LineHeight() - view->viewport()->height());
@@ -170,14 +171,14 @@ void TResultViewTest::scrollsToTheLeftEndOfAWideLine() {
   QScrollBar* bar = view->horizontalScrollBar();
   QTRY_VERIFY(bar->isVisible());  // the mark that the line goes on beyond the view
   const auto measured = static_cast<int>(view->MeasureFont().TextWidth(line.toStdString()));
-  QCOMPARE(bar->maximum(), measured - 60);
-  QCOMPARE(bar->value(), bar->maximum());  // at the right end, where the line ends
+  QCOMPARE(bar->maximum(), measured + 2 * 4 - 60);  // with the margins on both sides
+  QCOMPARE(bar->value(), bar->maximum());           // at the right end, where the line ends
   bar->setValue(0);
   QImage image(view->viewport()->size(), QImage::Format_RGB32);
   image.fill(Qt::white);
   view->viewport()->render(&image);
   QCOMPARE(InkBetween(image, 0, view->LineHeight()).Left,
-           FirstInkColumn(view->MeasureFont(), line, 0));
+           FirstInkColumn(view->MeasureFont(), line, 4));
 }
 
 void TResultViewTest::changedCaptionDrawsAsANewOne() {

@@ -117,6 +117,7 @@ class TWindowDailyUseTest : public QObject {
   void colours();
   void coloursFollowThemeChange();
   void minimumSize();
+  void boxesShowWholeLines();
   void desktopFont_data();
   void desktopFont();
   void captionsFitDesktopFont_data();
@@ -269,23 +270,32 @@ void TWindowDailyUseTest::clearAndPasteUndo_data() {
                          << "باب";
 }
 
+// Clear and Paste as a typist uses them: the keyboard stays in the text box, Ctrl+Z takes
+// the step back with the caret where it was, and the next letter goes there.
 void TWindowDailyUseTest::clearAndPasteUndo() {
   QFETCH(QString, button);
   QFETCH(QString, after);
   const auto window = NewWindow({"QVtFixtureAnsi"}, true);
   auto* memo = Control<TMemo>(*window, "mmWin");
   auto* result = Control<TResultView>(*window, "lbResult");
-  Type(memo, QStringLiteral("بب"));
+  Type(memo, QStringLiteral("ببتت"));
+  QTest::keyClick(memo, Qt::Key_Right);
+  QTest::keyClick(memo, Qt::Key_Right);
   const std::string before = result->Caption();
   QGuiApplication::clipboard()->setText(QStringLiteral("باب"));
   QTest::mouseClick(Control<QPushButton>(*window, qPrintable(button)), Qt::LeftButton);
   QCOMPARE(memo->Text(), after);
-  memo->setFocus();
-  QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
-  QCOMPARE(memo->Text(), QStringLiteral("بب"));
+  QVERIFY(HasFocus(memo));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(memo->Text(), QStringLiteral("ببتت"));
   QCOMPARE(result->Caption(), before);
-  QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
   QCOMPARE(memo->Text(), after);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+  QVERIFY(!memo->HasSelection());
+  QCOMPARE(memo->CursorPosition(), 2);
+  Type(QApplication::focusWidget(), QStringLiteral("ن"));
+  QCOMPARE(memo->Text(), QStringLiteral("ببنتت"));
 }
 
 void TWindowDailyUseTest::firstStart_data() {
@@ -523,6 +533,26 @@ void TWindowDailyUseTest::minimumSize() {
   QVERIFY(Control<TMemo>(*window, "mmWin")->height() >= 40);
   QVERIFY(Control<TResultView>(*window, "lbResult")->height() >=
           Control<TResultView>(*window, "lbResult")->LineHeight());
+}
+
+// Neither the text box nor the result cuts its bottom line in half, at the designed size
+// or any other, with a font of any line height.
+void TWindowDailyUseTest::boxesShowWholeLines() {
+  const auto window = NewWindow({"QVtFixtureAnsi"});
+  auto* memo = Control<TMemo>(*window, "mmWin");
+  auto* result = Control<TResultView>(*window, "lbResult");
+  QString text;
+  for (int i = 0; i < 60; ++i) text += QStringLiteral("ب ت ث\n");
+  memo->SetText(text);
+  for (const QSize& size : {QSize(608, 534), QSize(700, 611), QSize(655, 577)}) {
+    window->resize(size);
+    QTRY_COMPARE(window->size(), size);
+    const QString at = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+    QVERIFY2((memo->viewport()->height() - 8) % memo->LineHeight() == 0, qPrintable(at));
+    QVERIFY2(memo->viewport()->height() >= memo->LineHeight(), qPrintable(at));
+    QVERIFY2(result->viewport()->height() % result->LineHeight() == 0, qPrintable(at));
+    QVERIFY2(result->viewport()->height() >= result->LineHeight(), qPrintable(at));
+  }
 }
 
 void TWindowDailyUseTest::desktopFont_data() {

@@ -1,0 +1,204 @@
+// The text box as a typist sees it: where it scrolls when resized or drag-selected past its
+// edge, where the caret and the context menu appear, how tabs wrap and what the selection
+// highlight covers.
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFontMetricsF>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QtTest>
+#include <cmath>
+
+#include "memo.h"
+
+using namespace zelvar;
+
+namespace {
+
+// Paragraphs of numbered words, so that every line's text is its own.
+QString NumberedText(int Words) {
+  QString text;
+  for (int i = 0; i < Words; ++i) {
+    text += QStringLiteral("كلمة%1").arg(i);
+    text += i % 23 == 22 ? u'\n' : u' ';
+  }
+  return text;
+}
+
+// Whether Image holds a pixel of Colour in Area.
+bool Shows(const QImage& Image, const QRect& Area, const QColor& Colour) {
+  const QRect inside = Area.intersected(Image.rect());
+  for (int y = inside.top(); y <= inside.bottom(); ++y) {
+    for (int x = inside.left(); x <= inside.right(); ++x) {
+      if (Image.pixelColor(x, y) == Colour) return true;
+    }
+  }
+  return false;
+}
+
+void SendMouse(QWidget* Target, QEvent::Type Type, const QPoint& At, Qt::MouseButtons Buttons) {
+  QMouseEvent event(Type, At, Target->mapToGlobal(At), Qt::LeftButton, Buttons, Qt::NoModifier);
+  QApplication::sendEvent(Target, &event);
+}
+
+}  // namespace
+
+class TMemoViewTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void resizingKeepsTheFirstVisibleCharacter();
+  void caretStaysInsideOnHangingSpaces();
+  void tabsWrapAsTheyAreDrawn();
+  void selectionShowsWhatCopyTakes();
+  void menuKeyOpensAtTheCaret();
+  void dragPastTheEdgeScrollsOnItsOwn();
+};
+
+void TMemoViewTest::resizingKeepsTheFirstVisibleCharacter() {
+  TMemo memo;
+  memo.resize(400, 200);
+  memo.show();
+  memo.SetText(NumberedText(3000));
+  QScrollBar* bar = memo.verticalScrollBar();
+  bar->setValue(bar->maximum() / 2 + memo.LineHeight() / 3);
+  const qsizetype first = memo.PositionAt(QPoint(memo.viewport()->width() - 2, 0));
+  const int top = memo.CharacterRect(first).top();
+  QVERIFY(first > 0);
+  QVERIFY(top <= 0);
+  for (const int width : {300, 550, 400, 401}) {
+    memo.resize(width, 200);
+    QCOMPARE(memo.CharacterRect(first).top(), top);
+  }
+}
+
+void TMemoViewTest::caretStaysInsideOnHangingSpaces() {
+  // A wrapped line that ends in more spaces than the line holds: End puts the caret at
+  // the box's edge, not out of sight, as Qt's own editor does.
+  TMemo memo;
+  memo.resize(300, 150);
+  memo.show();
+  memo.setFocus();
+  memo.SetText(QStringLiteral("كلمة") + QString(150, u' ') + QStringLiteral("أخرى"));
+  QCOMPARE(memo.LineCount(), 2);
+  QTest::keyClick(&memo, Qt::Key_End);
+  QCOMPARE(memo.CursorLine(), 0);
+  const QRect caret = memo.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+  QVERIFY2(memo.viewport()->geometry().contains(caret.center()),
+           qPrintable(QStringLiteral("caret at %1").arg(caret.center().x())));
+}
+
+void TMemoViewTest::tabsWrapAsTheyAreDrawn() {
+  // A TAB reaches the next tab stop, 80 px apart from the line's start, in the wrapping as
+  // in the drawing: words that fit between the stops as drawn stay on the line.
+  TMemo memo;
+  memo.resize(520, 400);
+  memo.show();
+  const QString word = QStringLiteral("مستعمرة");
+  QString text;
+  for (int i = 0; i < 40; ++i) text += word + u'\t';
+  memo.SetText(text);
+  const qreal room = memo.viewport()->width() - 8;
+  const qreal wide = QFontMetricsF(memo.font()).horizontalAdvance(word);
+  QVERIFY(wide < 80);
+  const int fits = static_cast<int>(std::floor((room - wide) / 80)) + 1;
+  QVERIFY(fits >= 3);
+  QCOMPARE(memo.LineText(0).count(u'\t'), fits);
+  // As drawn: the n-th word starts n - 1 stops from the right, and the line's last word
+  // lies inside the box.
+  for (int i = 0; i < fits; ++i) {
+    const QRect start = memo.CharacterRect(i * (word.size() + 1));
+    QVERIFY2(std::abs(start.right() - (memo.viewport()->width() - 4 - i * 80)) <= 2,
+             qPrintable(QStringLiteral("word %1 at %2").arg(i).arg(start.right())));
+  }
+  QVERIFY(memo.CharacterRect(fits * (word.size() + 1) - 2).left() >= 0);
+}
+
+void TMemoViewTest::selectionShowsWhatCopyTakes() {
+  // Selected empty lines, paragraph ends and the hanging spaces of a wrapped line are all
+  // taken by Copy; the highlight shows each of them.
+  TMemo memo;
+  memo.resize(300, 200);
+  QPalette palette = memo.palette();
+  const QColor highlight(255, 0, 0);
+  palette.setColor(QPalette::Highlight, highlight);
+  palette.setColor(QPalette::HighlightedText, Qt::white);
+  memo.setPalette(palette);
+  memo.show();
+  // Line 0: a word and its hanging spaces, more than the box holds, wrapped before a word
+  // wider than the box; then the rest of that word, a paragraph end, an empty line and a
+  // last word.
+  const QString spaces(150, u' ');
+  memo.SetText(QStringLiteral("كلمة") + spaces + QString(120, u'ب') + QStringLiteral("\n\nأخرى"));
+  QVERIFY(memo.LineCount() >= 4);
+  QCOMPARE(memo.LineText(0), QStringLiteral("كلمة") + spaces);
+  memo.SelectAll();
+  const QImage image = memo.viewport()->grab().toImage();
+  const QRect word = memo.CharacterRect(3);  // the first word's last letter, at its left
+  const qsizetype beforeEmpty = memo.Text().indexOf(u'\n');
+  const QRect paragraphEnd = memo.CharacterRect(beforeEmpty - 1);
+  const QRect empty = memo.CharacterRect(beforeEmpty + 1);
+  QVERIFY2(Shows(image, QRect(word.left() - 20, word.center().y(), 16, 1), highlight),
+           "the hanging spaces beside the word");
+  QVERIFY2(Shows(image, QRect(1, word.center().y(), 8, 1), highlight),
+           "the hanging spaces at the box's edge");
+  QVERIFY2(Shows(image, QRect(paragraphEnd.left() - 4, paragraphEnd.center().y(), 3, 1), highlight),
+           "the paragraph's end");
+  QVERIFY2(Shows(image, QRect(0, empty.center().y(), image.width(), 1), highlight),
+           "the empty line");
+}
+
+void TMemoViewTest::menuKeyOpensAtTheCaret() {
+  TMemo memo;
+  memo.resize(400, 300);
+  memo.show();
+  memo.setFocus();
+  memo.SetText(NumberedText(100));
+  memo.SetCursorPosition(3);
+  // The Menu key (or Shift+F10) asks for the menu without a point of its own.
+  const QPoint centre = memo.rect().center();
+  QContextMenuEvent event(QContextMenuEvent::Keyboard, centre, memo.mapToGlobal(centre));
+  QApplication::sendEvent(&memo, &event);
+  auto* menu = memo.findChild<QMenu*>();
+  QVERIFY(menu != nullptr);
+  QTRY_VERIFY(menu->isVisible());
+  const QRect caret = memo.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+  const QPoint below = memo.mapToGlobal(caret.bottomLeft());
+  const QRect opened = menu->geometry();
+  QVERIFY2(
+      std::abs(opened.top() - below.y()) <= 2 &&
+          std::min(std::abs(opened.left() - below.x()), std::abs(opened.right() - below.x())) <= 4,
+      qPrintable(QStringLiteral("menu at %1,%2, caret at %3,%4")
+                     .arg(opened.left())
+                     .arg(opened.top())
+                     .arg(below.x())
+                     .arg(below.y())));
+  menu->close();
+}
+
+void TMemoViewTest::dragPastTheEdgeScrollsOnItsOwn() {
+  // Held still below the box, the pointer keeps selecting as the text scrolls under it,
+  // until the button is let go.
+  TMemo memo;
+  memo.resize(300, 150);
+  memo.show();
+  memo.SetText(NumberedText(2000));
+  QWidget* area = memo.viewport();
+  SendMouse(area, QEvent::MouseButtonPress, QPoint(area->width() - 4, 4), Qt::LeftButton);
+  SendMouse(area, QEvent::MouseMove, QPoint(area->width() / 2, area->height() + 40),
+            Qt::LeftButton);
+  const qsizetype reached = memo.SelectionEnd();
+  QTRY_VERIFY(memo.SelectionEnd() > reached + 200);
+  QCOMPARE(memo.SelectionStart(), 0);
+  SendMouse(area, QEvent::MouseButtonRelease, QPoint(area->width() / 2, area->height() + 40),
+            Qt::NoButton);
+  const qsizetype released = memo.SelectionEnd();
+  const int scrolled = memo.verticalScrollBar()->value();
+  QTest::qWait(300);
+  QCOMPARE(memo.SelectionEnd(), released);
+  QCOMPARE(memo.verticalScrollBar()->value(), scrolled);
+}
+
+QTEST_MAIN(TMemoViewTest)
+#include "memo_view_test.moc"
