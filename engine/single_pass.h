@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "zelvar/break_rule.h"
 #include "zelvar/justify.h"
 #include "zelvar/letters.h"
 #include "zelvar/measure.h"
@@ -21,7 +22,8 @@ namespace zelvar {
 
 /// A line start inside a paragraph, where the single pass can be taken up again: from
 /// there on, the lines depend only on the paragraph's bytes from Byte - 1 on, on the code
-/// before the line and on how the line above ended.
+/// before the line and on how the line above ended (and on the settings of the pass that
+/// observed it, the break rule among them, which a later pass must share).
 struct TLineStart {
   std::size_t Byte;       // in the paragraph's text, where the line's first code begins
   std::size_t Horizon;    // no byte from here on had a say in the lines above the line
@@ -33,7 +35,8 @@ struct TLineStart {
 /// Gives exactly what the stages give for a font with these advances, with one array of
 /// one-byte codes and one glyph buffer instead of an array per stage and a string per run.
 void ConvertInSinglePass(std::string_view Text, const TAdvances& Advances, std::int32_t Width,
-                         bool DoJustify, std::string& Result);
+                         bool DoJustify, std::string& Result,
+                         TBreakRule Breaks = TBreakRule::BetweenRuns);
 
 /// The single pass with the text given in pieces, cut anywhere: each line goes out as
 /// soon as it is settled. Besides the current line it holds only the few bytes whose codes
@@ -42,7 +45,8 @@ void ConvertInSinglePass(std::string_view Text, const TAdvances& Advances, std::
 class TSinglePass {
  public:
   /// With Spill, a line of millions of kashidas is handed over in parts (AppendJustifiedLine).
-  TSinglePass(const TAdvances& Advances, std::int32_t Width, bool DoJustify, TSpill Spill = {});
+  TSinglePass(const TAdvances& Advances, std::int32_t Width, bool DoJustify,
+              TBreakRule Breaks = TBreakRule::BetweenRuns, TSpill Spill = {});
   TSinglePass(const TSinglePass&) = delete;
   TSinglePass& operator=(const TSinglePass&) = delete;
   ~TSinglePass();
@@ -53,7 +57,7 @@ class TSinglePass {
   /// before, the pass begins there instead of at the text's beginning: Result holds the
   /// lines above it, and the bytes then added are the text's from From->Byte on, which
   /// follow Before, the text up to there.
-  TSinglePass(const TAdvances& Advances, std::int32_t Width, bool DoJustify,
+  TSinglePass(const TAdvances& Advances, std::int32_t Width, bool DoJustify, TBreakRule Breaks,
               std::vector<TLineStart>& LineStarts, const std::string& Result,
               const std::optional<TLineStart>& From = std::nullopt, std::string_view Before = {});
 
@@ -76,6 +80,7 @@ class TSinglePass {
   TAdvances advances_;
   std::int32_t width_;
   bool doJustify_;
+  bool atSpaces_;  // lines break only at spaces (TBreakRule::AtSpaces)
   TSpill spill_;
   std::unique_ptr<TGlyphs> glyph_;
   std::string pending_;              // bytes not yet shaped, after context_ bytes that were

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "break_rule.h"
 #include "measure.h"
 
 namespace zelvar {
@@ -23,7 +24,8 @@ class TSinglePass;
 class TConvertStream {
  public:
   using TWrite = std::function<void(std::string_view)>;
-  TConvertStream(const TFont& Font, std::int32_t Width, bool DoJustify, TWrite Write);
+  TConvertStream(const TFont& Font, std::int32_t Width, bool DoJustify, TWrite Write,
+                 TBreakRule Breaks = TBreakRule::BetweenRuns);
   TConvertStream(const TConvertStream&) = delete;
   TConvertStream& operator=(const TConvertStream&) = delete;
   ~TConvertStream();
@@ -38,6 +40,7 @@ class TConvertStream {
   const TFont& font_;
   std::int32_t width_;
   bool doJustify_;  // as asked; ConvertText decides what the font allows
+  TBreakRule breaks_;
   TWrite write_;
   std::unique_ptr<TSinglePass> singlePass_;  // null for a font that is not additive
   std::string pending_;  // a font that is not additive: the paragraph not yet ended
@@ -49,6 +52,7 @@ class TConvertStream {
 /// the current line (or paragraph) are held at a time, and the work stays in the cache.
 void ConvertTextInPieces(std::string_view Text, const TFont& Font, std::int32_t Width,
                          bool DoJustify, std::size_t PieceSize,
-                         const std::function<void(std::string_view)>& Write);
+                         const std::function<void(std::string_view)>& Write,
+                         TBreakRule Breaks = TBreakRule::BetweenRuns);
 
 }  // namespace zelvar
