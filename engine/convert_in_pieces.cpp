@@ -15,8 +15,8 @@ TConvertStream::TConvertStream(const TFont& Font, std::int32_t Width, bool DoJus
     : font_(Font), width_(Width), doJustify_(DoJustify), breaks_(Breaks), write_(std::move(Write)) {
   const TRoute route = RouteFor(Font, DoJustify, Breaks);
   if (route.Advances != nullptr) {
-    singlePass_ = std::make_unique<TSinglePass>(*route.Advances, Width, route.Justify,
-                                                route.Breaks, [this](std::string& out) {
+    singlePass_ = std::make_unique<TSinglePass>(*route.Advances, Width, route.Justify, route.Breaks,
+                                                [this](std::string& out) {
                                                   write_(out);
                                                   out.clear();
                                                 });

@@ -97,8 +97,8 @@ struct Tables {
       const unsigned kindAtSpaces = atSpaces == kWord     ? unsigned{kArabicRun}
                                     : atSpaces == kSpaces ? unsigned{kOtherRun}
                                                           : unsigned{atSpaces};
-      infoAtSpaces[i] = static_cast<std::uint8_t>((info[i] & ~kKindMask) |
-                                                  kindAtSpaces << kKindShift);
+      infoAtSpaces[i] =
+          static_cast<std::uint8_t>((info[i] & ~kKindMask) | kindAtSpaces << kKindShift);
       forms[i] = {ContextualForm(l, false, false), ContextualForm(l, true, false),
                   ContextualForm(l, false, true), ContextualForm(l, true, true)};
       length[i] = c == UnknownCode ? 1 : static_cast<std::uint8_t>(l.Key.Size);

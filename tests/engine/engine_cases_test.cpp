@@ -249,11 +249,11 @@ TEST_P(EngineCase, Converts) {
   // paragraph by paragraph.
   std::string inPieces, paragraphs;
   ConvertTextInPieces(
-      c.Input, additive, c.Width, c.Justify, 1,
-      [&](std::string_view piece) { inPieces += piece; }, c.Breaks);
+      c.Input, additive, c.Width, c.Justify, 1, [&](std::string_view piece) { inPieces += piece; },
+      c.Breaks);
   ConvertTextInPieces(
-      c.Input, literal, c.Width, c.Justify, 1,
-      [&](std::string_view piece) { paragraphs += piece; }, c.Breaks);
+      c.Input, literal, c.Width, c.Justify, 1, [&](std::string_view piece) { paragraphs += piece; },
+      c.Breaks);
   // Cut in two at every byte, as the input's chunks end anywhere in a long paragraph.
   std::string cutFailure;
   for (std::size_t cut = 1; cut < c.Input.size() && cutFailure.empty(); ++cut) {

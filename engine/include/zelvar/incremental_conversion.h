@@ -69,8 +69,7 @@ class TIncrementalConversion {
   // at, and the old paragraph whose line starts it may join again.
   struct TResume;
 
-  bool SameSettings(const TFont& Font, std::int32_t Width, bool DoJustify,
-                    TBreakRule Breaks) const;
+  bool SameSettings(const TFont& Font, std::int32_t Width, bool DoJustify, TBreakRule Breaks) const;
   void Settle(const TFont& Font, std::int32_t Width, bool DoJustify, TBreakRule Breaks);
   void ConvertAll();
   void ConvertParagraph(std::string_view Text, std::vector<TParagraph>& Out);
