@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "qv_families.h"
+#include "zelvar/break_rule.h"
 
 namespace zelvar {
 
@@ -19,6 +20,7 @@ struct TCliOptions {
   int Dpi = 96;  // the resolution that makes points pixels
   std::int32_t Width = 352;
   bool Justify = true;
+  TBreakRule Breaks = TBreakRule::BetweenRuns;
   TInputEncoding Encoding = TInputEncoding::Utf8;
   TOutputKind Output = TOutputKind::Bytes;
   std::string OutputFile;  // empty: standard output

@@ -182,7 +182,7 @@ int RunConvertCommand(const TCliOptions& options, std::FILE* in, std::FILE* out,
   };
   // Chunks end where the text may be cut, and the stream settles each line once the text
   // that decides it has come: what it writes is exactly the whole text's conversion.
-  TConvertStream stream(*font, options.Width, options.Justify, write);
+  TConvertStream stream(*font, options.Width, options.Justify, write, options.Breaks);
   std::size_t unknown = 0;
   std::size_t dropped = 0;
   std::string whole;  // for the trace, which shows the conversion of the whole text
@@ -246,13 +246,15 @@ int RunConvertCommand(const TCliOptions& options, std::FILE* in, std::FILE* out,
   if (options.Trace) {
     std::string result;
     TConversionStages stages;
-    ConvertText(whole, *font, options.Width, options.Justify, result, &stages);
+    ConvertText(whole, *font, options.Width, options.Justify, result, &stages, options.Breaks);
     std::fputs(
         ("== font: " + font->familyName() + ", " + std::to_string(font->pixelSize()) + " px\n")
             .c_str(),
         err);
-    std::fputs(FormatTrace(whole, stages, result, *font, {options.Width, options.Justify}).c_str(),
-               err);
+    std::fputs(
+        FormatTrace(whole, stages, result, *font, {options.Width, options.Justify, options.Breaks})
+            .c_str(),
+        err);
     write(result);
   } else {
     stream.Finish();

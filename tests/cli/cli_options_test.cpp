@@ -21,7 +21,13 @@ TEST(ParseCliOptions, ReadsValuesFilesAndFlags) {
     EXPECT_TRUE(c.Options.Justify);
     EXPECT_EQ(c.Options.Encoding, TInputEncoding::Utf8);
     EXPECT_EQ(c.Options.Output, TOutputKind::Bytes);
+    EXPECT_EQ(c.Options.Breaks, zelvar::TBreakRule::BetweenRuns);
     EXPECT_EQ(c.Options.InputFile, "");
+  }
+  {
+    const TCliCommand c = ParseCliOptions({"--break-at-spaces", "in.txt"});
+    ASSERT_EQ(c.Action, TAction::Convert) << c.Error;
+    EXPECT_EQ(c.Options.Breaks, zelvar::TBreakRule::AtSpaces);
   }
   {
     // A negative width is the option's value, not an option of its own.
