@@ -27,7 +27,7 @@ TLiveConversion& TLiveConversion::Of(QObject* Owner) {
 }
 
 void TLiveConversion::ConvertChange(const QString& Text, const TFont& Font, std::int32_t Width,
-                                    bool DoJustify) {
+                                    bool DoJustify, TBreakRule Breaks) {
   TIncrementalInput::TByteEdit edit = decoder_.Edit(Units(text_), Units(Text));
   // The units decoded again reach from one cut point to another, around the change: only
   // the bytes that differ go to the conversion, which starts again from the lines before
@@ -45,20 +45,21 @@ void TLiveConversion::ConvertChange(const QString& Text, const TFont& Font, std:
     ++end;
   }
   conversion_.Edit(edit.Position + start, old.size() - start - end,
-                   added.substr(start, added.size() - start - end), Font, Width, DoJustify);
+                   added.substr(start, added.size() - start - end), Font, Width, DoJustify, Breaks);
 }
 
 const TIncrementalConversion::TChange& TLiveConversion::Update(const QString& Text,
                                                                const TFont& Font,
-                                                               std::int32_t Width, bool DoJustify) {
+                                                               std::int32_t Width, bool DoJustify,
+                                                               TBreakRule Breaks) {
   if (!started_) {
     TInputText input = decoder_.Reset(Units(Text));
     conversion_ = TIncrementalConversion();
-    conversion_.Convert(input.Text, Font, Width, DoJustify);
+    conversion_.Convert(input.Text, Font, Width, DoJustify, Breaks);
     started_ = true;
   } else {
     try {
-      ConvertChange(Text, Font, Width, DoJustify);
+      ConvertChange(Text, Font, Width, DoJustify, Breaks);
     } catch (...) {
       // Out of memory half-way, the kept state may not fit together: the next update
       // starts from the whole text.
@@ -73,8 +74,8 @@ const TIncrementalConversion::TChange& TLiveConversion::Update(const QString& Te
 }
 
 std::string TLiveConversion::Convert(const QString& Text, const TFont& Font, std::int32_t Width,
-                                     bool DoJustify) {
-  Update(Text, Font, Width, DoJustify);
+                                     bool DoJustify, TBreakRule Breaks) {
+  Update(Text, Font, Width, DoJustify, Breaks);
   return conversion_.Result();
 }
 

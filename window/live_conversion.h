@@ -22,13 +22,15 @@ class TLiveConversion : public QObject {
   static TLiveConversion& Of(QObject* Owner);
 
   /// ConvertText's result for the text, as the engine reads it.
-  std::string Convert(const QString& Text, const TFont& Font, std::int32_t Width, bool DoJustify);
+  std::string Convert(const QString& Text, const TFont& Font, std::int32_t Width, bool DoJustify,
+                      TBreakRule Breaks = TBreakRule::BetweenRuns);
   /// The same conversion without making the whole result: what changed in it since the
   /// last call. Result() then holds the result; a view that holds the last one updates it
   /// with TResultView::ReplaceCaption(Change.Position, Change.Removed, Result(Change.Position,
   /// Change.Added)). Font must outlive the next call.
   const TIncrementalConversion::TChange& Update(const QString& Text, const TFont& Font,
-                                                std::int32_t Width, bool DoJustify);
+                                                std::int32_t Width, bool DoJustify,
+                                                TBreakRule Breaks = TBreakRule::BetweenRuns);
   /// Size bytes of the result from From on, or all of it.
   std::string Result(std::size_t From, std::size_t Size) const {
     return conversion_.Result(From, Size);
@@ -41,7 +43,8 @@ class TLiveConversion : public QObject {
   const TIncrementalConversion& Conversion() const { return conversion_; }
 
  private:
-  void ConvertChange(const QString& Text, const TFont& Font, std::int32_t Width, bool DoJustify);
+  void ConvertChange(const QString& Text, const TFont& Font, std::int32_t Width, bool DoJustify,
+                     TBreakRule Breaks);
 
   QString text_;  // the text last converted, shared with the caller's copy
   bool started_ = false;

@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QFontInfo>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "break_setting.h"
 #include "caption_room.h"
 #include "colours.h"
 #include "combo_box.h"
@@ -189,6 +191,11 @@ void TfrmMain::CreateControls() {
   sbDoJustify->setCheckable(true);
   sbDoJustify->setChecked(true);
   sbDoJustify->setAutoRaise(true);
+  cbBreakAtSpaces = new QCheckBox(QStringLiteral("فصل الأسطر عند المسافات فقط"), Panel1);
+  cbBreakAtSpaces->setObjectName(QStringLiteral("cbBreakAtSpaces"));
+  cbBreakAtSpaces->setGeometry(120, 37, 192, 23);
+  cbBreakAtSpaces->setFocusPolicy(Qt::StrongFocus);
+  cbBreakAtSpaces->setChecked(StoredBreakRule() == TBreakRule::AtSpaces);
   Label4 = NewLabel(Panel1, "Label4", QRect(542, 8, 19, 29), QStringLiteral("2."), step);
   Label5 = NewLabel(
       Panel1, "Label5", QRect(151, 16, 386, 16),
@@ -201,9 +208,10 @@ void TfrmMain::CreateControls() {
   FontSizeComboBox1 = new TFontSizeComboBox(Panel1, services_.Sizes);
   FontSizeComboBox1->setObjectName(QStringLiteral("FontSizeComboBox1"));
   FontSizeComboBox1->setGeometry(345, 38, 50, 21);
-  for (QWidget* child : {static_cast<QWidget*>(sbDoJustify), static_cast<QWidget*>(Label4),
-                         static_cast<QWidget*>(Label5), static_cast<QWidget*>(cbQVFonts),
-                         static_cast<QWidget*>(FontSizeComboBox1)}) {
+  for (QWidget* child :
+       {static_cast<QWidget*>(sbDoJustify), static_cast<QWidget*>(cbBreakAtSpaces),
+        static_cast<QWidget*>(Label4), static_cast<QWidget*>(Label5),
+        static_cast<QWidget*>(cbQVFonts), static_cast<QWidget*>(FontSizeComboBox1)}) {
     Panel1->AnchorRight(child);
   }
 
@@ -260,6 +268,7 @@ void TfrmMain::ConnectHandlers() {
   cbQVFonts->OnChange = [this](QObject*) { RunGuarded([&] { cbQVFontsChange(); }); };
   FontSizeComboBox1->OnChange = cbQVFonts->OnChange;
   connect(sbDoJustify, &QToolButton::clicked, this, guarded(&TfrmMain::sbDoJustifyClick));
+  connect(cbBreakAtSpaces, &QCheckBox::clicked, this, guarded(&TfrmMain::cbBreakAtSpacesClick));
   connect(TrackBar1, &QSlider::valueChanged, this, guarded(&TfrmMain::TrackBar1Change));
   connect(sbWinClear, &QPushButton::clicked, this, guarded(&TfrmMain::sbWinClearClick));
   connect(sbWinPaste, &QPushButton::clicked, this, guarded(&TfrmMain::sbWinPasteClick));
@@ -371,6 +380,11 @@ void TfrmMain::cbQVFontsChange() {
 
 void TfrmMain::sbDoJustifyClick() { UpdateResult(); }
 
+void TfrmMain::cbBreakAtSpacesClick() {
+  StoreBreakRule(cbBreakAtSpaces->isChecked() ? TBreakRule::AtSpaces : TBreakRule::BetweenRuns);
+  UpdateResult();
+}
+
 void TfrmMain::TrackBar1Change() {
   // Setting the position runs this handler once more, nested, for the position 55.
   if (TrackBar1->value() > kLineWidthLimit) TrackBar1->setValue(kLineWidthLimit);
@@ -396,17 +410,21 @@ void TfrmMain::sbExitClick() { QCoreApplication::quit(); }
 
 void TfrmMain::UpdateResult() {
   const bool justify = sbDoJustify->isChecked();
+  const bool atSpaces = cbBreakAtSpaces->isChecked();
   const QString memo = mmWin->toPlainText();
   const std::int32_t width = GetLineWidth();
   // Converts again only the paragraphs that changed since the last update.
   TLiveConversion& conversion = TLiveConversion::Of(mmWin);
-  lbResult->SetCaption(conversion.Convert(memo, lbResult->MeasureFont(), width, justify));
+  lbResult->SetCaption(
+      conversion.Convert(memo, lbResult->MeasureFont(), width, justify,
+                         atSpaces ? TBreakRule::AtSpaces : TBreakRule::BetweenRuns));
   TStatusFacts facts;
   facts.LineWidth = width;
   facts.Family = lbResult->MeasureFont().familyName();
   facts.Points = viewPoints_;
   facts.Dpi = lbResult->logicalDpiY();
   facts.Justify = justify;
+  facts.BreakAtSpaces = atSpaces;
   facts.UnknownCount = conversion.Input().UnknownCount;
   facts.DroppedCount = conversion.Input().DroppedCount;
   StatusLine->Show(facts, lbResult->MeasureFont());

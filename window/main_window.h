@@ -7,6 +7,7 @@
 #include <functional>
 
 class QAction;
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QSlider;
@@ -69,6 +70,7 @@ class TfrmMain : public QWidget {
   void mmWinChange();
   void cbQVFontsChange();
   void sbDoJustifyClick();
+  void cbBreakAtSpacesClick();
   void TrackBar1Change();
   void sbWinClearClick();
   void sbWinPasteClick();
@@ -78,6 +80,7 @@ class TfrmMain : public QWidget {
 
   TPanel* Panel1;
   QToolButton* sbDoJustify;
+  QCheckBox* cbBreakAtSpaces;  // lines break only at spaces; kept between starts
   TComboBox* cbQVFonts;
   TFontSizeComboBox* FontSizeComboBox1;
   TPanel* Panel2;

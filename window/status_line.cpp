@@ -54,6 +54,7 @@ QString EquivalentCommand(const TStatusFacts& Facts) {
                        QString::number(Facts.LineWidth)};
   if (Facts.Dpi != 96) words << QStringLiteral("--dpi") << QString::number(Facts.Dpi);
   if (!Facts.Justify) words << QStringLiteral("--no-justify");
+  if (Facts.BreakAtSpaces) words << QStringLiteral("--break-at-spaces");
   return words.join(QLatin1Char(' '));
 }
 

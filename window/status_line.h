@@ -20,6 +20,7 @@ struct TStatusFacts {
   int Points = 0;
   int Dpi = 96;
   bool Justify = true;
+  bool BreakAtSpaces = false;    // lines break only at spaces
   std::size_t UnknownCount = 0;  // characters that became spaces
   std::size_t DroppedCount = 0;  // marks left out
 };

@@ -155,10 +155,13 @@ void TWindowDailyUseTest::tabMovesFocus() {
   auto* memo = Control<TMemo>(*window, "mmWin");
   QVERIFY(HasFocus(memo));
   Type(memo, QStringLiteral("بب"));
-  const QStringList order = {"cbQVFonts", "FontSizeComboBox1", "sbDoJustify",  "TrackBar1",
-                             "lbResult",  "sbResultSave",      "sbResultCopy", "sbMinimize",
-                             "sbExit",    "sbFileOpen",        "sbWinPaste",   "sbWinClear",
-                             "mmWin"};
+  const QStringList order = {"cbQVFonts",    "FontSizeComboBox1",
+                             "sbDoJustify",  "cbBreakAtSpaces",
+                             "TrackBar1",    "lbResult",
+                             "sbResultSave", "sbResultCopy",
+                             "sbMinimize",   "sbExit",
+                             "sbFileOpen",   "sbWinPaste",
+                             "sbWinClear",   "mmWin"};
   for (const QString& name : order) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QVERIFY2(HasFocus(Control<QWidget>(*window, qPrintable(name))), qPrintable(name));
@@ -247,9 +250,9 @@ void TWindowDailyUseTest::resultRepaintedOnFocus() {
 
 void TWindowDailyUseTest::everyControlDescribed() {
   const auto window = NewWindow({"QVtFixtureAnsi"});
-  for (const char* name : {"mmWin", "cbQVFonts", "FontSizeComboBox1", "sbDoJustify", "TrackBar1",
-                           "lbResult", "sbWinPaste", "sbWinClear", "sbFileOpen", "sbResultCopy",
-                           "sbResultSave", "sbMinimize", "sbExit"}) {
+  for (const char* name : {"mmWin", "cbQVFonts", "FontSizeComboBox1", "sbDoJustify",
+                           "cbBreakAtSpaces", "TrackBar1", "lbResult", "sbWinPaste", "sbWinClear",
+                           "sbFileOpen", "sbResultCopy", "sbResultSave", "sbMinimize", "sbExit"}) {
     auto* control = Control<QWidget>(*window, name);
     QVERIFY2(!control->accessibleName().isEmpty(), name);
     QVERIFY2(!control->toolTip().isEmpty(), name);
