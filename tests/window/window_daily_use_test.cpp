@@ -442,21 +442,26 @@ void TWindowDailyUseTest::equivalentCommand_data() {
   QTest::addColumn<QString>("family");
   QTest::addColumn<int>("dpi");
   QTest::addColumn<bool>("justify");
+  QTest::addColumn<bool>("atSpaces");
   QTest::addColumn<QString>("command");
-  QTest::newRow("96 dpi, justified") << "QVZelvarNaskh" << 96 << true
+  QTest::newRow("96 dpi, justified") << "QVZelvarNaskh" << 96 << true << false
                                      << "zelvar-convert --font QVZelvarNaskh --size 14 --width 300";
   QTest::newRow("other dpi, not justified")
-      << "QVtKemra" << 120 << false
+      << "QVtKemra" << 120 << false << false
       << "zelvar-convert --font QVtKemra --size 14 --width 300 --dpi 120 --no-justify";
   QTest::newRow("a name the shell would split")
-      << "QV It's Mine" << 96 << true
+      << "QV It's Mine" << 96 << true << false
       << "zelvar-convert --font 'QV It'\\''s Mine' --size 14 --width 300";
+  QTest::newRow("breaking at spaces")
+      << "QVtKemra" << 96 << false << true
+      << "zelvar-convert --font QVtKemra --size 14 --width 300 --no-justify --break-at-spaces";
 }
 
 void TWindowDailyUseTest::equivalentCommand() {
   QFETCH(QString, family);
   QFETCH(int, dpi);
   QFETCH(bool, justify);
+  QFETCH(bool, atSpaces);
   QFETCH(QString, command);
   TStatusFacts facts;
   facts.Family = family;
@@ -464,6 +469,7 @@ void TWindowDailyUseTest::equivalentCommand() {
   facts.LineWidth = 300;
   facts.Dpi = dpi;
   facts.Justify = justify;
+  facts.BreakAtSpaces = atSpaces;
   QCOMPARE(EquivalentCommand(facts), command);
 }
 
