@@ -57,11 +57,12 @@ void TableLookupBaseline(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 
-void Convert(benchmark::State& state, bool paragraph, std::int32_t width, bool justify) {
+void Convert(benchmark::State& state, bool paragraph, std::int32_t width, bool justify,
+             TBreakRule breaks = TBreakRule::BetweenRuns) {
   const std::string& text = Text(static_cast<std::size_t>(state.range(0)), paragraph);
   std::string result;
   for (auto _ : state) {
-    ConvertText(text, Font(), width, justify, result);
+    ConvertText(text, Font(), width, justify, result, nullptr, breaks);
     benchmark::DoNotOptimize(result.data());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
@@ -98,6 +99,10 @@ void DecodeWindows1256(benchmark::State& state) {
 void ConvertLines(benchmark::State& state) { Convert(state, false, kLineWidth, false); }
 void ConvertLinesJustified(benchmark::State& state) { Convert(state, false, kLineWidth, true); }
 void ConvertOneParagraph(benchmark::State& state) { Convert(state, true, kParagraphWidth, true); }
+// Lines broken only at spaces: the same pass over other run kinds, at no cost of its own.
+void ConvertLinesJustifiedAtSpaces(benchmark::State& state) {
+  Convert(state, false, kLineWidth, true, TBreakRule::AtSpaces);
+}
 
 constexpr std::int64_t kSmall = 100 << 10;
 constexpr std::int64_t kLarge = 1 << 20;
@@ -106,6 +111,7 @@ BENCHMARK(TableLookupBaseline)->Arg(kSmall)->Arg(kLarge);
 BENCHMARK(ConvertLines)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(ConvertLinesJustified)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(ConvertOneParagraph)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(ConvertLinesJustifiedAtSpaces)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecodeUtf8)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(CheckUtf8)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecodeWindows1256)->Arg(kLarge)->Unit(benchmark::kMillisecond);
