@@ -193,7 +193,8 @@ void TfrmMain::CreateControls() {
   sbDoJustify->setAutoRaise(true);
   cbBreakAtSpaces = new QCheckBox(QStringLiteral("فصل الأسطر عند المسافات فقط"), Panel1);
   cbBreakAtSpaces->setObjectName(QStringLiteral("cbBreakAtSpaces"));
-  cbBreakAtSpaces->setGeometry(120, 37, 192, 23);
+  // At the strip's left end, clear of the boxes that step 2 holds to its right.
+  cbBreakAtSpaces->setGeometry(24, 37, 190, 23);
   cbBreakAtSpaces->setFocusPolicy(Qt::StrongFocus);
   cbBreakAtSpaces->setChecked(StoredBreakRule() == TBreakRule::AtSpaces);
   Label4 = NewLabel(Panel1, "Label4", QRect(542, 8, 19, 29), QStringLiteral("2."), step);
