@@ -13,8 +13,8 @@ namespace {
 // the font, or running sums of a font's advances. The route picks one, once.
 struct MeasuredWidths {
   const TFont& Font;
-  void BreakLines(const TParts& Parts, std::int32_t Width, TLines& Lines) const {
-    zelvar::BreakLines(Parts, Width, Font, Lines);
+  void BreakLines(const TParts& Parts, std::int32_t Width, TLines& Lines, TBreakRule Rule) const {
+    zelvar::BreakLines(Parts, Width, Font, Lines, Rule);
   }
   void Justify(std::string_view Line, std::int32_t Width, std::string& Result) const {
     JustifyLine(Line, Font, Width, Result);
@@ -23,8 +23,8 @@ struct MeasuredWidths {
 
 struct AdditiveWidths {
   const TAdvances& Advances;
-  void BreakLines(const TParts& Parts, std::int32_t Width, TLines& Lines) const {
-    zelvar::BreakLines(Parts, Width, Advances, Lines);
+  void BreakLines(const TParts& Parts, std::int32_t Width, TLines& Lines, TBreakRule Rule) const {
+    zelvar::BreakLines(Parts, Width, Advances, Lines, Rule);
   }
   void Justify(std::string_view Line, std::int32_t Width, std::string& Result) const {
     JustifyLine(Line, Advances, Width, Result);
@@ -34,7 +34,7 @@ struct AdditiveWidths {
 // The conversion as its stages state it, one array per stage.
 template <class Widths>
 void ConvertByStages(std::string_view Text, const Widths& widths, std::int32_t Width,
-                     bool DoJustify, std::string& Result, TConversionStages* Stages) {
+                     const TRoute& Route, std::string& Result, TConversionStages* Stages) {
   TCodes raw;
   TextToCodes(raw, Text);
   TCodes shaped;
@@ -43,15 +43,15 @@ void ConvertByStages(std::string_view Text, const Widths& widths, std::int32_t W
   TCodesStr glyphs;
   CodesToGlyphs(shaped, glyphs);
   TParts parts;
-  SplitParts(shaped, glyphs, parts);
+  SplitParts(shaped, glyphs, parts, Route.Breaks);
   TLines lines;
-  widths.BreakLines(parts, Width, lines);
+  widths.BreakLines(parts, Width, lines, Route.Breaks);
 
   Result.reserve(Text.size() + 2 * lines.size());
   std::string justified;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     std::string text = LineText(lines[i], parts);
-    if (DoJustify && lines[i].Justify) {
+    if (Route.Justify && lines[i].Justify) {
       widths.Justify(text, Width, justified);
       Result += justified;
     } else {
@@ -72,20 +72,20 @@ void ConvertByStages(std::string_view Text, const Widths& widths, std::int32_t W
 }  // namespace
 
 void ConvertText(std::string_view Text, const TFont& Font, std::int32_t Width, bool DoJustify,
-                 std::string& Result, TConversionStages* Stages) {
+                 std::string& Result, TConversionStages* Stages, TBreakRule Breaks) {
   Result.clear();
   if (Text.empty()) return;
   // A font whose widths add up (both real fonts) takes the single pass, or, when the
   // stages are asked for (the trace), the stages with running sums; any other font the
   // stages measuring joined strings, which is what the stages literally mean and what the
   // other two routes are tested against.
-  const TRoute route = RouteFor(Font, DoJustify);
+  const TRoute route = RouteFor(Font, DoJustify, Breaks);
   if (route.Advances == nullptr) {
-    ConvertByStages(Text, MeasuredWidths{Font}, Width, route.Justify, Result, Stages);
+    ConvertByStages(Text, MeasuredWidths{Font}, Width, route, Result, Stages);
   } else if (Stages != nullptr) {
-    ConvertByStages(Text, AdditiveWidths{*route.Advances}, Width, route.Justify, Result, Stages);
+    ConvertByStages(Text, AdditiveWidths{*route.Advances}, Width, route, Result, Stages);
   } else {
-    ConvertInSinglePass(Text, *route.Advances, Width, route.Justify, Result);
+    ConvertInSinglePass(Text, *route.Advances, Width, route.Justify, Result, route.Breaks);
   }
 }
 

@@ -11,12 +11,12 @@
 namespace zelvar {
 
 TConvertStream::TConvertStream(const TFont& Font, std::int32_t Width, bool DoJustify, TWrite Write,
-                               const TStreamLimits& Limits)
-    : font_(Font), width_(Width), doJustify_(DoJustify), write_(std::move(Write)) {
-  const TRoute route = RouteFor(Font, DoJustify);
+                               TBreakRule Breaks, const TStreamLimits& Limits)
+    : font_(Font), width_(Width), doJustify_(DoJustify), breaks_(Breaks), write_(std::move(Write)) {
+  const TRoute route = RouteFor(Font, DoJustify, Breaks);
   if (route.Advances != nullptr) {
     singlePass_ = std::make_unique<TSinglePass>(
-        *route.Advances, Width, route.Justify,
+        *route.Advances, Width, route.Justify, route.Breaks,
         [this](std::string& out) {
           write_(out);
           out.clear();
@@ -48,7 +48,8 @@ void TConvertStream::Add(std::string_view Text) {
   const std::size_t last = pending_.rfind(kLineBreak);
   if (last == std::string::npos) return;
   const std::size_t size = last + kLineBreak.size();
-  ConvertText(std::string_view(pending_).substr(0, size), font_, width_, doJustify_, result_);
+  ConvertText(std::string_view(pending_).substr(0, size), font_, width_, doJustify_, result_,
+              nullptr, breaks_);
   // The paragraphs' results join without a separator: each ends with its empty last line.
   Flush();
   pending_.erase(0, size);
@@ -58,7 +59,7 @@ void TConvertStream::Finish() {
   if (singlePass_) {
     singlePass_->Finish(result_);
   } else if (!pending_.empty()) {
-    ConvertText(pending_, font_, width_, doJustify_, result_);
+    ConvertText(pending_, font_, width_, doJustify_, result_, nullptr, breaks_);
     pending_.clear();
   }
   Flush();
@@ -70,9 +71,9 @@ std::size_t TConvertStream::Reshaped() const { return singlePass_ ? singlePass_-
 
 void ConvertTextInPieces(std::string_view Text, const TFont& Font, std::int32_t Width,
                          bool DoJustify, std::size_t PieceSize,
-                         const std::function<void(std::string_view)>& Write,
+                         const std::function<void(std::string_view)>& Write, TBreakRule Breaks,
                          const TStreamLimits& Limits) {
-  TConvertStream stream(Font, Width, DoJustify, Write, Limits);
+  TConvertStream stream(Font, Width, DoJustify, Write, Breaks, Limits);
   const std::size_t step = std::max<std::size_t>(PieceSize, 1);
   for (std::size_t at = 0; at < Text.size(); at += step) stream.Add(Text.substr(at, step));
   stream.Finish();

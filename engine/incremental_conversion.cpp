@@ -51,18 +51,21 @@ struct TIncrementalConversion::TResume {
   std::ptrdiff_t Shift = 0;
 };
 
-bool TIncrementalConversion::SameSettings(const TFont& Font, std::int32_t Width,
-                                          bool DoJustify) const {
-  const TRoute route = RouteFor(Font, DoJustify);
+bool TIncrementalConversion::SameSettings(const TFont& Font, std::int32_t Width, bool DoJustify,
+                                          TBreakRule Breaks) const {
+  // Old line starts can be taken up only by a pass with the settings that observed them.
+  const TRoute route = RouteFor(Font, DoJustify, Breaks);
   return font_ != nullptr && route.Advances && advances_ && *route.Advances == *advances_ &&
-         Width == width_ && route.Justify == justify_;
+         Width == width_ && route.Justify == justify_ && route.Breaks == breaks_;
 }
 
-void TIncrementalConversion::KeepSettings(const TFont& Font, std::int32_t Width, bool DoJustify) {
-  const TRoute route = RouteFor(Font, DoJustify);
+void TIncrementalConversion::KeepSettings(const TFont& Font, std::int32_t Width, bool DoJustify,
+                                          TBreakRule Breaks) {
+  const TRoute route = RouteFor(Font, DoJustify, Breaks);
   font_ = &Font;
   width_ = Width;
   justify_ = route.Justify;
+  breaks_ = route.Breaks;
   if (route.Advances) {
     advances_ = *route.Advances;
   } else {
@@ -74,12 +77,12 @@ std::size_t TIncrementalConversion::ConvertFrom(std::string_view Paragraph, cons
                                                 TParagraph& Out) {
   ++converted_;
   if (!advances_) {
-    ConvertText(Paragraph, *font_, width_, justify_, Out.Result);
+    ConvertText(Paragraph, *font_, width_, justify_, Out.Result, nullptr, breaks_);
     return Paragraph.size();
   }
   // As ConvertText does it for this font, with every line start noted on the way.
   const std::size_t from = Resume.From ? Resume.From->Byte : 0;
-  TSinglePass converter(*advances_, width_, justify_, Out.Lines, Out.Result, Resume.From,
+  TSinglePass converter(*advances_, width_, justify_, breaks_, Out.Lines, Out.Result, Resume.From,
                         Paragraph.substr(0, from));
   std::size_t at = from;
   if (Resume.Old == nullptr) {
@@ -151,9 +154,9 @@ void TIncrementalConversion::ConvertAll() {
 }
 
 void TIncrementalConversion::Convert(std::string_view Text, const TFont& Font, std::int32_t Width,
-                                     bool DoJustify) {
-  const bool same = SameSettings(Font, Width, DoJustify);
-  KeepSettings(Font, Width, DoJustify);
+                                     bool DoJustify, TBreakRule Breaks) {
+  const bool same = SameSettings(Font, Width, DoJustify, Breaks);
+  KeepSettings(Font, Width, DoJustify, Breaks);
   if (!same) {
     text_.assign(Text);
     ConvertAll();
@@ -170,16 +173,17 @@ void TIncrementalConversion::Convert(std::string_view Text, const TFont& Font, s
 }
 
 void TIncrementalConversion::Edit(std::size_t Position, std::size_t Removed, std::string_view Added,
-                                  const TFont& Font, std::int32_t Width, bool DoJustify) {
+                                  const TFont& Font, std::int32_t Width, bool DoJustify,
+                                  TBreakRule Breaks) {
   if (Position > text_.size() || Removed > text_.size() - Position) {
     throw std::out_of_range("TIncrementalConversion::Edit beyond the text");
   }
-  if (SameSettings(Font, Width, DoJustify)) {
+  if (SameSettings(Font, Width, DoJustify, Breaks)) {
     font_ = &Font;
     Edit(Position, Removed, Added);
     return;
   }
-  KeepSettings(Font, Width, DoJustify);
+  KeepSettings(Font, Width, DoJustify, Breaks);
   text_.replace(Position, Removed, Added);
   ConvertAll();
 }

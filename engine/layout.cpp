@@ -20,9 +20,9 @@ char* CopyBytes(char* out, std::string_view bytes) {
 
 }  // namespace
 
-void SplitParts(const TCodes& Codes, const TCodesStr& Glyphs, TParts& Parts) {
+void SplitParts(const TCodes& Codes, const TCodesStr& Glyphs, TParts& Parts, TBreakRule Rule) {
   Parts.clear();
-  auto kind = [&](std::size_t k) { return PropertiesOf(Codes[k]).RunKind; };
+  auto kind = [&](std::size_t k) { return PartKindOf(Codes[k], Rule); };
   const std::size_t n = Codes.size();
   // Counting the parts first spares the moves of every part on each growth of Parts.
   std::size_t count = 0;
@@ -60,14 +60,34 @@ std::int32_t PartsWidth(const TParts& Parts, std::int32_t First, std::int32_t La
   return GetTextWidth(joined, Font);
 }
 
-void BreakLines(const TParts& Parts, std::int32_t Width, const TFont& Font, TLines& Lines) {
+namespace {
+
+// Between runs, the width may end a line before any part. At spaces, only before a word
+// that something stands before on its line: spaces hang at the end of the line they
+// follow, and a word wider than the line stands alone on its own, not after an empty one.
+auto MayEndBefore(const TParts& Parts, TBreakRule Rule) {
+  return [&Parts, Rule](std::int32_t from, std::int32_t i) {
+    if (Rule == TBreakRule::BetweenRuns) return true;
+    auto kind = [&](std::int32_t k) { return Parts[static_cast<std::size_t>(k)].Kind; };
+    // A line after a line break begins at the line break's part, which shows nothing.
+    const std::int32_t firstShown = from + (kind(from) == kLineBreak ? 1 : 0);
+    return kind(i) == kWord && i > firstShown;
+  };
+}
+
+}  // namespace
+
+void BreakLines(const TParts& Parts, std::int32_t Width, const TFont& Font, TLines& Lines,
+                TBreakRule Rule) {
   BreakLinesBy(
       static_cast<std::int32_t>(Parts.size()), Width,
       [&](std::int32_t from, std::int32_t to) { return PartsWidth(Parts, from, to, Font); },
-      [&](std::int32_t i) { return Parts[static_cast<std::size_t>(i)].Kind == kLineBreak; }, Lines);
+      [&](std::int32_t i) { return Parts[static_cast<std::size_t>(i)].Kind == kLineBreak; },
+      MayEndBefore(Parts, Rule), Lines);
 }
 
-void BreakLines(const TParts& Parts, std::int32_t Width, const TAdvances& Advances, TLines& Lines) {
+void BreakLines(const TParts& Parts, std::int32_t Width, const TAdvances& Advances, TLines& Lines,
+                TBreakRule Rule) {
   // With additive widths the joined texts measure the sum of their parts, so each part
   // is measured once instead of once for every later part of its line.
   std::vector<std::int64_t> prefix(Parts.size() + 1, 0);
@@ -77,7 +97,8 @@ void BreakLines(const TParts& Parts, std::int32_t Width, const TAdvances& Advanc
   BreakLinesBy(
       static_cast<std::int32_t>(Parts.size()), Width,
       [&](std::int32_t from, std::int32_t to) { return RangeWidth(prefix, from, to); },
-      [&](std::int32_t i) { return Parts[static_cast<std::size_t>(i)].Kind == kLineBreak; }, Lines);
+      [&](std::int32_t i) { return Parts[static_cast<std::size_t>(i)].Kind == kLineBreak; },
+      MayEndBefore(Parts, Rule), Lines);
 }
 
 std::string LineText(TLine Line, const TParts& Parts) {

@@ -1,5 +1,6 @@
 // The break rule of the stages, for both ways of measuring: a line ends before the part that
-// brings the joined width from the last break to the limit, and at each line break.
+// brings the joined width from the last break to the limit, where the break rule lets it
+// end there, and at each line break.
 #pragma once
 
 #include <cstdint>
@@ -10,15 +11,17 @@
 namespace zelvar {
 
 /// Lines for Count parts. Measure(from, to) is the width of parts from..to joined;
-/// IsLineBreak(i) tells a line-break part.
-template <class Measure, class IsLineBreak>
+/// IsLineBreak(i) tells a line-break part; MayEndBefore(from, i) whether the width may end
+/// the line that begins at part from before part i.
+template <class Measure, class IsLineBreak, class MayEndBefore>
 void BreakLinesBy(std::int32_t Count, std::int32_t Width, Measure&& measure,
-                  IsLineBreak&& isLineBreak, TLines& Lines) {
+                  IsLineBreak&& isLineBreak, MayEndBefore&& mayEndBefore, TLines& Lines) {
   std::vector<TBreak> breaks{{0, false}};
   for (std::int32_t i = 0; i < Count; ++i) {
     // A width equal to the limit already counts as too wide. Both tests are made for
     // every part, so one part can end a line by width and then stand as a line break.
-    if (measure(breaks.back().Position, i) >= Width) breaks.push_back({i, true});
+    const std::int32_t from = breaks.back().Position;
+    if (measure(from, i) >= Width && mayEndBefore(from, i)) breaks.push_back({i, true});
     if (isLineBreak(i)) breaks.push_back({i, false});
   }
   breaks.push_back({Count - 1, false});

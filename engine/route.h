@@ -2,6 +2,7 @@
 // stream of the command line and the live conversion of the window all ask here.
 #pragma once
 
+#include "zelvar/break_rule.h"
 #include "zelvar/measure.h"
 
 namespace zelvar {
@@ -12,12 +13,15 @@ struct TRoute {
   const TAdvances* Advances;
   // Whether lines that the width ended are widened with kashidas.
   bool Justify;
+  // Where the width may end a line; every route honours it alike.
+  TBreakRule Breaks;
 };
 
-/// How Font converts with DoJustify asked for.
-inline TRoute RouteFor(const TFont& Font, bool DoJustify) {
+/// How Font converts with DoJustify and Breaks asked for.
+inline TRoute RouteFor(const TFont& Font, bool DoJustify,
+                       TBreakRule Breaks = TBreakRule::BetweenRuns) {
   // A font without a kashida glyph would print its missing-glyph box for every kashida.
-  return {Font.Advances(), DoJustify && Font.HasKashidaGlyph()};
+  return {Font.Advances(), DoJustify && Font.HasKashidaGlyph(), Breaks};
 }
 
 }  // namespace zelvar

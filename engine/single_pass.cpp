@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "two_bytes.h"
+#include "zelvar/break_rule.h"
 #include "zelvar/code_properties.h"
 #include "zelvar/contract.h"
 #include "zelvar/justify.h"
@@ -41,6 +42,8 @@ constexpr int kKindShift = 6;
 constexpr unsigned kKindMask = 3u << kKindShift;
 constexpr unsigned kLineBreakKind = unsigned{kLineBreak} << kKindShift;
 constexpr std::uint8_t kNoRun = 3;  // the kind of kEnd, so that every run stops there
+// Where lines break at spaces, a word's run kind (Tables::infoAtSpaces).
+constexpr unsigned kWordKind = unsigned{kArabicRun} << kKindShift;
 
 constexpr Code kSpecial = 255;  // no code: the byte needs a closer look
 static_assert(LetterCount < kSpecial);
@@ -60,6 +63,9 @@ struct Tables {
   std::array<std::uint8_t, LetterCount + 1> rejectedWhen{};
   // The space code joins nothing and counts as an other code, whatever its row says.
   std::array<std::uint8_t, LetterCount + 1> info{};
+  // The same where lines break at spaces, its kind that of the code's part then: words
+  // in the place of Arabic runs, spaces in that of other runs (see kWordKind).
+  std::array<std::uint8_t, LetterCount + 1> infoAtSpaces{};
   // forms[code][joinedPrev + 2 * joinedNext]
   std::array<std::array<TBytes, 4>, LetterCount + 1> forms{};
   // How many bytes of the text a code stands for: its key's, one for the unknown code.
@@ -71,6 +77,7 @@ struct Tables {
           static_cast<Code>(CodeOfByte(static_cast<std::uint8_t>(b)));
     }
     info[kEnd] = kNoRun << kKindShift;
+    infoAtSpaces[kEnd] = info[kEnd];
     for (TCode c = LetterCount; c >= 1; --c) {
       const TLetter& l = Letter(c);
       const auto i = static_cast<std::size_t>(c);
@@ -88,6 +95,12 @@ struct Tables {
           (p.JoinsOnward ? kJoinsOnward : 0) | (p.Arabic ? kArabic : 0) |
           (p.JoinedBefore ? kJoinedBefore : 0) | (p.JoinedAfter ? kJoinedAfter : 0) |
           (p.Digit ? kDigit : 0) | (p.InNumber ? kDigitRun : 0) | p.RunKind << kKindShift);
+      const std::uint8_t atSpaces = PartKindOf(c, TBreakRule::AtSpaces);
+      const unsigned kindAtSpaces = atSpaces == kWord     ? unsigned{kArabicRun}
+                                    : atSpaces == kSpaces ? unsigned{kOtherRun}
+                                                          : unsigned{atSpaces};
+      infoAtSpaces[i] =
+          static_cast<std::uint8_t>((info[i] & ~kKindMask) | kindAtSpaces << kKindShift);
       forms[i] = {ContextualForm(l, false, false), ContextualForm(l, true, false),
                   ContextualForm(l, false, true), ContextualForm(l, true, true)};
       length[i] = c == UnknownCode ? 1 : static_cast<std::uint8_t>(l.Key.Size);
@@ -252,10 +265,11 @@ struct TSinglePass::TGlyph {
 };
 
 TSinglePass::TSinglePass(const TAdvances& Advances, std::int32_t Width, bool DoJustify,
-                         TSpill Spill, const TStreamLimits& Limits)
+                         TBreakRule Breaks, TSpill Spill, const TStreamLimits& Limits)
     : advances_(Advances),
       width_(Width),
       doJustify_(DoJustify),
+      atSpaces_(Breaks == TBreakRule::AtSpaces),
       spill_(std::move(Spill)),
       limits_(Limits),
       glyph_(std::make_unique<TGlyphs>()),
@@ -281,9 +295,10 @@ TSinglePass::TSinglePass(const TAdvances& Advances, std::int32_t Width, bool DoJ
 }
 
 TSinglePass::TSinglePass(const TAdvances& Advances, std::int32_t Width, bool DoJustify,
-                         std::vector<TLineStart>& LineStarts, const std::string& Result,
-                         const std::optional<TLineStart>& From, std::string_view Before)
-    : TSinglePass(Advances, Width, DoJustify) {
+                         TBreakRule Breaks, std::vector<TLineStart>& LineStarts,
+                         const std::string& Result, const std::optional<TLineStart>& From,
+                         std::string_view Before)
+    : TSinglePass(Advances, Width, DoJustify, Breaks) {
   lineStarts_ = &LineStarts;
   observedResult_ = &Result;
   if (From) {
@@ -478,6 +493,7 @@ void TSinglePass::LayCodes(std::size_t count, std::string& Out) {
   Code runBefore = runBefore_;
   bool runHeld = runHeld_;
   const bool doJustify = doJustify_;
+  const bool atSpaces = atSpaces_;
   const std::int32_t width = width_;
 
   // Ends every line but the last; a line that the width ended is widened.
@@ -498,7 +514,7 @@ void TSinglePass::LayCodes(std::size_t count, std::string& Out) {
 
   // Copied next to the glyphs, so that the loop below addresses both from the stack
   // instead of holding two more pointers in registers.
-  const std::array<std::uint8_t, LetterCount + 1> info = T().info;
+  const std::array<std::uint8_t, LetterCount + 1> info = atSpaces ? T().infoAtSpaces : T().info;
   const TGlyphs& glyph = *glyph_;
   // The glyph of the code at k, in the form its neighbours call for.
   auto glyphAt = [&](const Code* k) -> const TGlyph& {
@@ -551,7 +567,13 @@ void TSinglePass::LayCodes(std::size_t count, std::string& Out) {
     if (__builtin_expect(unsigned{total >= full} | unsigned{g.lineBreak}, 0)) {
       // A run ends where the kind changes; each line break is a run of its own.
       if (g.lineBreak || (info[c[1]] & kKindMask) != kind) {
-        if (total >= full) {
+        // At spaces, the width ends a line only before a word that something stands
+        // before on the line: spaces hang at its end, a word wider than it stands alone.
+        // Held, what stands before it may be in held_, right of the run.
+        if (total >= full &&
+            (!atSpaces ||
+             (kind == kWordKind &&
+              (runHeld ? runHeldAt_ > 0 : runTop != top || (Held && held_.Size() > 0))))) {
           const std::int64_t fromWidth = g.lineBreak ? total : runStart;
           if (Held && runHeld && !g.lineBreak) {
             // The run began in the held part: the line is what is held right of it, and
@@ -596,11 +618,11 @@ void TSinglePass::LayCodes(std::size_t count, std::string& Out) {
 }
 
 void ConvertInSinglePass(std::string_view Text, const TAdvances& Advances, std::int32_t Width,
-                         bool DoJustify, std::string& Result) {
+                         bool DoJustify, std::string& Result, TBreakRule Breaks) {
   Result.clear();
   if (Text.empty()) return;
   Result.reserve(Text.size() + Text.size() / 4);
-  TSinglePass converter(Advances, Width, DoJustify);
+  TSinglePass converter(Advances, Width, DoJustify, Breaks);
   converter.Add(Text, Result);
   converter.Finish(Result);
 }

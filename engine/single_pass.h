@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "held_line.h"
+#include "zelvar/break_rule.h"
 #include "zelvar/convert_in_pieces.h"
 #include "zelvar/justify.h"
 #include "zelvar/letters.h"
@@ -23,7 +24,8 @@ namespace zelvar {
 
 /// A line start inside a paragraph, where the single pass can be taken up again: from
 /// there on, the lines depend only on the paragraph's bytes from Byte - 1 on, on the code
-/// before the line and on how the line above ended.
+/// before the line and on how the line above ended (and on the settings of the pass that
+/// observed it, the break rule among them, which a later pass must share).
 struct TLineStart {
   std::size_t Byte;       // in the paragraph's text, where the line's first code begins
   std::size_t Horizon;    // no byte from here on had a say in the lines above the line
@@ -35,7 +37,8 @@ struct TLineStart {
 /// Gives exactly what the stages give for a font with these advances, with one array of
 /// one-byte codes and one glyph buffer instead of an array per stage and a string per run.
 void ConvertInSinglePass(std::string_view Text, const TAdvances& Advances, std::int32_t Width,
-                         bool DoJustify, std::string& Result);
+                         bool DoJustify, std::string& Result,
+                         TBreakRule Breaks = TBreakRule::BetweenRuns);
 
 /// A long digit run that had not ended where the bytes stopped: its codes are laid in text
 /// order as they come, instead of waiting whole, and the run is turned around once it ends.
@@ -54,7 +57,8 @@ class TSinglePass {
  public:
   /// With Spill, memory stays bounded whatever the text: a line longer than a megabyte is
   /// held in a temporary file, and handed over in parts when it ends.
-  TSinglePass(const TAdvances& Advances, std::int32_t Width, bool DoJustify, TSpill Spill = {},
+  TSinglePass(const TAdvances& Advances, std::int32_t Width, bool DoJustify,
+              TBreakRule Breaks = TBreakRule::BetweenRuns, TSpill Spill = {},
               const TStreamLimits& Limits = {});
   TSinglePass(const TSinglePass&) = delete;
   TSinglePass& operator=(const TSinglePass&) = delete;
@@ -67,7 +71,7 @@ class TSinglePass {
   /// lines above it, and the bytes then added are the text's from From->Byte on, which
   /// follow Before, the text up to there. It has no Spill: a line held in a file would
   /// have no place in Result.
-  TSinglePass(const TAdvances& Advances, std::int32_t Width, bool DoJustify,
+  TSinglePass(const TAdvances& Advances, std::int32_t Width, bool DoJustify, TBreakRule Breaks,
               std::vector<TLineStart>& LineStarts, const std::string& Result,
               const std::optional<TLineStart>& From = std::nullopt, std::string_view Before = {});
 
@@ -101,6 +105,7 @@ class TSinglePass {
   TAdvances advances_;
   std::int32_t width_;
   bool doJustify_;
+  bool atSpaces_;  // lines break only at spaces (TBreakRule::AtSpaces)
   TSpill spill_;
   TStreamLimits limits_;
   std::unique_ptr<TGlyphs> glyph_;

@@ -29,11 +29,11 @@ TIncrementalInput::TByteEdit Narrowed(std::string_view Old, TIncrementalInput::T
 }  // namespace
 
 void TLiveConversion::Reset(std::u16string_view Text, const TFont& Font, std::int32_t Width,
-                            bool DoJustify) {
+                            bool DoJustify, TBreakRule Breaks) {
   started_ = false;
   TInputText input = decoder_.Reset(Text);
   conversion_ = TIncrementalConversion();
-  conversion_.Convert(input.Text, Font, Width, DoJustify);
+  conversion_.Convert(input.Text, Font, Width, DoJustify, Breaks);
   input_.UnknownCount = input.UnknownCount;
   input_.DroppedCount = input.DroppedCount;
   started_ = true;
@@ -42,12 +42,13 @@ void TLiveConversion::Reset(std::u16string_view Text, const TFont& Font, std::in
 const TIncrementalConversion::TChange& TLiveConversion::Update(std::u16string_view Text,
                                                                const TTextChange& Change,
                                                                const TFont& Font,
-                                                               std::int32_t Width, bool DoJustify) {
+                                                               std::int32_t Width, bool DoJustify,
+                                                               TBreakRule Breaks) {
   if (!started_) throw std::logic_error("TLiveConversion::Update before Reset");
   try {
     const TIncrementalInput::TByteEdit edit =
         Narrowed(conversion_.Text(), decoder_.Edit(Text, Change));
-    conversion_.Edit(edit.Position, edit.Removed, edit.Added, Font, Width, DoJustify);
+    conversion_.Edit(edit.Position, edit.Removed, edit.Added, Font, Width, DoJustify, Breaks);
   } catch (...) {
     // Out of memory half-way, the kept state may not fit together: the caller starts again
     // from the whole text.

@@ -9,6 +9,7 @@
 
 #include "incremental_input.h"
 #include "input_text.h"
+#include "zelvar/break_rule.h"
 #include "zelvar/incremental_conversion.h"
 
 namespace zelvar {
@@ -16,7 +17,8 @@ namespace zelvar {
 class TLiveConversion {
  public:
   /// Converts Text whole, forgetting what was kept. Font must outlive the next call.
-  void Reset(std::u16string_view Text, const TFont& Font, std::int32_t Width, bool DoJustify);
+  void Reset(std::u16string_view Text, const TFont& Font, std::int32_t Width, bool DoJustify,
+             TBreakRule Breaks = TBreakRule::BetweenRuns);
   /// Text is the text last given after Change (an empty change where only the settings
   /// are new). Returns what changed in the result: bytes Position to Position + Removed of
   /// the last result are now Result(Position, Added). Font must outlive the next call.
@@ -24,7 +26,8 @@ class TLiveConversion {
   /// and the next call must be a Reset.
   const TIncrementalConversion::TChange& Update(std::u16string_view Text, const TTextChange& Change,
                                                 const TFont& Font, std::int32_t Width,
-                                                bool DoJustify);
+                                                bool DoJustify,
+                                                TBreakRule Breaks = TBreakRule::BetweenRuns);
   bool Started() const { return started_; }
   /// Forgets what was kept: the next call must be a Reset.
   void Forget() { started_ = false; }

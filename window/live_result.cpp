@@ -8,17 +8,17 @@ namespace zelvar {
 
 void ShowConversion(TLiveConversion& Conversion, TResultView& View, QStringView Text,
                     const TTextChange& Change, const TFont& Font, std::int32_t Width,
-                    bool DoJustify) {
+                    bool DoJustify, TBreakRule Breaks) {
   const std::u16string_view units(reinterpret_cast<const char16_t*>(Text.utf16()),
                                   static_cast<std::size_t>(Text.size()));
   try {
     if (!Conversion.Started()) {
-      Conversion.Reset(units, Font, Width, DoJustify);
+      Conversion.Reset(units, Font, Width, DoJustify, Breaks);
       View.SetCaption(Conversion.Result());
       return;
     }
     const TIncrementalConversion::TChange& change =
-        Conversion.Update(units, Change, Font, Width, DoJustify);
+        Conversion.Update(units, Change, Font, Width, DoJustify, Breaks);
     View.ReplaceCaption(change.Position, change.Removed,
                         Conversion.Result(change.Position, change.Added));
     // An edit of the text is seen where it took effect; a new setting keeps the place.

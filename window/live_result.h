@@ -14,11 +14,12 @@ namespace zelvar {
 class TResultView;
 
 /// Brings View's caption to the conversion of Text, which is the text last shown after
-/// Change (an empty change where only the font, the width or the justify setting is new).
+/// Change (an empty change where only the font, the width, the justify setting or the break
+/// rule is new).
 /// Where Conversion keeps nothing (the first time, or after a failure), the whole text
 /// converts and replaces the caption. A failure leaves Conversion to start again.
 void ShowConversion(TLiveConversion& Conversion, TResultView& View, QStringView Text,
                     const TTextChange& Change, const TFont& Font, std::int32_t Width,
-                    bool DoJustify);
+                    bool DoJustify, TBreakRule Breaks = TBreakRule::BetweenRuns);
 
 }  // namespace zelvar

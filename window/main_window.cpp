@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFontInfo>
@@ -14,6 +15,7 @@
 #include <string>
 #include <utility>
 
+#include "break_setting.h"
 #include "caption_room.h"
 #include "colours.h"
 #include "combo_box.h"
@@ -193,6 +195,12 @@ void TfrmMain::CreateControls() {
   sbDoJustify->setCheckable(true);
   sbDoJustify->setChecked(true);
   sbDoJustify->setAutoRaise(true);
+  cbBreakAtSpaces = new QCheckBox(QStringLiteral("فصل الأسطر عند المسافات فقط"), Panel1);
+  cbBreakAtSpaces->setObjectName(QStringLiteral("cbBreakAtSpaces"));
+  // At the strip's left end, clear of the boxes that step 2 holds to its right.
+  cbBreakAtSpaces->setGeometry(24, 37, 190, 23);
+  cbBreakAtSpaces->setFocusPolicy(Qt::StrongFocus);
+  cbBreakAtSpaces->setChecked(StoredBreakRule() == TBreakRule::AtSpaces);
   Label4 = NewLabel(Panel1, "Label4", QRect(542, 8, 19, 29), QStringLiteral("2."), step);
   Label5 = NewLabel(
       Panel1, "Label5", QRect(151, 16, 386, 16),
@@ -214,9 +222,10 @@ void TfrmMain::CreateControls() {
     cbTarget->addItem(QString::fromUtf8(caption), QString::fromLatin1(MeasureTargetName(target)));
   }
   Panel1->AnchorRight(cbTarget);
-  for (QWidget* child : {static_cast<QWidget*>(sbDoJustify), static_cast<QWidget*>(Label4),
-                         static_cast<QWidget*>(Label5), static_cast<QWidget*>(cbQVFonts),
-                         static_cast<QWidget*>(FontSizeComboBox1)}) {
+  for (QWidget* child :
+       {static_cast<QWidget*>(sbDoJustify), static_cast<QWidget*>(cbBreakAtSpaces),
+        static_cast<QWidget*>(Label4), static_cast<QWidget*>(Label5),
+        static_cast<QWidget*>(cbQVFonts), static_cast<QWidget*>(FontSizeComboBox1)}) {
     Panel1->AnchorRight(child);
   }
 
@@ -275,6 +284,7 @@ void TfrmMain::ConnectHandlers() {
   FontSizeComboBox1->OnChange = cbQVFonts->OnChange;
   connect(sbDoJustify, &QToolButton::clicked, this, guarded(&TfrmMain::sbDoJustifyClick));
   connect(cbTarget, &QComboBox::currentIndexChanged, this, guarded(&TfrmMain::cbTargetChange));
+  connect(cbBreakAtSpaces, &QCheckBox::clicked, this, guarded(&TfrmMain::cbBreakAtSpacesClick));
   connect(TrackBar1, &QSlider::valueChanged, this, guarded(&TfrmMain::TrackBar1Change));
   connect(sbWinClear, &QPushButton::clicked, this, guarded(&TfrmMain::sbWinClearClick));
   connect(sbWinPaste, &QPushButton::clicked, this, guarded(&TfrmMain::sbWinPasteClick));
@@ -406,6 +416,11 @@ void TfrmMain::cbTargetChange() {
   UpdateResult();
 }
 
+void TfrmMain::cbBreakAtSpacesClick() {
+  StoreBreakRule(cbBreakAtSpaces->isChecked() ? TBreakRule::AtSpaces : TBreakRule::BetweenRuns);
+  UpdateResult();
+}
+
 void TfrmMain::TrackBar1Change() {
   // Setting the position runs this handler once more, nested, for the position 55.
   if (TrackBar1->value() > kLineWidthLimit) TrackBar1->setValue(kLineWidthLimit);
@@ -437,11 +452,12 @@ void TfrmMain::sbExitClick() { QCoreApplication::quit(); }
 
 void TfrmMain::UpdateResult(const TTextChange& Change) {
   const bool justify = sbDoJustify->isChecked();
+  const bool atSpaces = cbBreakAtSpaces->isChecked();
   const std::int32_t width = GetLineWidth();
   // Converts again only the lines the change can reach, and measures again only the
   // result's lines that changed.
   ShowConversion(conversion_, *lbResult, mmWin->Text(), Change, lbResult->MeasureFont(), width,
-                 justify);
+                 justify, atSpaces ? TBreakRule::AtSpaces : TBreakRule::BetweenRuns);
   TStatusFacts facts;
   facts.LineWidth = width;
   facts.Family = lbResult->MeasureFont().familyName();
@@ -449,6 +465,7 @@ void TfrmMain::UpdateResult(const TTextChange& Change) {
   facts.Dpi = lbResult->logicalDpiY();
   facts.Justify = justify;
   facts.Target = lbResult->MeasureFont().target();
+  facts.BreakAtSpaces = atSpaces;
   facts.UnknownCount = conversion_.Input().UnknownCount;
   facts.DroppedCount = conversion_.Input().DroppedCount;
   StatusLine->Show(facts, lbResult->MeasureFont());

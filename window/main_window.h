@@ -9,6 +9,7 @@
 #include "live_conversion.h"
 
 class QAction;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -75,6 +76,7 @@ class TfrmMain : public QWidget {
   void cbQVFontsChange();
   void cbTargetChange();
   void sbDoJustifyClick();
+  void cbBreakAtSpacesClick();
   void TrackBar1Change();
   void sbWinClearClick();
   void sbWinPasteClick();
@@ -84,6 +86,7 @@ class TfrmMain : public QWidget {
 
   TPanel* Panel1;
   QToolButton* sbDoJustify;
+  QCheckBox* cbBreakAtSpaces;  // lines break only at spaces; kept between starts
   TComboBox* cbQVFonts;
   TFontSizeComboBox* FontSizeComboBox1;
   QComboBox* cbTarget;  // the program the result is pasted into: how it measures glyphs

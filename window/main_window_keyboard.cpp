@@ -6,6 +6,7 @@
 // hid or minimized itself on Escape would lose the user's place on a stray key press.
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QKeySequence>
 #include <QPushButton>
@@ -55,10 +56,21 @@ void TfrmMain::SetUpKeyboard() {
 
   // Right to left as the window reads: step 1's buttons, the text, step 2's boxes, the
   // track bar and the result, step 3's buttons. The text box has the focus at the start.
-  const QList<QWidget*> order = {
-      FileCommands->sbFileOpen,   sbWinPaste,   sbWinClear, mmWin,     cbQVFonts,
-      FontSizeComboBox1,          sbDoJustify,  cbTarget,   TrackBar1, lbResult,
-      FileCommands->sbResultSave, sbResultCopy, sbMinimize, sbExit};
+  const QList<QWidget*> order = {FileCommands->sbFileOpen,
+                                 sbWinPaste,
+                                 sbWinClear,
+                                 mmWin,
+                                 cbQVFonts,
+                                 FontSizeComboBox1,
+                                 sbDoJustify,
+                                 cbTarget,
+                                 cbBreakAtSpaces,
+                                 TrackBar1,
+                                 lbResult,
+                                 FileCommands->sbResultSave,
+                                 sbResultCopy,
+                                 sbMinimize,
+                                 sbExit};
   for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
   mmWin->setFocus();
 
@@ -73,6 +85,8 @@ void TfrmMain::SetUpKeyboard() {
   Describe(cbTarget, QStringLiteral("البرنامج الهدف"),
            QStringLiteral("البرنامج الذي تلصق فيه، كما يقيس الحروف: ويندوز لبرامج ويندوز على "
                           "ويندوز، واين لبرامج ويندوز تحت واين"));
+  Describe(cbBreakAtSpaces, cbBreakAtSpaces->text(),
+           QStringLiteral("لا يُفصل السطر إلا عند مسافة: تبقى علامات الترقيم مع كلماتها"));
   Describe(TrackBar1, QStringLiteral("عرض السطر"),
            QStringLiteral("عرض السطر في البرنامج الهدف: من المؤشر إلى الطرف الأيمن"));
   Describe(lbResult, QStringLiteral("النتيجة"),

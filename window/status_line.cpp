@@ -62,6 +62,7 @@ QString EquivalentCommand(const TStatusFacts& Facts) {
   if (Facts.Target != TMeasureTarget::Windows) {
     words << QStringLiteral("--target") << QString::fromLatin1(MeasureTargetName(Facts.Target));
   }
+  if (Facts.BreakAtSpaces) words << QStringLiteral("--break-at-spaces");
   return words.join(QLatin1Char(' '));
 }
 

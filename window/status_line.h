@@ -23,6 +23,7 @@ struct TStatusFacts {
   int Dpi = 96;
   bool Justify = true;
   TMeasureTarget Target = TMeasureTarget::Windows;
+  bool BreakAtSpaces = false;    // lines break only at spaces
   std::size_t UnknownCount = 0;  // characters that became spaces
   std::size_t DroppedCount = 0;  // marks left out
 };

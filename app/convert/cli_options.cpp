@@ -118,6 +118,12 @@ TCliCommand ParseCliOptions(const std::vector<std::string>& args) {
       }
       continue;
     }
+    if (name == "--break-at-spaces") {
+      bool atSpaces = false;
+      if (!flag(atSpaces, true)) return fail("option " + std::string(name) + " takes no value");
+      o.Breaks = TBreakRule::AtSpaces;
+      continue;
+    }
     const bool takesValue = name == "--font" || name == "--font-file" || name == "--size" ||
                             name == "--dpi" || name == "--width" || name == "--input-encoding" ||
                             name == "--output" || name == "--output-file" || name == "--target" ||
@@ -234,6 +240,7 @@ std::string CliUsage() {
   return std::string(
              "Usage: zelvar-convert [--font FAMILY | --font-file PATH] [--size POINTS]\n"
              "                      [--dpi DPI] [--width PIXELS] [--justify | --no-justify]\n"
+             "                      [--break-at-spaces]\n"
              "                      [--input-encoding utf-8|windows-1256] [--output bytes|text]\n"
              "                      [--target windows|wine] [--output-file PATH] [--trace]\n"
              "                      [FILE]\n"
@@ -268,6 +275,10 @@ std::string CliUsage() {
          "  --target wine          measure them as Wine does, whose FreeType hints a font\n"
          "                         without a hinting program of its own: for Windows\n"
          "                         programs under Wine\n"
+         "  --break-at-spaces      end lines only at spaces, as a typesetter does: punctuation\n"
+         "                         stays with its word, spaces stay at the end of the line\n"
+         "                         they follow (by default a line may end before any run,\n"
+         "                         so that a full stop or a bracket can stand alone)\n"
          "  --input-encoding ENC   utf-8 (default) or windows-1256\n"
          "  --output bytes         the glyph codes themselves, lines ending in CR LF (default)\n"
          "  --output text          the glyph codes as UTF-8 characters of the font\n"

@@ -7,6 +7,7 @@
 
 #include "measure_target.h"
 #include "qv_families.h"
+#include "zelvar/break_rule.h"
 
 namespace zelvar {
 
@@ -24,6 +25,7 @@ struct TCliOptions {
   std::int32_t Width = 352;
   bool Justify = true;
   TMeasureTarget Target = TMeasureTarget::Windows;  // the program the result is pasted into
+  TBreakRule Breaks = TBreakRule::BetweenRuns;
   TInputEncoding Encoding = TInputEncoding::Utf8;
   TOutputKind Output = TOutputKind::Bytes;
   std::string OutputFile;  // empty: standard output

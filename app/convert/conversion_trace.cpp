@@ -71,6 +71,10 @@ const char* KindName(std::uint8_t kind) {
       return "other run";
     case kLineBreak:
       return "line break";
+    case kWord:
+      return "word";
+    case kSpaces:
+      return "spaces";
   }
   return "?";
 }
@@ -116,7 +120,8 @@ std::string FormatTrace(std::string_view input, const TConversionStages& stages,
   }
   const std::vector<std::string_view> output = SplitLines(result);
   line("== lines (" + std::to_string(stages.Lines.size()) + "), width " +
-       std::to_string(settings.Width) + ", justify " + (settings.Justify ? "on" : "off"));
+       std::to_string(settings.Width) + ", justify " + (settings.Justify ? "on" : "off") +
+       (settings.Breaks == TBreakRule::AtSpaces ? ", breaking at spaces" : ""));
   for (std::size_t i = 0; i < stages.Lines.size(); ++i) {
     const TLine& l = stages.Lines[i];
     const std::string text = LineText(l, stages.Parts);

@@ -13,6 +13,7 @@ namespace zelvar {
 struct TTraceSettings {
   std::int32_t Width;
   bool Justify;
+  TBreakRule Breaks;
 };
 
 /// The input bytes, the codes before and after ligatures and digit runs, each glyph string

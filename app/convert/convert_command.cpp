@@ -146,7 +146,7 @@ int ConvertWithFont(const FtFont& font, const TCliOptions& options, std::FILE* i
   };
   // Chunks end where the text may be cut, and the stream settles each line once the text
   // that decides it has come: what it writes is exactly the whole text's conversion.
-  TConvertStream stream(font, options.Width, options.Justify, write);
+  TConvertStream stream(font, options.Width, options.Justify, write, options.Breaks);
   std::size_t unknown = 0;
   std::size_t dropped = 0;
   std::string whole;  // for the trace, which shows the conversion of the whole text
@@ -216,11 +216,11 @@ int ConvertWithFont(const FtFont& font, const TCliOptions& options, std::FILE* i
   if (options.Trace) {
     std::string result;
     TConversionStages stages;
-    ConvertText(whole, font, options.Width, options.Justify, result, &stages);
+    ConvertText(whole, font, options.Width, options.Justify, result, &stages, options.Breaks);
     // Made whole before a line of it is printed, so that running out of memory on the way
     // leaves one message, not half a trace.
     const std::string trace =
-        FormatTrace(whole, stages, result, font, {options.Width, options.Justify});
+        FormatTrace(whole, stages, result, font, {options.Width, options.Justify, options.Breaks});
     std::fputs(("== font: " + font.familyName() + ", " + std::to_string(font.pixelSize()) + " px\n")
                    .c_str(),
                err);

@@ -58,11 +58,12 @@ void TableLookupBaseline(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 
-void Convert(benchmark::State& state, bool paragraph, std::int32_t width, bool justify) {
+void Convert(benchmark::State& state, bool paragraph, std::int32_t width, bool justify,
+             TBreakRule breaks = TBreakRule::BetweenRuns) {
   const std::string& text = Text(static_cast<std::size_t>(state.range(0)), paragraph);
   std::string result;
   for (auto _ : state) {
-    ConvertText(text, Font(), width, justify, result);
+    ConvertText(text, Font(), width, justify, result, nullptr, breaks);
     benchmark::DoNotOptimize(result.data());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
@@ -124,6 +125,10 @@ void StreamSpaceRun(benchmark::State& state) { StreamOneRun(state, " "); }
 void ConvertLines(benchmark::State& state) { Convert(state, false, kLineWidth, false); }
 void ConvertLinesJustified(benchmark::State& state) { Convert(state, false, kLineWidth, true); }
 void ConvertOneParagraph(benchmark::State& state) { Convert(state, true, kParagraphWidth, true); }
+// Lines broken only at spaces: the same pass over other run kinds, at no cost of its own.
+void ConvertLinesJustifiedAtSpaces(benchmark::State& state) {
+  Convert(state, false, kLineWidth, true, TBreakRule::AtSpaces);
+}
 
 constexpr std::int64_t kSmall = 100 << 10;
 constexpr std::int64_t kLarge = 1 << 20;
@@ -142,6 +147,7 @@ BENCHMARK(StreamSpaceRun)
     ->Range(1 << 20, 16 << 20)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
+BENCHMARK(ConvertLinesJustifiedAtSpaces)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecodeUtf8)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(CheckUtf8)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecodeWindows1256)->Arg(kLarge)->Unit(benchmark::kMillisecond);

@@ -22,6 +22,7 @@ TEST(ParseCliOptions, ReadsValuesFilesAndFlags) {
     EXPECT_EQ(c.Options.Encoding, TInputEncoding::Utf8);
     EXPECT_EQ(c.Options.Output, TOutputKind::Bytes);
     EXPECT_EQ(c.Options.Target, TMeasureTarget::Windows);
+    EXPECT_EQ(c.Options.Breaks, zelvar::TBreakRule::BetweenRuns);
     EXPECT_EQ(c.Options.InputFile, "");
   }
   {
@@ -29,6 +30,11 @@ TEST(ParseCliOptions, ReadsValuesFilesAndFlags) {
         ParseCliOptions({"--target", "wine", "--target=windows", "--target=wine"});
     ASSERT_EQ(c.Action, TAction::Convert) << c.Error;
     EXPECT_EQ(c.Options.Target, TMeasureTarget::Wine) << "the last one wins";
+  }
+  {
+    const TCliCommand c = ParseCliOptions({"--break-at-spaces", "in.txt"});
+    ASSERT_EQ(c.Action, TAction::Convert) << c.Error;
+    EXPECT_EQ(c.Options.Breaks, zelvar::TBreakRule::AtSpaces);
   }
   {
     // A negative width is the option's value, not an option of its own.

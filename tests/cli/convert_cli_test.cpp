@@ -316,6 +316,46 @@ TEST_F(ConvertCli, TraceShowsEveryStageOnStandardError) {
   }
 }
 
+// BEH, space, BEH, full stop in the fixture font at 16 px: 9 + 6 + 9 + 11 = 35 pixels. At
+// width 30 the full stop stands alone by default; breaking at spaces, it stays with its
+// word, and the space stays at the end of the first line.
+TEST_F(ConvertCli, BreakAtSpacesKeepsPunctuationWithItsWord) {
+  const fs::path input = dir_ / "stop.txt";
+  WriteFile(input, "ب ب.");
+  const ProcessRun byRuns =
+      Exec({"--font-file", kAnsi, "--width", "30", "--no-justify", input.string()});
+  EXPECT_EQ(byRuns.Exit, 0) << byRuns.Err;
+  EXPECT_EQ(Hex(byRuns.Out), "86 20 86 0D 0A 2E");
+  const ProcessRun atSpaces = Exec({"--font-file", kAnsi, "--width", "30", "--no-justify",
+                                    "--break-at-spaces", "--trace", input.string()});
+  EXPECT_EQ(atSpaces.Exit, 0) << atSpaces.Err;
+  EXPECT_EQ(Hex(atSpaces.Out), "20 86 0D 0A 2E 86");
+  EXPECT_NE(atSpaces.Err.find("   2: word, width 20: 2E 86\n"), std::string::npos) << atSpaces.Err;
+  EXPECT_NE(atSpaces.Err.find("breaking at spaces"), std::string::npos) << atSpaces.Err;
+
+  const ProcessRun withValue = Exec({"--break-at-spaces=yes", input.string()});
+  EXPECT_EQ(withValue.Exit, 2);
+  EXPECT_NE(withValue.Err.find("--break-at-spaces takes no value"), std::string::npos)
+      << withValue.Err;
+
+  // Through a pipe the text is converted as it comes, in the single pass cut anywhere;
+  // it must break as the engine breaks the whole text.
+  std::string text;
+  for (int i = 0; i < 20'000; ++i) text += i % 7 == 0 ? "(كتاب). " : "بيت ";
+  std::string error;
+  const auto font = zelvar::FtFont::FromFile(kAnsi, 0, 16, &error);
+  ASSERT_TRUE(font) << error;
+  std::string expected;
+  zelvar::ConvertText(zelvar::InputFromUtf8(text).Input.Text, *font, 60, true, expected, nullptr,
+                      zelvar::TBreakRule::AtSpaces);
+  WriteFile(input, text);
+  const fs::path piped = dir_ / "piped.bin";
+  const std::string pipeline = "cat '" + input.string() + "' | '" + kProgram + "' --font-file '" +
+                               kAnsi + "' --width 60 --break-at-spaces > '" + piped.string() + "'";
+  EXPECT_EQ(std::system(pipeline.c_str()), 0) << pipeline;
+  EXPECT_TRUE(ReadFile(piped) == expected) << "the output from a pipe differs";
+}
+
 // A desktop at 120 dpi makes 12 pt 20 px, which at 96 dpi is 15 pt: both runs measure
 // in the same font size and break the same lines.
 TEST_F(ConvertCli, ResolutionMakesPointsPixels) {

@@ -72,8 +72,9 @@ bool ParseFont(const std::string& column, TAdvances& advances) {
 }
 
 TCase ParseCase(const std::string& file, int lineNo, const std::string& comment,
-                const std::string& line) {
+                const std::string& line, TBreakRule breaks) {
   TCase c;
+  c.Breaks = breaks;
   c.File = file;
   c.Line = lineNo;
   c.Comment = comment;
@@ -109,16 +110,26 @@ std::vector<TCase> LoadCases() {
     std::ifstream in(path);
     std::string line, comment;
     int lineNo = 0;
+    TBreakRule breaks = TBreakRule::BetweenRuns;
     while (std::getline(in, line)) {
       ++lineNo;
       const std::string text = Trim(line);
       if (text.empty()) {
         comment.clear();
+      } else if (text[0] == '!') {
+        // A setting of every case of the file, below it.
+        if (text == "!break-at-spaces") {
+          breaks = TBreakRule::AtSpaces;
+        } else {
+          TCase bad = ParseCase(path.filename().string(), lineNo, "setting", "", breaks);
+          bad.Error = "unknown setting " + text;
+          cases.push_back(bad);
+        }
       } else if (text[0] == '#') {
         comment = Trim(std::string_view(text).substr(1));
       } else {
         // A comment covers the cases below it up to the next blank line.
-        cases.push_back(ParseCase(path.filename().string(), lineNo, comment, text));
+        cases.push_back(ParseCase(path.filename().string(), lineNo, comment, text, breaks));
       }
     }
   }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "zelvar/break_rule.h"
 #include "zelvar/measure.h"
 
 namespace zelvar::testing {
@@ -19,6 +20,7 @@ struct TCase {
   TAdvances Advances{};
   std::int32_t Width = 0;
   bool Justify = false;
+  TBreakRule Breaks = TBreakRule::BetweenRuns;  // the file's, see data/breaks_at_spaces.tests
   std::string Input;
   std::string Expected;
   std::string Error;  // set when the line could not be read

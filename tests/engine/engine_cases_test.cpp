@@ -44,17 +44,17 @@ std::string TypedFailure(const TCase& c, const TFont& font) {
     return how + ": " + Hex(live.Result());
   };
   TIncrementalConversion appended;
-  appended.Convert({}, font, c.Width, c.Justify);
+  appended.Convert({}, font, c.Width, c.Justify, c.Breaks);
   for (std::size_t i = 0; i < input.size(); ++i) appended.Edit(i, 0, input.substr(i, 1));
   if (std::string f = failure(appended, "typed at the end"); !f.empty()) return f;
 
   TIncrementalConversion prepended;
-  prepended.Convert({}, font, c.Width, c.Justify);
+  prepended.Convert({}, font, c.Width, c.Justify, c.Breaks);
   for (std::size_t i = input.size(); i-- > 0;) prepended.Edit(0, 0, input.substr(i, 1));
   if (std::string f = failure(prepended, "typed at the start"); !f.empty()) return f;
 
   TIncrementalConversion corrected;
-  corrected.Convert(input, font, c.Width, c.Justify);
+  corrected.Convert(input, font, c.Width, c.Justify, c.Breaks);
   for (std::size_t at = 0; at < input.size(); ++at) {
     const std::string byte = "byte " + std::to_string(at);
     const std::string_view original = input.substr(at, 1);
@@ -91,23 +91,26 @@ TEST_P(EngineCase, Converts) {
   std::string viaTable, viaStages, viaMeasuring;
   // An additive font converts in one pass unless the stages are asked for; a measured
   // font always goes through the stages, measuring joined strings.
-  ConvertText(c.Input, additive, c.Width, c.Justify, viaTable);
+  ConvertText(c.Input, additive, c.Width, c.Justify, viaTable, nullptr, c.Breaks);
   TConversionStages stages;
-  ConvertText(c.Input, additive, c.Width, c.Justify, viaStages, &stages);
-  ConvertText(c.Input, literal, c.Width, c.Justify, viaMeasuring);
+  ConvertText(c.Input, additive, c.Width, c.Justify, viaStages, &stages, c.Breaks);
+  ConvertText(c.Input, literal, c.Width, c.Justify, viaMeasuring, nullptr, c.Breaks);
   // Given a byte at a time, as a stream cut anywhere; a measured font is then converted
   // paragraph by paragraph.
   std::string inPieces, paragraphs;
-  ConvertTextInPieces(c.Input, additive, c.Width, c.Justify, 1,
-                      [&](std::string_view piece) { inPieces += piece; });
-  ConvertTextInPieces(c.Input, literal, c.Width, c.Justify, 1,
-                      [&](std::string_view piece) { paragraphs += piece; });
+  ConvertTextInPieces(
+      c.Input, additive, c.Width, c.Justify, 1, [&](std::string_view piece) { inPieces += piece; },
+      c.Breaks);
+  ConvertTextInPieces(
+      c.Input, literal, c.Width, c.Justify, 1, [&](std::string_view piece) { paragraphs += piece; },
+      c.Breaks);
   // Cut in two at every byte, as the input's chunks end anywhere in a long paragraph.
   std::string cutFailure;
   for (std::size_t cut = 1; cut < c.Input.size() && cutFailure.empty(); ++cut) {
     std::string twoPieces;
-    TConvertStream stream(additive, c.Width, c.Justify,
-                          [&](std::string_view piece) { twoPieces += piece; });
+    TConvertStream stream(
+        additive, c.Width, c.Justify, [&](std::string_view piece) { twoPieces += piece; },
+        c.Breaks);
     stream.Add(std::string_view(c.Input).substr(0, cut));
     stream.Add(std::string_view(c.Input).substr(cut));
     stream.Finish();
@@ -128,7 +131,7 @@ TEST_P(EngineCase, Converts) {
   const fs::path self = fs::read_symlink("/proc/self/exe", ec);
   ADD_FAILURE() << where << ": " << c.Comment << "\n"
                 << "  font " << c.FontSpec << ", width " << c.Width << ", justify " << c.Justify
-                << "\n"
+                << (c.Breaks == TBreakRule::AtSpaces ? ", lines break at spaces" : "") << "\n"
                 << "  input:    " << DescribeText(c.Input) << "\n"
                 << "  expected: " << Hex(c.Expected) << "\n"
                 << "  actual, advance-table font: " << Hex(viaTable) << "\n"
@@ -160,7 +163,8 @@ TEST(EngineCaseFiles, HoldCasesOfEveryKind) {
   for (const TCase& c : Cases()) {
     if (std::find(files.begin(), files.end(), c.File) == files.end()) files.push_back(c.File);
   }
-  for (const char* required : {"shaping.tests", "lines.tests", "justify.tests"}) {
+  for (const char* required :
+       {"shaping.tests", "lines.tests", "justify.tests", "breaks_at_spaces.tests"}) {
     EXPECT_NE(std::find(files.begin(), files.end(), required), files.end()) << required;
   }
 }

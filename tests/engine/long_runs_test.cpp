@@ -13,6 +13,7 @@
 #include "byte_text.h"
 #include "test_fonts.h"
 #include "zelvar/advance_font.h"
+#include "zelvar/break_rule.h"
 #include "zelvar/convert.h"
 #include "zelvar/convert_in_pieces.h"
 #include "zelvar/incremental_conversion.h"
@@ -54,36 +55,41 @@ std::vector<TLongCase> LongCases() {
 
 // Through every limit small enough that the texts above take the long ways (a digit run
 // laid as it comes, a line held in part in its file), in pieces of every few sizes, the
-// stream gives the whole conversion's bytes; so does an edit in the kept conversion.
+// stream gives the whole conversion's bytes; so does an edit in the kept conversion. At
+// spaces a word wider than the line stands alone, so what stands before a long run on its
+// line may be held in the file.
 TEST(LongRuns, StreamAndEditGiveTheWholeConversion) {
   const TAdvanceFont font(MakeAdvances(10, 4, 3, 0));
   for (const TLongCase& c : LongCases()) {
     SCOPED_TRACE(c.Name);
-    for (const std::int32_t width : {-1, 40, 333, 5000, 1'000'000}) {
-      for (const bool justify : {false, true}) {
-        std::string whole;
-        ConvertText(c.Text, font, width, justify, whole);
-        for (const TStreamLimits limits :
-             {TStreamLimits{}, TStreamLimits{1, 1}, TStreamLimits{3, 64}, TStreamLimits{64, 7}}) {
-          for (const std::size_t piece : {std::size_t{1}, std::size_t{5}, std::size_t{300}}) {
-            std::string streamed;
-            ConvertTextInPieces(
-                c.Text, font, width, justify, piece,
-                [&](std::string_view part) { streamed += part; }, limits);
-            ASSERT_TRUE(streamed == whole)
-                << "width " << width << ", justify " << justify << ", limits "
-                << limits.LongDigitRun << "/" << limits.LineInMemory << ", pieces of " << piece
-                << "\n  whole:    " << Hex(whole).substr(0, 300)
-                << "\n  streamed: " << Hex(streamed).substr(0, 300);
+    for (const TBreakRule breaks : {TBreakRule::BetweenRuns, TBreakRule::AtSpaces}) {
+      SCOPED_TRACE(breaks == TBreakRule::AtSpaces ? "at spaces" : "between runs");
+      for (const std::int32_t width : {-1, 40, 333, 5000, 1'000'000}) {
+        for (const bool justify : {false, true}) {
+          std::string whole;
+          ConvertText(c.Text, font, width, justify, whole, nullptr, breaks);
+          for (const TStreamLimits limits :
+               {TStreamLimits{}, TStreamLimits{1, 1}, TStreamLimits{3, 64}, TStreamLimits{64, 7}}) {
+            for (const std::size_t piece : {std::size_t{1}, std::size_t{5}, std::size_t{300}}) {
+              std::string streamed;
+              ConvertTextInPieces(
+                  c.Text, font, width, justify, piece,
+                  [&](std::string_view part) { streamed += part; }, breaks, limits);
+              ASSERT_TRUE(streamed == whole)
+                  << "width " << width << ", justify " << justify << ", limits "
+                  << limits.LongDigitRun << "/" << limits.LineInMemory << ", pieces of " << piece
+                  << "\n  whole:    " << Hex(whole).substr(0, 300)
+                  << "\n  streamed: " << Hex(streamed).substr(0, 300);
+            }
           }
+          TIncrementalConversion live;
+          const std::size_t middle = c.Text.size() / 2;
+          std::string without = c.Text;
+          without.erase(middle, 10);
+          live.Convert(without, font, width, justify, breaks);
+          live.Edit(middle, 0, std::string_view(c.Text).substr(middle, 10));
+          ASSERT_TRUE(live.Result() == whole) << "edited, width " << width;
         }
-        TIncrementalConversion live;
-        const std::size_t middle = c.Text.size() / 2;
-        std::string without = c.Text;
-        without.erase(middle, 10);
-        live.Convert(without, font, width, justify);
-        live.Edit(middle, 0, std::string_view(c.Text).substr(middle, 10));
-        ASSERT_TRUE(live.Result() == whole) << "edited, width " << width;
       }
     }
   }
@@ -94,7 +100,7 @@ TEST(LongRuns, StreamAndEditGiveTheWholeConversion) {
 TEST(LongRuns, ALineThatNeverEndsStopsTheStream) {
   const TAdvanceFont font(MakeAdvances(10, 4, 3, 0));
   TConvertStream stream(
-      font, 400, true, [](std::string_view) {},
+      font, 400, true, [](std::string_view) {}, TBreakRule::BetweenRuns,
       TStreamLimits{.LineInMemory = 1000, .LongestLine = 100'000});
   const std::string zeros(4096, '\0');
   EXPECT_THROW(for (int i = 0; i < 100; ++i) stream.Add(zeros), std::length_error);

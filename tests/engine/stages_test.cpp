@@ -159,6 +159,7 @@ TEST(BreakLines, MeasuresTheJoinedTexts) {
 struct SplitCase {
   std::string Text;
   std::vector<std::pair<std::uint8_t, std::string>> Expected;  // kind, text in hex
+  TBreakRule Breaks = TBreakRule::BetweenRuns;
 };
 
 class SplitPartsTest : public ::testing::TestWithParam<SplitCase> {};
@@ -172,7 +173,7 @@ TEST_P(SplitPartsTest, GroupsRunsInVisualOrder) {
   ReverseNumbers(codes);
   CodesToGlyphs(codes, glyphs);
   TParts parts{{kOtherRun, "stale"}};
-  SplitParts(codes, glyphs, parts);
+  SplitParts(codes, glyphs, parts, c.Breaks);
   ASSERT_EQ(parts.size(), c.Expected.size()) << DescribeText(c.Text);
   for (std::size_t i = 0; i < parts.size(); ++i) {
     EXPECT_EQ(parts[i].Kind, c.Expected[i].first) << DescribeText(c.Text) << ", part " << i;
@@ -198,7 +199,18 @@ INSTANTIATE_TEST_SUITE_P(
                   {{kArabicRun, "86"}, {kLineBreak, ""}, {kArabicRun, "8A"}}},
         // Digits and Latin letters share one run; two-byte glyphs keep their byte order.
         SplitCase{Bytes({0x31, 0x32, 0x41}), {{kOtherRun, "2D 31 32"}}},
-        SplitCase{Bytes({0xD3, 0xD3}), {{kArabicRun, "A2 9D A1 53"}}}));
+        SplitCase{Bytes({0xD3, 0xD3}), {{kArabicRun, "A2 9D A1 53"}}},
+        // Breaking at spaces: a word holds Arabic, punctuation and digits alike, spaces and
+        // characters without an entry (which print as spaces) part words, a line break
+        // stands alone.
+        SplitCase{Bytes({0xC8, 0x2E, 0x20, 0x23, 0x31, 0x32, 0x2E, 0x35, 0x0D, 0x0A, 0x41}),
+                  {{kWord, "2E 86"},
+                   {kSpaces, "20 20"},
+                   {kWord, "31 32 2E 35"},
+                   {kLineBreak, ""},
+                   {kWord, "2D"}},
+                  TBreakRule::AtSpaces},
+        SplitCase{Bytes({0x20, 0x20}), {{kSpaces, "20 20"}}, TBreakRule::AtSpaces}));
 
 // ---- JustifyLine ----------------------------------------------------------------------
 

@@ -106,6 +106,22 @@ std::string CheckResult(const TFuzzInput& Input, const TFont& Font, const std::s
     if (lines[i].FirstPart != lines[i - 1].LastPart + 1) err << "gap before line " << i << "; ";
   }
   if (lines.back().Justify) err << "last line flagged for justification; ";
+  if (Input.Breaks == TBreakRule::AtSpaces) {
+    // At spaces, the width ends a line that shows something, before a word.
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+      if (!lines[i - 1].Justify) continue;
+      const TLine& above = lines[i - 1];
+      const auto first = static_cast<std::size_t>(lines[i].FirstPart);
+      const bool shown =
+          above.LastPart > above.FirstPart ||
+          (above.LastPart == above.FirstPart &&
+           Stages.Parts[static_cast<std::size_t>(above.FirstPart)].Kind != kLineBreak);
+      if (!shown) err << "the width ended the empty line " << i - 1 << "; ";
+      if (first >= Stages.Parts.size() || Stages.Parts[first].Kind != kWord) {
+        err << "line " << i << " begins with no word after a break by width; ";
+      }
+    }
+  }
 
   const auto crs = static_cast<std::size_t>(std::count(Result.begin(), Result.end(), '\r'));
   const std::vector<std::string_view> pieces = SplitLines(Result);
@@ -143,25 +159,29 @@ std::string CheckResult(const TFuzzInput& Input, const TFont& Font, const std::s
   return err.str();
 }
 
-std::string CheckConversion(const TFuzzInput& Input) {
+namespace {
+
+std::string CheckConversionWith(const TFuzzInput& Input) {
   const TFont& additive = FuzzFont(Input.Font);
   const zelvar::testing::TLiteralFont literal(additive);
   std::string viaTable, viaMeasuring, direct;
   TConversionStages stages;
   // Three ways to the same bytes: the stages with running sums, the stages measuring
   // joined strings, and the single-pass conversion that additive fonts take without stages.
-  ConvertText(Input.Text, additive, Input.Width, Input.Justify, viaTable, &stages);
-  ConvertText(Input.Text, literal, Input.Width, Input.Justify, viaMeasuring);
-  ConvertText(Input.Text, additive, Input.Width, Input.Justify, direct);
+  ConvertText(Input.Text, additive, Input.Width, Input.Justify, viaTable, &stages, Input.Breaks);
+  ConvertText(Input.Text, literal, Input.Width, Input.Justify, viaMeasuring, nullptr, Input.Breaks);
+  ConvertText(Input.Text, additive, Input.Width, Input.Justify, direct, nullptr, Input.Breaks);
   // The text as a stream in pieces of a size taken from the text itself, cut anywhere:
   // in a word, in a ligature's key, in a digit run, between CR and LF. A measured font
   // is converted a paragraph at a time.
   const std::size_t pieceSize = 1 + Input.Text.size() % 7;
   std::string inPieces, paragraphs;
-  ConvertTextInPieces(Input.Text, additive, Input.Width, Input.Justify, pieceSize,
-                      [&](std::string_view piece) { inPieces += piece; });
-  ConvertTextInPieces(Input.Text, literal, Input.Width, Input.Justify, pieceSize,
-                      [&](std::string_view piece) { paragraphs += piece; });
+  ConvertTextInPieces(
+      Input.Text, additive, Input.Width, Input.Justify, pieceSize,
+      [&](std::string_view piece) { inPieces += piece; }, Input.Breaks);
+  ConvertTextInPieces(
+      Input.Text, literal, Input.Width, Input.Justify, pieceSize,
+      [&](std::string_view piece) { paragraphs += piece; }, Input.Breaks);
   // The kept conversion of the text without its middle third, the third then typed back
   // in: the conversion starts again at a line start before it and joins the old lines after.
   const std::size_t cut = Input.Text.size() / 3;
@@ -169,7 +189,7 @@ std::string CheckConversion(const TFuzzInput& Input) {
   std::string without(Input.Text);
   without.erase(cut, cutSize);
   TIncrementalConversion live;
-  live.Convert(without, additive, Input.Width, Input.Justify);
+  live.Convert(without, additive, Input.Width, Input.Justify, Input.Breaks);
   live.Edit(cut, 0, Input.Text.substr(cut, cutSize));
   const std::string edited = live.Result();
   std::string err;
@@ -184,8 +204,21 @@ std::string CheckConversion(const TFuzzInput& Input) {
   if (!err.empty()) {
     std::ostringstream head;
     head << "font " << Input.Font << ", width " << Input.Width << ", justify " << Input.Justify
-         << ", text " << Hex(Input.Text) << ": ";
+         << (Input.Breaks == TBreakRule::AtSpaces ? ", at spaces" : "") << ", text "
+         << Hex(Input.Text) << ": ";
     err = head.str() + err;
+  }
+  return err;
+}
+
+}  // namespace
+
+std::string CheckConversion(const TFuzzInput& Input) {
+  std::string err;
+  for (const TBreakRule rule : {TBreakRule::BetweenRuns, TBreakRule::AtSpaces}) {
+    TFuzzInput input = Input;
+    input.Breaks = rule;
+    err += CheckConversionWith(input);
   }
   return err;
 }
@@ -268,7 +301,7 @@ std::string CheckLongConversion(const TLongFuzzInput& Input, const TFont& Font) 
   std::string small;
   ConvertTextInPieces(
       head, Font, Input.Width, Input.Justify, 1 + Input.Text.size() % 97,
-      [&](std::string_view part) { small += part; }, Input.Limits);
+      [&](std::string_view part) { small += part; }, TBreakRule::BetweenRuns, Input.Limits);
   const std::string& smallExpected = head.size() < Input.Text.size() ? headWhole : whole;
 
   if (streamed != whole || small != smallExpected) {

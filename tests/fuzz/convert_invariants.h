@@ -17,6 +17,7 @@ struct TFuzzInput {
   bool Justify = false;
   std::int32_t Width = 0;
   std::string_view Text;
+  TBreakRule Breaks = TBreakRule::BetweenRuns;  // not in the bytes: every input takes both
 };
 
 inline constexpr int FuzzFontCount = 5;
@@ -36,7 +37,8 @@ std::string CheckResult(const TFuzzInput& Input, const TFont& Font, const std::s
                         const TConversionStages& Stages);
 
 /// Converts Input through the additive and the literal measuring paths and checks both
-/// results. Returns an empty string when everything holds, else what failed.
+/// results, once with each break rule. Returns an empty string when everything holds,
+/// else what failed.
 std::string CheckConversion(const TFuzzInput& Input);
 
 // ---- Long texts -------------------------------------------------------------------------

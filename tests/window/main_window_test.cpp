@@ -2,6 +2,7 @@
 // track bar, the justify toggle, the clipboard commands and the layout on resize.
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "break_setting.h"
 #include "combo_box.h"
 #include "fake_font_sizes.h"
 #include "file_commands.h"
@@ -57,7 +59,8 @@ void UserEdits(TComboBox* Box, const QString& Text) {
 }
 
 // What the view should show: the memo converted in the view's font at the track bar's width.
-std::string Converted(const TfrmMain& Window, bool Justify) {
+std::string Converted(const TfrmMain& Window, bool Justify,
+                      TBreakRule Breaks = TBreakRule::BetweenRuns) {
   const QString memo = Control<TMemo>(Window, "mmWin")->Text();
   const std::string text =
       InputFromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(memo.utf16()),
@@ -67,7 +70,7 @@ std::string Converted(const TfrmMain& Window, bool Justify) {
   ConvertText(text, Control<TResultView>(Window, "lbResult")->MeasureFont(),
               LineWidthFor(Control<QSlider>(Window, "TrackBar1")->width(),
                            Control<QSlider>(Window, "TrackBar1")->value()),
-              Justify, result);
+              Justify, result, nullptr, Breaks);
   return result;
 }
 
@@ -95,6 +98,7 @@ class TMainWindowTest : public QObject {
 
  private slots:
   void initTestCase();
+  void init();
   void startState_data();
   void startState();
   void fontList_data();
@@ -108,6 +112,7 @@ class TMainWindowTest : public QObject {
   void trackBarLimit_data();
   void trackBarLimit();
   void justifyToggle();
+  void breakAtSpacesToggle();
   void resultBytes_data();
   void resultBytes();
   void clearAndPaste_data();
@@ -136,6 +141,9 @@ void TMainWindowTest::initTestCase() {
   }
   ShowFailure = [](const QString& Message) { QFAIL(qPrintable(Message)); };
 }
+
+// Every window starts as on a first start, whatever a test before it kept.
+void TMainWindowTest::init() { StoreBreakRule(TBreakRule::BetweenRuns); }
 
 std::unique_ptr<TfrmMain> TMainWindowTest::NewWindow(const QStringList& Fonts) {
   auto window =
@@ -416,6 +424,51 @@ void TMainWindowTest::justifyToggle() {
   QTest::mouseClick(Control<QToolButton>(*window, "sbDoJustify"), Qt::LeftButton);
   QVERIFY(Control<QToolButton>(*window, "sbDoJustify")->isChecked());
   QCOMPARE(Hex(Control<TResultView>(*window, "lbResult")->Caption()), Hex(justified));
+}
+
+// Breaking at spaces reaches the view, justified or not, the status line's command and
+// Copy, and the next start keeps it.
+void TMainWindowTest::breakAtSpacesToggle() {
+  // Full stops and brackets, some of which stand alone at a line's edge between runs.
+  const QString text = QStringLiteral("(بيت) من كتاب. ").repeated(30);
+  auto window = NewWindow({"QVtFixtureAnsi"});
+  UserEdits(Control<TComboBox>(*window, "cbQVFonts"), QStringLiteral("QVtFixtureAnsi"));
+  Control<TMemo>(*window, "mmWin")->SetText(text);
+  auto* box = Control<QCheckBox>(*window, "cbBreakAtSpaces");
+  QVERIFY(!box->isChecked());
+  const std::string byRuns = Control<TResultView>(*window, "lbResult")->Caption();
+
+  QTest::mouseClick(box, Qt::LeftButton);
+  QVERIFY(box->isChecked());
+  const std::string atSpaces = Control<TResultView>(*window, "lbResult")->Caption();
+  QCOMPARE(Hex(atSpaces), Hex(Converted(*window, true, TBreakRule::AtSpaces)));
+  QVERIFY(atSpaces != byRuns);
+  QVERIFY(
+      Control<QLabel>(*window, "lbCommand")->text().endsWith(QLatin1String(" --break-at-spaces")));
+  QTest::mouseClick(Control<QToolButton>(*window, "sbDoJustify"), Qt::LeftButton);
+  QCOMPARE(Hex(Control<TResultView>(*window, "lbResult")->Caption()),
+           Hex(Converted(*window, false, TBreakRule::AtSpaces)));
+  // A keystroke converts again only around it, with the same rule.
+  Type(Control<TMemo>(*window, "mmWin"), QStringLiteral("كتاب."));
+  QCOMPARE(Hex(Control<TResultView>(*window, "lbResult")->Caption()),
+           Hex(Converted(*window, false, TBreakRule::AtSpaces)));
+  QTest::mouseClick(Control<QPushButton>(*window, "sbResultCopy"), Qt::LeftButton);
+  const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
+  QVERIFY(offered);
+  QCOMPARE(offered->data("#1"),
+           QByteArray::fromStdString(Control<TResultView>(*window, "lbResult")->Caption()) +
+               QByteArray(1, '\0'));
+
+  window = NewWindow({"QVtFixtureAnsi"});
+  UserEdits(Control<TComboBox>(*window, "cbQVFonts"), QStringLiteral("QVtFixtureAnsi"));
+  Control<TMemo>(*window, "mmWin")->SetText(text);
+  box = Control<QCheckBox>(*window, "cbBreakAtSpaces");
+  QVERIFY2(box->isChecked(), "the next start breaks at spaces as the last one did");
+  QCOMPARE(Control<TResultView>(*window, "lbResult")->Caption(), atSpaces);
+  QTest::mouseClick(box, Qt::LeftButton);
+  QCOMPARE(Control<TResultView>(*window, "lbResult")->Caption(), byRuns);
+  QVERIFY(!Control<QLabel>(*window, "lbCommand")->text().contains(QLatin1String("--break")));
+  QCOMPARE(StoredBreakRule(), TBreakRule::BetweenRuns);
 }
 
 // The view's bytes pinned, so that a fault of the conversion itself cannot hide behind the

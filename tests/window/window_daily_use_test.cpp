@@ -156,10 +156,10 @@ void TWindowDailyUseTest::tabMovesFocus() {
   auto* memo = Control<TMemo>(*window, "mmWin");
   QVERIFY(HasFocus(memo));
   Type(memo, QStringLiteral("بب"));
-  const QStringList order = {
-      "cbQVFonts",  "FontSizeComboBox1", "sbDoJustify",  "cbTarget",   "TrackBar1",
-      "lbResult",   "sbResultSave",      "sbResultCopy", "sbMinimize", "sbExit",
-      "sbFileOpen", "sbWinPaste",        "sbWinClear",   "mmWin"};
+  const QStringList order = {"cbQVFonts",       "FontSizeComboBox1", "sbDoJustify", "cbTarget",
+                             "cbBreakAtSpaces", "TrackBar1",         "lbResult",    "sbResultSave",
+                             "sbResultCopy",    "sbMinimize",        "sbExit",      "sbFileOpen",
+                             "sbWinPaste",      "sbWinClear",        "mmWin"};
   for (const QString& name : order) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QVERIFY2(HasFocus(Control<QWidget>(*window, qPrintable(name))), qPrintable(name));
@@ -249,8 +249,8 @@ void TWindowDailyUseTest::resultRepaintedOnFocus() {
 void TWindowDailyUseTest::everyControlDescribed() {
   const auto window = NewWindow({"QVtFixtureAnsi"});
   for (const char* name : {"mmWin", "cbQVFonts", "FontSizeComboBox1", "sbDoJustify", "cbTarget",
-                           "TrackBar1", "lbResult", "sbWinPaste", "sbWinClear", "sbFileOpen",
-                           "sbResultCopy", "sbResultSave", "sbMinimize", "sbExit"}) {
+                           "cbBreakAtSpaces", "TrackBar1", "lbResult", "sbWinPaste", "sbWinClear",
+                           "sbFileOpen", "sbResultCopy", "sbResultSave", "sbMinimize", "sbExit"}) {
     auto* control = Control<QWidget>(*window, name);
     QVERIFY2(!control->accessibleName().isEmpty(), name);
     QVERIFY2(!control->toolTip().isEmpty(), name);
@@ -449,21 +449,26 @@ void TWindowDailyUseTest::equivalentCommand_data() {
   QTest::addColumn<QString>("family");
   QTest::addColumn<int>("dpi");
   QTest::addColumn<bool>("justify");
+  QTest::addColumn<bool>("atSpaces");
   QTest::addColumn<QString>("command");
-  QTest::newRow("96 dpi, justified") << "QVZelvarNaskh" << 96 << true
+  QTest::newRow("96 dpi, justified") << "QVZelvarNaskh" << 96 << true << false
                                      << "zelvar-convert --font QVZelvarNaskh --size 14 --width 300";
   QTest::newRow("other dpi, not justified")
-      << "QVtKemra" << 120 << false
+      << "QVtKemra" << 120 << false << false
       << "zelvar-convert --font QVtKemra --size 14 --width 300 --dpi 120 --no-justify";
   QTest::newRow("a name the shell would split")
-      << "QV It's Mine" << 96 << true
+      << "QV It's Mine" << 96 << true << false
       << "zelvar-convert --font 'QV It'\\''s Mine' --size 14 --width 300";
+  QTest::newRow("breaking at spaces")
+      << "QVtKemra" << 96 << false << true
+      << "zelvar-convert --font QVtKemra --size 14 --width 300 --no-justify --break-at-spaces";
 }
 
 void TWindowDailyUseTest::equivalentCommand() {
   QFETCH(QString, family);
   QFETCH(int, dpi);
   QFETCH(bool, justify);
+  QFETCH(bool, atSpaces);
   QFETCH(QString, command);
   TStatusFacts facts;
   facts.Family = family;
@@ -471,6 +476,7 @@ void TWindowDailyUseTest::equivalentCommand() {
   facts.LineWidth = 300;
   facts.Dpi = dpi;
   facts.Justify = justify;
+  facts.BreakAtSpaces = atSpaces;
   QCOMPARE(EquivalentCommand(facts), command);
 }
 

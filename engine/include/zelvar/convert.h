@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "break_rule.h"
 #include "justify.h"
 #include "layout.h"
 #include "letters.h"
@@ -25,8 +26,10 @@ struct TConversionStages {
 
 /// Converts Text into glyph codes of Font, lines of at most Width pixels joined by CR LF.
 /// With DoJustify, lines that the width limit ended are widened with kashidas. When
-/// Stages is given, it receives the intermediate results.
+/// Stages is given, it receives the intermediate results. Breaks says where the width
+/// may end a line.
 void ConvertText(std::string_view Text, const TFont& Font, std::int32_t Width, bool DoJustify,
-                 std::string& Result, TConversionStages* Stages = nullptr);
+                 std::string& Result, TConversionStages* Stages = nullptr,
+                 TBreakRule Breaks = TBreakRule::BetweenRuns);
 
 }  // namespace zelvar

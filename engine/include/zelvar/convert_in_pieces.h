@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "break_rule.h"
 #include "measure.h"
 
 namespace zelvar {
@@ -38,7 +39,7 @@ class TConvertStream {
  public:
   using TWrite = std::function<void(std::string_view)>;
   TConvertStream(const TFont& Font, std::int32_t Width, bool DoJustify, TWrite Write,
-                 const TStreamLimits& Limits = {});
+                 TBreakRule Breaks = TBreakRule::BetweenRuns, const TStreamLimits& Limits = {});
   TConvertStream(const TConvertStream&) = delete;
   TConvertStream& operator=(const TConvertStream&) = delete;
   ~TConvertStream();
@@ -61,6 +62,7 @@ class TConvertStream {
   const TFont& font_;
   std::int32_t width_;
   bool doJustify_;  // as asked; ConvertText decides what the font allows
+  TBreakRule breaks_;
   TWrite write_;
   std::unique_ptr<TSinglePass> singlePass_;  // null for a font that is not additive
   std::string pending_;  // a font that is not additive: the paragraph not yet ended
@@ -73,6 +75,7 @@ class TConvertStream {
 void ConvertTextInPieces(std::string_view Text, const TFont& Font, std::int32_t Width,
                          bool DoJustify, std::size_t PieceSize,
                          const std::function<void(std::string_view)>& Write,
+                         TBreakRule Breaks = TBreakRule::BetweenRuns,
                          const TStreamLimits& Limits = {});
 
 }  // namespace zelvar

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "break_rule.h"
 #include "measure.h"
 
 namespace zelvar {
@@ -23,11 +24,12 @@ class TIncrementalConversion {
   TIncrementalConversion& operator=(TIncrementalConversion&&) noexcept;
   ~TIncrementalConversion();
 
-  /// Makes the result that of Text. With the font's advances, the width and the justify
-  /// setting of the last call, only what changed since then converts again: the span
-  /// between the texts' common start and common end. Any other setting, or a font whose
-  /// strings do not measure as sums of advances, converts the whole text.
-  void Convert(std::string_view Text, const TFont& Font, std::int32_t Width, bool DoJustify);
+  /// Makes the result that of Text. With the font's advances, the width, the justify
+  /// setting and the break rule of the last call, only what changed since then converts
+  /// again: the span between the texts' common start and common end. Any other setting,
+  /// or a font whose strings do not measure as sums of advances, converts the whole text.
+  void Convert(std::string_view Text, const TFont& Font, std::int32_t Width, bool DoJustify,
+               TBreakRule Breaks = TBreakRule::BetweenRuns);
 
   /// Replaces bytes Position to Position + Removed of the text held by Added, with the
   /// settings of the last Convert, and converts again the part of the result that the
@@ -36,7 +38,7 @@ class TIncrementalConversion {
   /// The same edit with these settings: where they differ from the last ones, the whole
   /// text converts again. Font must outlive the next call.
   void Edit(std::size_t Position, std::size_t Removed, std::string_view Added, const TFont& Font,
-            std::int32_t Width, bool DoJustify);
+            std::int32_t Width, bool DoJustify, TBreakRule Breaks = TBreakRule::BetweenRuns);
 
   const std::string& Text() const { return text_; }
   /// ConvertText's result for Text().
@@ -67,8 +69,8 @@ class TIncrementalConversion {
   // at, and the old paragraph whose line starts it may join again.
   struct TResume;
 
-  bool SameSettings(const TFont& Font, std::int32_t Width, bool DoJustify) const;
-  void KeepSettings(const TFont& Font, std::int32_t Width, bool DoJustify);
+  bool SameSettings(const TFont& Font, std::int32_t Width, bool DoJustify, TBreakRule Breaks) const;
+  void KeepSettings(const TFont& Font, std::int32_t Width, bool DoJustify, TBreakRule Breaks);
   void ConvertAll();
   void ConvertParagraph(std::string_view Text, std::vector<TParagraph>& Out);
   std::size_t ConvertFrom(std::string_view Paragraph, const TResume& Resume, TParagraph& Out);
@@ -80,6 +82,7 @@ class TIncrementalConversion {
   std::optional<TAdvances> advances_;
   std::int32_t width_ = 0;
   bool justify_ = false;  // as the font allows (RouteFor)
+  TBreakRule breaks_ = TBreakRule::BetweenRuns;
   std::size_t converted_ = 0;
   std::size_t convertedBytes_ = 0;
   std::size_t spliced_ = 0;  // of the last paragraph's result, the old lines joined again

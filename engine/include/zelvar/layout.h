@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "break_rule.h"
 #include "code_properties.h"
 #include "measure.h"
 #include "shaping.h"
@@ -13,7 +14,7 @@
 namespace zelvar {
 
 struct TPart {
-  std::uint8_t Kind;  // kArabicRun, kOtherRun or kLineBreak
+  std::uint8_t Kind;  // kArabicRun, kOtherRun or kLineBreak; at spaces kWord, kSpaces or kLineBreak
   std::string Text;   // visual order; empty for a line break
 };
 using TParts = std::vector<TPart>;
@@ -30,14 +31,18 @@ struct TBreak {
   bool ByWidth;
 };
 
-void SplitParts(const TCodes& Codes, const TCodesStr& Glyphs, TParts& Parts);
+/// The parts of the text: its runs, or, where lines break at spaces, its words and spaces.
+void SplitParts(const TCodes& Codes, const TCodesStr& Glyphs, TParts& Parts,
+                TBreakRule Rule = TBreakRule::BetweenRuns);
 /// The width of parts First to Last, their texts joined in array order and measured whole.
 std::int32_t PartsWidth(const TParts& Parts, std::int32_t First, std::int32_t Last,
                         const TFont& Font);
 /// The lines of Parts, every candidate line measured whole in Font.
-void BreakLines(const TParts& Parts, std::int32_t Width, const TFont& Font, TLines& Lines);
+void BreakLines(const TParts& Parts, std::int32_t Width, const TFont& Font, TLines& Lines,
+                TBreakRule Rule = TBreakRule::BetweenRuns);
 /// The same lines for a font whose widths are the sums of Advances, each part measured once.
-void BreakLines(const TParts& Parts, std::int32_t Width, const TAdvances& Advances, TLines& Lines);
+void BreakLines(const TParts& Parts, std::int32_t Width, const TAdvances& Advances, TLines& Lines,
+                TBreakRule Rule = TBreakRule::BetweenRuns);
 /// The line's text, its last part leftmost.
 std::string LineText(TLine Line, const TParts& Parts);
 
