@@ -199,7 +199,7 @@ bool TFileCommands::OpenFile(const QString& Path) {
 }
 
 bool TFileCommands::SaveResult(const QString& Path) {
-  const std::string& codes = window_->lbResult->Caption();
+  const std::string& codes = window_->SavedResult();
   // The command line's rules for a file that is there already, from the same code: its
   // mode, owner and other names kept, a read-only one left alone. A device or a pipe,
   // which the command line writes into, is refused: the dialog offers files.

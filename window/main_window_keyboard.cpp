@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeySequence>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
@@ -56,8 +57,8 @@ void TfrmMain::SetUpKeyboard() {
   // Right to left as the window reads: step 1's buttons, the text, step 2's boxes, the
   // track bar and the result, step 3's buttons. The text box has the focus at the start.
   const QList<QWidget*> order = {
-      FileCommands->sbFileOpen,   sbWinPaste,   sbWinClear, mmWin,     cbQVFonts,
-      FontSizeComboBox1,          sbDoJustify,  cbTarget,   TrackBar1, lbResult,
+      FileCommands->sbFileOpen,   sbWinPaste,   sbWinClear, cbDirection, mmWin,    cbQVFonts,
+      FontSizeComboBox1,          sbDoJustify,  cbTarget,   TrackBar1,   lbResult, mmRecovered,
       FileCommands->sbResultSave, sbResultCopy, sbMinimize, sbExit};
   for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
   mmWin->setFocus();
@@ -73,6 +74,10 @@ void TfrmMain::SetUpKeyboard() {
   Describe(cbTarget, QStringLiteral("البرنامج الهدف"),
            QStringLiteral("البرنامج الذي تلصق فيه، كما يقيس الحروف: ويندوز لبرامج ويندوز على "
                           "ويندوز، واين لبرامج ويندوز تحت واين"));
+  Describe(cbDirection, QStringLiteral("اتجاه التحويل"),
+           QStringLiteral("من العربية إلى رموز خط QV، أو من نص بخط QV إلى العربية"));
+  Describe(mmRecovered, QStringLiteral("النص العربي المستعاد"),
+           QStringLiteral("النص العربي المستعاد من رموز QV، بترتيب القراءة"));
   Describe(TrackBar1, QStringLiteral("عرض السطر"),
            QStringLiteral("عرض السطر في البرنامج الهدف: من المؤشر إلى الطرف الأيمن"));
   Describe(lbResult, QStringLiteral("النتيجة"),

@@ -130,6 +130,12 @@ void TStatusLine::Show(const TStatusFacts& Facts, const QvFont& Font) {
   lost_ = Facts.UnknownCount > 0 || Facts.DroppedCount > 0;
 }
 
+void TStatusLine::ShowText(const QString& Facts, const QString& Command) {
+  facts_->setText(Facts);
+  command_->setText(Command);
+  lost_ = false;
+}
+
 bool TStatusLine::eventFilter(QObject* Watched, QEvent* Event) {
   if (Watched == facts_ && Event->type() == QEvent::ToolTip) {
     const auto* help = static_cast<QHelpEvent*>(Event);
