@@ -58,6 +58,7 @@ void TfrmMain::SetDirection(TDirection Direction) {
   }
   lbResult->setVisible(!back);
   mmRecovered->setVisible(back);
+  mmWin->SetTextDirection(back ? Qt::LeftToRight : Qt::RightToLeft);
   if (!back) {
     mmWin->setFont(textFont_);
     recovered_ = {};
