@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <QTextOption>
 
+#include "font_encoding.h"
 #include "font_text_input.h"
 #include "utf8.h"
 #include "windows1256.h"
@@ -27,6 +28,14 @@ TRecoveredText RecoverArabic(const QString& GlyphText) {
   }
   out.Text = QString::fromUtf8(out.Utf8.data(), static_cast<qsizetype>(out.Utf8.size()));
   return out;
+}
+
+QString FontTextOfCodes(std::string_view Codes) {
+  static const TFontChars kChars = FontChars(TFontEncoding::Windows1252);
+  QString text;
+  text.reserve(static_cast<qsizetype>(Codes.size()));
+  for (const char code : Codes) text += QChar(kChars[static_cast<std::uint8_t>(code)]);
+  return text;
 }
 
 QString RecoveryCommand() {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class QPlainTextEdit;
 class QWidget;
@@ -24,6 +25,10 @@ struct TRecoveredText {
 /// font) read back into logical Arabic, each line kept a line: the window knows nothing of
 /// the width the codes were made for. A character of neither kind counts as unread.
 TRecoveredText RecoverArabic(const QString& GlyphText);
+
+/// Glyph codes as bytes (what Save result and `zelvar-convert --output bytes` write) as
+/// the characters of an ordinary QV font, which RecoverArabic reads back to the same codes.
+QString FontTextOfCodes(std::string_view Codes);
 
 /// The command line that recovers the same text from a file of it, for the status line.
 QString RecoveryCommand();

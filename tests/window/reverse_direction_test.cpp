@@ -50,6 +50,7 @@ class TReverseDirectionTest : public QObject {
   void pastedGlyphTextCopiesAsArabic_data();
   void pastedGlyphTextCopiesAsArabic();
   void saveWritesUtf8();
+  void savedCodesOpenBack();
   void directionKeptForTheNextStart();
 
  private:
@@ -145,6 +146,24 @@ void TReverseDirectionTest::saveWritesUtf8() {
   QFile saved(path);
   QVERIFY(saved.open(QIODevice::ReadOnly));
   QCOMPARE(saved.readAll(), kProse.toUtf8());
+}
+
+// A result saved as glyph codes in the forward direction (bytes, no Unicode text) opens
+// back in the reverse direction as those codes.
+void TReverseDirectionTest::savedCodesOpenBack() {
+  QTemporaryDir folder;
+  QVERIFY(folder.isValid());
+  const QString path = folder.filePath(QStringLiteral("codes.txt"));
+  {
+    const auto window = NewWindow(QStringLiteral("QVtFixtureAnsi"));
+    Control<TMemo>(*window, "mmWin")->ReplaceAll(kProse);
+    QVERIFY(window->Files().SaveResult(path));
+  }
+  const auto window = NewWindow(QStringLiteral("QVtFixtureAnsi"));
+  ChooseDirection(*window, TDirection::ToArabic);
+  QVERIFY(window->Files().OpenFile(path));
+  QCOMPARE(Control<QPlainTextEdit>(*window, "mmRecovered")->toPlainText(), kProse);
+  QCOMPARE(Control<QLabel>(*window, "lbStatus")->text(), QStringLiteral("قُرئت كل البايتات"));
 }
 
 void TReverseDirectionTest::directionKeptForTheNextStart() {
