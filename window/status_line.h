@@ -64,6 +64,7 @@ class TStatusLine : public QWidget {
   std::function<QString()> text_;
   std::function<bool()> alike_;
   bool lost_ = false;
+  bool measured_ = true;  // the facts are a measurement, which the targets' words concern
 };
 
 }  // namespace zelvar

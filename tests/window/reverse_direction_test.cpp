@@ -5,11 +5,13 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFontDatabase>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QtTest>
 #include <memory>
 
@@ -127,7 +129,13 @@ void TReverseDirectionTest::pastedGlyphTextCopiesAsArabic() {
   QVERIFY(!Control<TResultView>(*window, "lbResult")->isVisible());
   QCOMPARE(view->toPlainText(), recovered);
   QCOMPARE(view->document()->defaultTextOption().textDirection(), Qt::RightToLeft);
-  QCOMPARE(Control<QLabel>(*window, "lbStatus")->text(), status);
+  auto* facts = Control<QLabel>(*window, "lbStatus");
+  QCOMPARE(facts->text(), status);
+  // Nothing is measured: no word of the targets' measures in the tooltip.
+  QToolTip::hideText();
+  QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), facts->mapToGlobal(QPoint(2, 2)));
+  QCoreApplication::sendEvent(facts, &help);
+  QVERIFY(QToolTip::text().isEmpty());
 
   QGuiApplication::clipboard()->clear();
   Click(*window, "sbResultCopy");
