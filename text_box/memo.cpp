@@ -259,6 +259,12 @@ void TMemo::FitWholeLines() {
 
 qreal TMemo::WrapWidth() const { return std::max(1, viewport()->width() - 2 * kMargin); }
 
+void TMemo::SetTextDirection(Qt::LayoutDirection Direction) {
+  if (Direction == textDirection_) return;
+  textDirection_ = Direction;
+  Relayout();
+}
+
 void TMemo::Relayout() {
   wrappedAt_ = WrapWidth();
   lines_.Layout(text_, wrappedAt_);
@@ -356,7 +362,7 @@ QTextLayout& TMemo::LayoutOf(qsizetype Line) const {
   }
   layout->setText(text);
   QTextOption option;
-  option.setTextDirection(Qt::RightToLeft);
+  option.setTextDirection(textDirection_);
   option.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
   option.setWrapMode(QTextOption::NoWrap);
   option.setTabStopDistance(kTabStop);

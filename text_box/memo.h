@@ -42,6 +42,9 @@ class TMemo : public QAbstractScrollArea {
   void InsertText(const QString& Text);
   /// Replaces the whole text as one step that can be undone.
   void ReplaceAll(const QString& Text);
+  /// The direction each line is laid out in, right to left unless told: a QV font's glyph
+  /// text is in visual order already, left to right, and no character in it may move.
+  void SetTextDirection(Qt::LayoutDirection Direction);
 
   qsizetype CursorPosition() const { return cursor_; }
   /// Moves the cursor; with KeepAnchor, the selection grows or shrinks to it.
@@ -181,6 +184,7 @@ class TMemo : public QAbstractScrollArea {
   // The first visible character where the user last scrolled, which resizing keeps at the
   // top; -1 once scrolled elsewhere.
   qsizetype readingAt_ = -1;
+  Qt::LayoutDirection textDirection_ = Qt::RightToLeft;
 };
 
 }  // namespace zelvar

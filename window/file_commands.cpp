@@ -202,13 +202,18 @@ bool TFileCommands::OpenFile(const QString& Path) {
   }
   folder_ = info.absolutePath();
   // One step that Ctrl+Z takes back, as Paste is: the text it replaces may be an hour's
-  // typing.
-  window_->mmWin->ReplaceAll(text.Text);
+  // typing. Back to Arabic, a file that is no Unicode text holds the glyph codes as bytes,
+  // as Save result writes them.
+  const bool codes =
+      window_->direction_ == TDirection::ToArabic && text.Encoding == TFileEncoding::Windows1256;
+  window_->mmWin->ReplaceAll(codes ? FontTextOfCodes(std::string_view(
+                                         bytes.constData(), static_cast<std::size_t>(bytes.size())))
+                                   : text.Text);
   return true;
 }
 
 bool TFileCommands::SaveResult(const QString& Path) {
-  const std::string& codes = window_->lbResult->Caption();
+  const std::string& codes = window_->SavedResult();
   // The command line's rules for a file that is there already, from the same code: its
   // mode, owner and other names kept, a read-only one left alone. A device or a pipe,
   // which the command line writes into, is refused: the dialog offers files.

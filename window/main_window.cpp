@@ -137,6 +137,7 @@ TfrmMain::TfrmMain(QWidget* Parent, TFontServices Services)
   resize(kDesignedSize);
 
   CreateControls();
+  CreateDirectionSwitch();
   ConnectHandlers();
   StatusLine = new TStatusLine(this, [this] { return mmWin->Text(); });
   StatusLine->SetTargetsAlike([this] { return lbResult->TargetsMeasureAlike(); });
@@ -353,6 +354,7 @@ void TfrmMain::FormCreate() {
     cbTarget->setCurrentIndex(cbTarget->findData(QString::fromLatin1(MeasureTargetName(target))));
   }
   lbResult->SetTarget(target);
+  SetDirection(StoredDirection());
   cbQVFontsChange();
 }
 
@@ -442,6 +444,7 @@ void TfrmMain::sbWinPasteClick() {
 }
 
 void TfrmMain::sbResultCopyClick() {
+  if (direction_ == TDirection::ToArabic) return CopyRecovered();
   QGuiApplication::clipboard()->setMimeData(
       ResultMimeData(lbResult->Caption(), lbResult->MeasureFont()).release());
 }
@@ -451,6 +454,7 @@ void TfrmMain::sbMinimizeClick() { window()->showMinimized(); }
 void TfrmMain::sbExitClick() { QCoreApplication::quit(); }
 
 void TfrmMain::UpdateResult(const TTextChange& Change) {
+  if (direction_ == TDirection::ToArabic) return ShowRecovered();
   const bool justify = sbDoJustify->isChecked();
   const bool atSpaces = cbBreakAtSpaces->isChecked();
   const std::int32_t width = GetLineWidth();

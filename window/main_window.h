@@ -7,11 +7,13 @@
 #include <functional>
 
 #include "live_conversion.h"
+#include "reverse_direction.h"
 
 class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 class QSlider;
 class QToolButton;
@@ -47,6 +49,8 @@ class TfrmMain : public QWidget {
 
   /// Open, Save result and drops, for callers that load or save without the dialogs.
   TFileCommands& Files() const { return *FileCommands; }
+  /// What Save result writes: the glyph codes, or the recovered Arabic as UTF-8.
+  const std::string& SavedResult() const;
 
  protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -69,6 +73,13 @@ class TfrmMain : public QWidget {
   void UpdateResult(const TTextChange& Change = {});
   void CorrectOuterSize();
   std::int32_t GetLineWidth() const;
+
+  // The direction switch and the recovered text's view (main_window_direction.cpp).
+  void CreateDirectionSwitch();
+  void SetDirection(TDirection Direction);
+  void cbDirectionChange();
+  void ShowRecovered();
+  void CopyRecovered();
 
   void FormCreate();
   void FormResize();
@@ -114,11 +125,16 @@ class TfrmMain : public QWidget {
   QAction* actJustify;          // Ctrl+J
   QAction* actQuit;             // Ctrl+Q
   TStatusLine* StatusLine;      // widths, the equivalent command, what the input lost
+  QComboBox* cbDirection;       // Arabic to codes, or codes back to Arabic
+  QPlainTextEdit* mmRecovered;  // the recovered Arabic, in lbResult's place
 
   TFontServices services_;
   TLiveConversion conversion_;  // the text box's text converted, kept from edit to edit
   bool outerSizeSet_ = false;
   int viewPoints_ = 12;  // the size the view shows, in points
+  TDirection direction_ = TDirection::ToCodes;
+  TRecoveredText recovered_;  // the text box's glyph text read back, in that direction
+  QFont textFont_;            // the text box's font for Arabic
 };
 
 /// The one main window of the program.

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeySequence>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
@@ -59,6 +60,7 @@ void TfrmMain::SetUpKeyboard() {
   const QList<QWidget*> order = {FileCommands->sbFileOpen,
                                  sbWinPaste,
                                  sbWinClear,
+                                 cbDirection,
                                  mmWin,
                                  cbQVFonts,
                                  FontSizeComboBox1,
@@ -67,6 +69,7 @@ void TfrmMain::SetUpKeyboard() {
                                  cbBreakAtSpaces,
                                  TrackBar1,
                                  lbResult,
+                                 mmRecovered,
                                  FileCommands->sbResultSave,
                                  sbResultCopy,
                                  sbMinimize,
@@ -87,6 +90,10 @@ void TfrmMain::SetUpKeyboard() {
                           "ويندوز، واين لبرامج ويندوز تحت واين"));
   Describe(cbBreakAtSpaces, cbBreakAtSpaces->text(),
            QStringLiteral("لا يُفصل السطر إلا عند مسافة: تبقى علامات الترقيم مع كلماتها"));
+  Describe(cbDirection, QStringLiteral("اتجاه التحويل"),
+           QStringLiteral("من العربية إلى رموز خط QV، أو من نص بخط QV إلى العربية"));
+  Describe(mmRecovered, QStringLiteral("النص العربي المستعاد"),
+           QStringLiteral("النص العربي المستعاد من رموز QV، بترتيب القراءة"));
   Describe(TrackBar1, QStringLiteral("عرض السطر"),
            QStringLiteral("عرض السطر في البرنامج الهدف: من المؤشر إلى الطرف الأيمن"));
   Describe(lbResult, QStringLiteral("النتيجة"),

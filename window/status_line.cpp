@@ -129,6 +129,14 @@ void TStatusLine::Show(const TStatusFacts& Facts, const QvFont& Font) {
   facts_->setText(parts.join(QStringLiteral(" · ")));
   command_->setText(EquivalentCommand(Facts));
   lost_ = Facts.UnknownCount > 0 || Facts.DroppedCount > 0;
+  measured_ = true;
+}
+
+void TStatusLine::ShowText(const QString& Facts, const QString& Command) {
+  facts_->setText(Facts);
+  command_->setText(Command);
+  lost_ = false;
+  measured_ = false;
 }
 
 bool TStatusLine::eventFilter(QObject* Watched, QEvent* Event) {
@@ -136,7 +144,7 @@ bool TStatusLine::eventFilter(QObject* Watched, QEvent* Event) {
     const auto* help = static_cast<QHelpEvent*>(Event);
     QStringList tip;
     if (lost_ && text_) tip << LostCharacters(text_());
-    if (alike_) tip << (alike_() ? kTargetsAlike : kTargetsApart);
+    if (alike_ && measured_) tip << (alike_() ? kTargetsAlike : kTargetsApart);
     tip.removeAll(QString());
     if (tip.isEmpty()) {
       QToolTip::hideText();

@@ -46,6 +46,8 @@ class TStatusLine : public QWidget {
   TStatusLine(QWidget* Parent, std::function<QString()> Text);
 
   void Show(const TStatusFacts& Facts, const QvFont& Font);
+  /// Facts and Command as they are, for the reverse direction, which measures nothing.
+  void ShowText(const QString& Facts, const QString& Command);
   /// Alike tells the tooltip, when it is asked for, whether Windows and Wine measure the
   /// font alike.
   void SetTargetsAlike(std::function<bool()> Alike) { alike_ = std::move(Alike); }
@@ -63,6 +65,7 @@ class TStatusLine : public QWidget {
   std::function<QString()> text_;
   std::function<bool()> alike_;
   bool lost_ = false;
+  bool measured_ = true;  // the facts are a measurement, which the targets' words concern
 };
 
 }  // namespace zelvar

@@ -9,6 +9,9 @@ namespace {
 // $XDG_CONFIG_HOME/zelvar/zelvar.conf, which QSettings replaces whole on each write.
 const QString kSettingsName = QStringLiteral("zelvar");
 const QString kTargetKey = QStringLiteral("measure/target");
+const QString kDirectionKey = QStringLiteral("convert/direction");
+const QString kToArabicName = QStringLiteral("reverse");
+const QString kToCodesName = QStringLiteral("forward");
 
 }  // namespace
 
@@ -21,6 +24,18 @@ TMeasureTarget StoredTarget() {
 void StoreTarget(TMeasureTarget Target) {
   QSettings settings(kSettingsName, kSettingsName);
   settings.setValue(kTargetKey, QString::fromLatin1(MeasureTargetName(Target)));
+}
+
+TDirection StoredDirection() {
+  const QSettings settings(kSettingsName, kSettingsName);
+  return settings.value(kDirectionKey).toString() == kToArabicName ? TDirection::ToArabic
+                                                                   : TDirection::ToCodes;
+}
+
+void StoreDirection(TDirection Direction) {
+  QSettings settings(kSettingsName, kSettingsName);
+  settings.setValue(kDirectionKey,
+                    Direction == TDirection::ToArabic ? kToArabicName : kToCodesName);
 }
 
 }  // namespace zelvar

@@ -42,6 +42,7 @@ class TMemoTest : public QObject {
   void screenReaderReadsTheText();
   void clicksSelect();
   void cursorStaysOnItsWrappedLine();
+  void glyphTextKeepsItsVisualOrder();
 };
 
 void TMemoTest::linesFitTheBox() {
@@ -335,6 +336,25 @@ void TMemoTest::cursorStaysOnItsWrappedLine() {
   const int y = memo.CharacterRect(0).center().y();
   QTest::mouseClick(memo.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(1, y));
   QCOMPARE(memo.CursorLine(), 0);
+}
+
+void TMemoTest::glyphTextKeepsItsVisualOrder() {
+  // A QV font's glyph text is in visual order: its full stop, first in the line, must stay
+  // at the left end, where the right-to-left layout of Arabic would move it to the right.
+  TMemo memo;
+  memo.resize(300, 100);
+  memo.show();
+  memo.SetText(QStringLiteral(".ab"));
+  const auto caretX = [&memo](qsizetype Position) {
+    memo.SetCursorPosition(Position);
+    return memo.inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+  };
+  QVERIFY(caretX(1) < caretX(0));  // right to left: the full stop right of "ab"
+  memo.SetTextDirection(Qt::LeftToRight);
+  QVERIFY(caretX(0) < caretX(1));
+  QVERIFY(caretX(1) < caretX(3));
+  memo.SetTextDirection(Qt::RightToLeft);
+  QVERIFY(caretX(1) < caretX(0));
 }
 
 QTEST_MAIN(TMemoTest)

@@ -684,8 +684,8 @@ void TMainWindowTest::formResize() {
   QCOMPARE(Control<TPanel>(*window, "Panel1")->geometry(), QRect(0, panel1Top, CW, 73));
   QCOMPARE(Control<TPanel>(*window, "Panel2")->geometry(), QRect(0, panel2Top, CW, panel2Height));
   // Aligned children fill their panel inside its one-pixel bevel.
-  QCOMPARE(Control<TPanel>(*window, "Panel4")->geometry(), QRect(1, 1, CW - 2, 104));
-  QCOMPARE(Control<TMemo>(*window, "mmWin")->geometry(), QRect(1, 105, CW - 2, panel3Height - 106));
+  QCOMPARE(Control<TPanel>(*window, "Panel4")->geometry(), QRect(1, 1, CW - 2, 126));
+  QCOMPARE(Control<TMemo>(*window, "mmWin")->geometry(), QRect(1, 127, CW - 2, panel3Height - 128));
   QCOMPARE(Control<QSlider>(*window, "TrackBar1")->geometry(), QRect(1, 1, CW - 2, 33));
   QCOMPARE(Control<TPanel>(*window, "Panel5")->geometry(), QRect(1, panel2Height - 72, CW - 2, 71));
   QCOMPARE(Control<TResultView>(*window, "lbResult")->geometry(),

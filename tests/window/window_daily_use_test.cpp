@@ -159,14 +159,14 @@ void TWindowDailyUseTest::tabMovesFocus() {
   const QStringList order = {"cbQVFonts",       "FontSizeComboBox1", "sbDoJustify", "cbTarget",
                              "cbBreakAtSpaces", "TrackBar1",         "lbResult",    "sbResultSave",
                              "sbResultCopy",    "sbMinimize",        "sbExit",      "sbFileOpen",
-                             "sbWinPaste",      "sbWinClear",        "mmWin"};
+                             "sbWinPaste",      "sbWinClear",        "cbDirection", "mmWin"};
   for (const QString& name : order) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QVERIFY2(HasFocus(Control<QWidget>(*window, qPrintable(name))), qPrintable(name));
   }
   QCOMPARE(memo->Text(), QStringLiteral("بب"));  // no TAB went into the text
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-  QVERIFY(HasFocus(Control<QWidget>(*window, "sbWinClear")));
+  QVERIFY(HasFocus(Control<QWidget>(*window, "cbDirection")));
 }
 
 void TWindowDailyUseTest::shortcuts_data() {
@@ -248,9 +248,10 @@ void TWindowDailyUseTest::resultRepaintedOnFocus() {
 
 void TWindowDailyUseTest::everyControlDescribed() {
   const auto window = NewWindow({"QVtFixtureAnsi"});
-  for (const char* name : {"mmWin", "cbQVFonts", "FontSizeComboBox1", "sbDoJustify", "cbTarget",
-                           "cbBreakAtSpaces", "TrackBar1", "lbResult", "sbWinPaste", "sbWinClear",
-                           "sbFileOpen", "sbResultCopy", "sbResultSave", "sbMinimize", "sbExit"}) {
+  for (const char* name :
+       {"mmWin", "cbDirection", "cbQVFonts", "FontSizeComboBox1", "sbDoJustify", "cbTarget",
+        "cbBreakAtSpaces", "TrackBar1", "lbResult", "sbWinPaste", "sbWinClear", "sbFileOpen",
+        "sbResultCopy", "sbResultSave", "sbMinimize", "sbExit"}) {
     auto* control = Control<QWidget>(*window, name);
     QVERIFY2(!control->accessibleName().isEmpty(), name);
     QVERIFY2(!control->toolTip().isEmpty(), name);
@@ -528,9 +529,9 @@ void TWindowDailyUseTest::minimumSize() {
   window->resize(window->minimumSize());
   QCoreApplication::processEvents();
   const QRect inside = window->rect();
-  for (const char* name : {"sbWinPaste", "sbWinClear", "sbFileOpen", "sbResultCopy", "sbResultSave",
-                           "sbMinimize", "sbExit", "cbQVFonts", "FontSizeComboBox1", "sbDoJustify",
-                           "Label3", "Label5", "Label7", "lbCommand"}) {
+  for (const char* name : {"sbWinPaste", "sbWinClear", "sbFileOpen", "cbDirection", "sbResultCopy",
+                           "sbResultSave", "sbMinimize", "sbExit", "cbQVFonts", "FontSizeComboBox1",
+                           "sbDoJustify", "Label3", "Label5", "Label7", "lbCommand"}) {
     auto* control = Control<QWidget>(*window, name);
     const QRect bounds(control->mapTo(window.get(), QPoint(0, 0)), control->size());
     QVERIFY2(inside.contains(bounds), name);

@@ -1,0 +1,207 @@
+// The window's way back: text set in a QV font, pasted or opened in the text box, read
+// back into Arabic that Copy and Save hand on as Unicode; the direction kept between starts.
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QFontDatabase>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QToolTip>
+#include <QtTest>
+#include <memory>
+
+#include "fake_font_sizes.h"
+#include "file_commands.h"
+#include "handler_guard.h"
+#include "main_window.h"
+#include "memo.h"
+#include "result_view.h"
+#include "target_setting.h"
+#include "window_controls.h"
+
+using namespace zelvar;
+
+namespace {
+
+// Two paragraphs of vowelled prose with a number, each short enough to stay one line at
+// the widest line width: the window reads each line back as a line.
+const QString kProse = QStringLiteral("كَتَبَ الوَلَدُ 12 دَرْساً\nفي البَيْتِ");
+
+void ChooseDirection(const TfrmMain& Window, TDirection Direction) {
+  auto* box = Control<QComboBox>(Window, "cbDirection");
+  box->setCurrentIndex(box->findData(static_cast<int>(Direction)));
+}
+
+void Click(const TfrmMain& Window, const char* Button) {
+  QTest::mouseClick(Control<QPushButton>(Window, Button), Qt::LeftButton);
+}
+
+}  // namespace
+
+class TReverseDirectionTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void init();
+  void pastedGlyphTextCopiesAsArabic_data();
+  void pastedGlyphTextCopiesAsArabic();
+  void saveWritesUtf8();
+  void savedCodesOpenBack();
+  void directionKeptForTheNextStart();
+
+ private:
+  std::unique_ptr<TfrmMain> NewWindow(const QString& Family);
+  // Kashida-justified glyph text of kProse, as Copy in the forward direction gives it to a
+  // Unicode program: what a user copies back out of a document set in Family.
+  QString GlyphTextOf(const QString& Family);
+
+  TFakeFontSizes sizes_{QStringLiteral("QVtFixtureAnsi"), QStringLiteral("outline")};
+};
+
+void TReverseDirectionTest::initTestCase() {
+  for (const char* name : {"QVtFixtureAnsi", "QVtFixtureSymbol"}) {
+    QVERIFY(QFontDatabase::addApplicationFont(
+                QStringLiteral(ZELVAR_FIXTURE_FONTS "/%1.ttf").arg(QLatin1String(name))) >= 0);
+  }
+  ShowFailure = [](const QString& Message) { QFAIL(qPrintable(Message)); };
+}
+
+// Each case starts as a first start does.
+void TReverseDirectionTest::init() { StoreDirection(TDirection::ToCodes); }
+
+std::unique_ptr<TfrmMain> TReverseDirectionTest::NewWindow(const QString& Family) {
+  auto window = std::make_unique<TfrmMain>(
+      nullptr, TFontServices{[Family] { return QStringList{Family}; }, &sizes_});
+  window->show();
+  Control<QSlider>(*window, "TrackBar1")->setValue(0);  // the widest line
+  return window;
+}
+
+QString TReverseDirectionTest::GlyphTextOf(const QString& Family) {
+  const auto window = NewWindow(Family);
+  QGuiApplication::clipboard()->setText(kProse);
+  Click(*window, "sbWinPaste");
+  Click(*window, "sbResultCopy");
+  const QString glyphs = QGuiApplication::clipboard()->text();
+  if (glyphs.isEmpty() || glyphs.contains(QChar(u'ك'))) qFatal("no glyph text from Copy");
+  return glyphs;
+}
+
+void TReverseDirectionTest::pastedGlyphTextCopiesAsArabic_data() {
+  QTest::addColumn<QString>("family");
+  QTest::addColumn<QString>("damage");  // put after the glyph text
+  QTest::addColumn<QString>("recovered");
+  QTest::addColumn<QString>("status");
+  QTest::newRow("ordinary font") << "QVtFixtureAnsi"
+                                 << "" << kProse << "قُرئت كل البايتات";
+  QTest::newRow("symbol font") << "QVtFixtureSymbol"
+                               << "" << kProse << "قُرئت كل البايتات";
+  // Arabic pasted among glyph text is no font's character: not guessed, counted and shown,
+  // at the start of its line in reading order, as the end of a visual line is.
+  QTest::newRow("a character of no font")
+      << "QVtFixtureAnsi"
+      << "ب" << QString(kProse).replace(u'\n', QStringLiteral("\n\uFFFD")) << "بايتات لم تُقرأ: 1";
+}
+
+void TReverseDirectionTest::pastedGlyphTextCopiesAsArabic() {
+  QFETCH(QString, family);
+  QFETCH(QString, damage);
+  QFETCH(QString, recovered);
+  QFETCH(QString, status);
+  const QString glyphs = GlyphTextOf(family) + damage;
+
+  const auto window = NewWindow(family);
+  ChooseDirection(*window, TDirection::ToArabic);
+  QGuiApplication::clipboard()->setText(glyphs);
+  Click(*window, "sbWinPaste");
+  auto* memo = Control<TMemo>(*window, "mmWin");
+  QCOMPARE(memo->Text(), glyphs);
+  // The glyph text in the chosen QV font; the Arabic in the view, right to left.
+  QCOMPARE(memo->font().family(), family);
+  auto* view = Control<QPlainTextEdit>(*window, "mmRecovered");
+  QVERIFY(view->isVisible());
+  QVERIFY(!Control<TResultView>(*window, "lbResult")->isVisible());
+  QCOMPARE(view->toPlainText(), recovered);
+  QCOMPARE(view->document()->defaultTextOption().textDirection(), Qt::RightToLeft);
+  auto* facts = Control<QLabel>(*window, "lbStatus");
+  QCOMPARE(facts->text(), status);
+  // Nothing is measured: no word of the targets' measures in the tooltip.
+  QToolTip::hideText();
+  QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), facts->mapToGlobal(QPoint(2, 2)));
+  QCoreApplication::sendEvent(facts, &help);
+  QVERIFY(QToolTip::text().isEmpty());
+
+  QGuiApplication::clipboard()->clear();
+  Click(*window, "sbResultCopy");
+  QCOMPARE(QGuiApplication::clipboard()->text(), recovered);
+}
+
+void TReverseDirectionTest::saveWritesUtf8() {
+  const QString glyphs = GlyphTextOf(QStringLiteral("QVtFixtureAnsi"));
+  const auto window = NewWindow(QStringLiteral("QVtFixtureAnsi"));
+  ChooseDirection(*window, TDirection::ToArabic);
+  Control<TMemo>(*window, "mmWin")->ReplaceAll(glyphs);
+  QTemporaryDir folder;
+  QVERIFY(folder.isValid());
+  const QString path = folder.filePath(QStringLiteral("recovered.txt"));
+  QVERIFY(window->Files().SaveResult(path));
+  QFile saved(path);
+  QVERIFY(saved.open(QIODevice::ReadOnly));
+  QCOMPARE(saved.readAll(), kProse.toUtf8());
+}
+
+// A result saved as glyph codes in the forward direction (bytes, no Unicode text) opens
+// back in the reverse direction as those codes.
+void TReverseDirectionTest::savedCodesOpenBack() {
+  QTemporaryDir folder;
+  QVERIFY(folder.isValid());
+  const QString path = folder.filePath(QStringLiteral("codes.txt"));
+  {
+    const auto window = NewWindow(QStringLiteral("QVtFixtureAnsi"));
+    Control<TMemo>(*window, "mmWin")->ReplaceAll(kProse);
+    QVERIFY(window->Files().SaveResult(path));
+  }
+  const auto window = NewWindow(QStringLiteral("QVtFixtureAnsi"));
+  ChooseDirection(*window, TDirection::ToArabic);
+  QVERIFY(window->Files().OpenFile(path));
+  QCOMPARE(Control<QPlainTextEdit>(*window, "mmRecovered")->toPlainText(), kProse);
+  QCOMPARE(Control<QLabel>(*window, "lbStatus")->text(), QStringLiteral("قُرئت كل البايتات"));
+}
+
+void TReverseDirectionTest::directionKeptForTheNextStart() {
+  QByteArray codes;
+  {
+    const auto window = NewWindow(QStringLiteral("QVtFixtureAnsi"));
+    Control<TMemo>(*window, "mmWin")->ReplaceAll(kProse);
+    codes = QByteArray::fromStdString(Control<TResultView>(*window, "lbResult")->Caption());
+    QVERIFY(!codes.isEmpty());
+    ChooseDirection(*window, TDirection::ToArabic);
+  }
+  {
+    const auto window = NewWindow(QStringLiteral("QVtFixtureAnsi"));
+    QCOMPARE(Control<QComboBox>(*window, "cbDirection")->currentData().toInt(),
+             static_cast<int>(TDirection::ToArabic));
+    QVERIFY(Control<QPlainTextEdit>(*window, "mmRecovered")->isVisible());
+    // Back to Arabic to codes: the text box and the result as they were before the switch.
+    ChooseDirection(*window, TDirection::ToCodes);
+    auto* memo = Control<TMemo>(*window, "mmWin");
+    memo->ReplaceAll(kProse);
+    auto* result = Control<TResultView>(*window, "lbResult");
+    QVERIFY(result->isVisible());
+    QVERIFY(!Control<QPlainTextEdit>(*window, "mmRecovered")->isVisible());
+    QCOMPARE(QByteArray::fromStdString(result->Caption()), codes);
+    QVERIFY(memo->font().family() != QLatin1String("QVtFixtureAnsi"));
+  }
+  const auto window = NewWindow(QStringLiteral("QVtFixtureAnsi"));
+  QCOMPARE(Control<QComboBox>(*window, "cbDirection")->currentData().toInt(),
+           static_cast<int>(TDirection::ToCodes));
+}
+
+QTEST_MAIN(TReverseDirectionTest)
+#include "reverse_direction_test.moc"

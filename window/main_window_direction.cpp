@@ -1,0 +1,95 @@
+// The main window's direction switch: in step 1 the user says whether the text box holds
+// Arabic to convert or text set in a QV font to read back. Back to Arabic, the box shows
+// the glyph text in the chosen QV font, as the user knows it from the document, and the
+// recovered Arabic takes the result's place in an ordinary font.
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QSlider>
+#include <QToolButton>
+
+#include "font_size_combo_box.h"
+#include "handler_guard.h"
+#include "main_window.h"
+#include "memo.h"
+#include "panel.h"
+#include "result_view.h"
+#include "status_line.h"
+#include "target_setting.h"
+
+namespace zelvar {
+
+void TfrmMain::CreateDirectionSwitch() {
+  // On a row of its own under step 1's buttons, whose row is full; the panel grows to
+  // hold it (MakeRoomForCaptions).
+  cbDirection = new QComboBox(Panel4);
+  cbDirection->setObjectName(QStringLiteral("cbDirection"));
+  cbDirection->setGeometry(75, 101, 202, 24);
+  Panel4->AnchorRight(cbDirection);
+  cbDirection->addItem(QStringLiteral("من العربية إلى رموز QV"),
+                       static_cast<int>(TDirection::ToCodes));
+  cbDirection->addItem(QStringLiteral("من رموز QV إلى العربية"),
+                       static_cast<int>(TDirection::ToArabic));
+  connect(cbDirection, &QComboBox::currentIndexChanged, this,
+          [this] { RunGuarded([this] { cbDirectionChange(); }); });
+
+  mmRecovered = NewRecoveredView(Panel2);
+  mmRecovered->setObjectName(QStringLiteral("mmRecovered"));
+  mmRecovered->setGeometry(lbResult->geometry());
+  mmRecovered->setFont(mmWin->font());
+  mmRecovered->hide();
+  Panel2->AlignClient(mmRecovered);
+  textFont_ = mmWin->font();
+}
+
+void TfrmMain::SetDirection(TDirection Direction) {
+  direction_ = Direction;
+  {
+    const QSignalBlocker quiet(cbDirection);
+    cbDirection->setCurrentIndex(cbDirection->findData(static_cast<int>(Direction)));
+  }
+  const bool back = Direction == TDirection::ToArabic;
+  // The width, the justification, the target and the break rule shape the codes, not the
+  // text they came from: the window reads each line back as a line.
+  for (QWidget* forwardOnly :
+       {static_cast<QWidget*>(sbDoJustify), static_cast<QWidget*>(cbTarget),
+        static_cast<QWidget*>(cbBreakAtSpaces), static_cast<QWidget*>(TrackBar1)}) {
+    forwardOnly->setEnabled(!back);
+  }
+  lbResult->setVisible(!back);
+  mmRecovered->setVisible(back);
+  mmWin->SetTextDirection(back ? Qt::LeftToRight : Qt::RightToLeft);
+  if (!back) {
+    mmWin->setFont(textFont_);
+    recovered_ = {};
+    mmRecovered->clear();
+  }
+}
+
+void TfrmMain::cbDirectionChange() {
+  const auto direction = static_cast<TDirection>(cbDirection->currentData().toInt());
+  StoreDirection(direction);
+  SetDirection(direction);
+  UpdateResult();
+}
+
+void TfrmMain::ShowRecovered() {
+  // The glyph text in the QV font and the size chosen in step 2, as the document shows it.
+  if (mmWin->font() != lbResult->Font()) mmWin->setFont(lbResult->Font());
+  // The whole text each time: reading back is a table lookup per byte, far below a
+  // keystroke's time for the largest text the box takes.
+  recovered_ = RecoverArabic(mmWin->Text());
+  mmRecovered->setPlainText(recovered_.Text);
+  QString facts = QStringLiteral("بايتات لم تُقرأ: %1").arg(recovered_.UnreadBytes);
+  if (recovered_.UnreadBytes == 0) facts = QStringLiteral("قُرئت كل البايتات");
+  StatusLine->ShowText(facts, RecoveryCommand());
+}
+
+void TfrmMain::CopyRecovered() { QGuiApplication::clipboard()->setText(recovered_.Text); }
+
+const std::string& TfrmMain::SavedResult() const {
+  return direction_ == TDirection::ToArabic ? recovered_.Utf8 : lbResult->Caption();
+}
+
+}  // namespace zelvar

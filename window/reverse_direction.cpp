@@ -1,0 +1,58 @@
+#include "reverse_direction.h"
+
+#include <QPlainTextEdit>
+#include <QTextOption>
+
+#include "font_encoding.h"
+#include "font_text_input.h"
+#include "utf8.h"
+#include "windows1256.h"
+#include "zelvar/reverse.h"
+
+namespace zelvar {
+
+TRecoveredText RecoverArabic(const QString& GlyphText) {
+  const QByteArray utf8 = GlyphText.toUtf8();
+  TFontTextCodes codes;
+  AppendCodesFromFontText(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())),
+                          codes);
+  TUnreadBytes unread;
+  const std::string windows1256 = ReverseText(codes.Codes, {}, nullptr, &unread);
+  TRecoveredText out;
+  out.UnreadBytes = unread.Count;
+  // As `zelvar-convert --reverse` writes UTF-8: CR LF becomes LF, an unread byte U+FFFD.
+  for (std::size_t i = 0; i < windows1256.size(); ++i) {
+    const auto byte = static_cast<std::uint8_t>(windows1256[i]);
+    if (byte == '\r' && i + 1 < windows1256.size() && windows1256[i + 1] == '\n') continue;
+    AppendUtf8(out.Utf8, byte == kUnreadByte ? U'\uFFFD' : Windows1256ToUnicode(byte));
+  }
+  out.Text = QString::fromUtf8(out.Utf8.data(), static_cast<qsizetype>(out.Utf8.size()));
+  return out;
+}
+
+QString FontTextOfCodes(std::string_view Codes) {
+  static const TFontChars kChars = FontChars(TFontEncoding::Windows1252);
+  QString text;
+  text.reserve(static_cast<qsizetype>(Codes.size()));
+  for (const char code : Codes) text += QChar(kChars[static_cast<std::uint8_t>(code)]);
+  return text;
+}
+
+QString RecoveryCommand() {
+  return QStringLiteral("zelvar-convert --reverse --input-encoding font-text");
+}
+
+QPlainTextEdit* NewRecoveredView(QWidget* Parent) {
+  auto* view = new QPlainTextEdit(Parent);
+  view->setReadOnly(true);
+  view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  view->setLayoutDirection(Qt::RightToLeft);
+  QTextOption option = view->document()->defaultTextOption();
+  option.setTextDirection(Qt::RightToLeft);
+  option.setAlignment(Qt::AlignRight);
+  view->document()->setDefaultTextOption(option);
+  view->setFocusPolicy(Qt::StrongFocus);
+  return view;
+}
+
+}  // namespace zelvar
