@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 
+#include "utf8.h"
+
 namespace zelvar {
 
 namespace {
@@ -29,5 +31,13 @@ constexpr std::array<std::int16_t, kHighest + 1> kByteOfChar = MakeByteOfChar();
 char16_t Windows1256ToUnicode(std::uint8_t byte) { return kWindows1256Chars[byte]; }
 
 int UnicodeToWindows1256(char32_t c) { return c <= kHighest ? kByteOfChar[c] : kAbsent; }
+
+void AppendWindows1256AsUtf8(std::string_view Text, std::uint8_t Unread, std::string& Out) {
+  for (std::size_t i = 0; i < Text.size(); ++i) {
+    const auto byte = static_cast<std::uint8_t>(Text[i]);
+    if (byte == '\r' && i + 1 < Text.size() && Text[i + 1] == '\n') continue;
+    AppendUtf8(Out, byte == Unread ? U'\uFFFD' : Windows1256ToUnicode(byte));
+  }
+}
 
 }  // namespace zelvar

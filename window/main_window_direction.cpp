@@ -3,6 +3,7 @@
 // the glyph text in the chosen QV font, as the user knows it from the document, and the
 // recovered Arabic takes the result's place in an ordinary font.
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QPlainTextEdit>

@@ -5,7 +5,6 @@
 
 #include "font_encoding.h"
 #include "font_text_input.h"
-#include "utf8.h"
 #include "windows1256.h"
 #include "zelvar/reverse.h"
 
@@ -20,12 +19,8 @@ TRecoveredText RecoverArabic(const QString& GlyphText) {
   const std::string windows1256 = ReverseText(codes.Codes, {}, nullptr, &unread);
   TRecoveredText out;
   out.UnreadBytes = unread.Count;
-  // As `zelvar-convert --reverse` writes UTF-8: CR LF becomes LF, an unread byte U+FFFD.
-  for (std::size_t i = 0; i < windows1256.size(); ++i) {
-    const auto byte = static_cast<std::uint8_t>(windows1256[i]);
-    if (byte == '\r' && i + 1 < windows1256.size() && windows1256[i + 1] == '\n') continue;
-    AppendUtf8(out.Utf8, byte == kUnreadByte ? U'\uFFFD' : Windows1256ToUnicode(byte));
-  }
+  // As `zelvar-convert --reverse` writes UTF-8.
+  AppendWindows1256AsUtf8(windows1256, kUnreadByte, out.Utf8);
   out.Text = QString::fromUtf8(out.Utf8.data(), static_cast<qsizetype>(out.Utf8.size()));
   return out;
 }

@@ -11,7 +11,6 @@
 #include "hex.h"
 #include "input_chunks.h"
 #include "input_text.h"
-#include "utf8.h"
 #include "windows1256.h"
 #include "zelvar/reverse.h"
 
@@ -32,11 +31,7 @@ void Encode(std::string_view windows1256, TOutputEncoding encoding, std::string&
     out.append(windows1256);
     return;
   }
-  for (std::size_t i = 0; i < windows1256.size(); ++i) {
-    const auto byte = static_cast<std::uint8_t>(windows1256[i]);
-    if (byte == '\r' && i + 1 < windows1256.size() && windows1256[i + 1] == '\n') continue;
-    AppendUtf8(out, byte == kUnreadByte ? U'\uFFFD' : Windows1256ToUnicode(byte));
-  }
+  AppendWindows1256AsUtf8(windows1256, kUnreadByte, out);
 }
 
 // The recovered text, in the output encoding, where the command's result goes.
