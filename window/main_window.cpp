@@ -15,13 +15,13 @@
 #include <string>
 #include <utility>
 
-#include "break_setting.h"
 #include "caption_room.h"
 #include "colours.h"
 #include "combo_box.h"
 #include "file_commands.h"
 #include "font_size_combo_box.h"
 #include "handler_guard.h"
+#include "kept_settings.h"
 #include "line_width.h"
 #include "live_result.h"
 #include "memo.h"
@@ -33,7 +33,6 @@
 #include "result_view.h"
 #include "screen_fonts.h"
 #include "status_line.h"
-#include "target_setting.h"
 
 namespace zelvar {
 

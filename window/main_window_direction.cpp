@@ -12,12 +12,12 @@
 
 #include "font_size_combo_box.h"
 #include "handler_guard.h"
+#include "kept_settings.h"
 #include "main_window.h"
 #include "memo.h"
 #include "panel.h"
 #include "result_view.h"
 #include "status_line.h"
-#include "target_setting.h"
 
 namespace zelvar {
 

@@ -17,7 +17,6 @@
 #include <memory>
 #include <stdexcept>
 
-#include "break_setting.h"
 #include "combo_box.h"
 #include "fake_font_sizes.h"
 #include "file_commands.h"
@@ -25,6 +24,7 @@
 #include "handler_guard.h"
 #include "hex.h"
 #include "input_text.h"
+#include "kept_settings.h"
 #include "line_width.h"
 #include "main_window.h"
 #include "memo.h"

@@ -18,10 +18,10 @@
 #include "fake_font_sizes.h"
 #include "file_commands.h"
 #include "handler_guard.h"
+#include "kept_settings.h"
 #include "main_window.h"
 #include "memo.h"
 #include "result_view.h"
-#include "target_setting.h"
 #include "window_controls.h"
 
 using namespace zelvar;

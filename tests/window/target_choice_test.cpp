@@ -17,10 +17,10 @@
 #include "font_size_combo_box.h"
 #include "ft_font.h"
 #include "handler_guard.h"
+#include "kept_settings.h"
 #include "main_window.h"
 #include "result_view.h"
 #include "status_line.h"
-#include "target_setting.h"
 #include "window_controls.h"
 
 using namespace zelvar;

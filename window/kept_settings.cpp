@@ -1,4 +1,4 @@
-#include "target_setting.h"
+#include "kept_settings.h"
 
 #include <QSettings>
 #include <QString>
@@ -8,6 +8,7 @@ namespace {
 
 // $XDG_CONFIG_HOME/zelvar/zelvar.conf, which QSettings replaces whole on each write.
 const QString kSettingsName = QStringLiteral("zelvar");
+const QString kBreakKey = QStringLiteral("lines/break-at-spaces");
 const QString kTargetKey = QStringLiteral("measure/target");
 const QString kDirectionKey = QStringLiteral("convert/direction");
 const QString kToArabicName = QStringLiteral("reverse");
@@ -36,6 +37,16 @@ void StoreDirection(TDirection Direction) {
   QSettings settings(kSettingsName, kSettingsName);
   settings.setValue(kDirectionKey,
                     Direction == TDirection::ToArabic ? kToArabicName : kToCodesName);
+}
+
+TBreakRule StoredBreakRule() {
+  const QSettings settings(kSettingsName, kSettingsName);
+  return settings.value(kBreakKey, false).toBool() ? TBreakRule::AtSpaces : TBreakRule::BetweenRuns;
+}
+
+void StoreBreakRule(TBreakRule Rule) {
+  QSettings settings(kSettingsName, kSettingsName);
+  settings.setValue(kBreakKey, Rule == TBreakRule::AtSpaces);
 }
 
 }  // namespace zelvar
