@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -68,6 +69,11 @@ class FontCacheCli : public ::testing::Test {
     std::vector<std::string> env = {"FONTCONFIG_FILE=" + (dir_ / "fonts.conf").string(),
                                     "XDG_CACHE_HOME=" + (dir_ / "cache").string(),
                                     "HOME=" + (dir_ / "home").string()};
+    // The sanitizer build's settings (its suppressions of fontconfig's lifelong
+    // allocations above all) reach the program too.
+    for (const char* kept : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+      if (const char* value = std::getenv(kept)) env.push_back(std::string(kept) + "=" + value);
+    }
     std::vector<char*> argv, envp;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
