@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -536,15 +537,28 @@ void TFileCommandsTest::saveOverAPipeThroughTheDialog() {
   bool asked = false;
   WithFileDialog([&](QFileDialog* Dialog) {
     Dialog->selectFile(path);
-    // The dialog asks whether to replace the file; the answer is yes.
+    // The dialog asks whether to replace the file; the answer is yes. The dialog's folder
+    // model fills in on a thread of its own and may take the typed name back meanwhile:
+    // Save is pressed again until the question comes, and the dialog is given up after a
+    // while, so that a dialog that never asks fails the test instead of hanging it.
     auto* answer = new QTimer;
-    QObject::connect(answer, &QTimer::timeout, [answer, &asked] {
+    QElapsedTimer waiting;
+    waiting.start();
+    QObject::connect(answer, &QTimer::timeout, [answer, &asked, Dialog, path, waiting] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box || !box->button(QMessageBox::Yes)) return;
-      answer->stop();
-      answer->deleteLater();
-      asked = true;
-      box->button(QMessageBox::Yes)->click();
+      if (box && box->button(QMessageBox::Yes)) {
+        answer->stop();
+        answer->deleteLater();
+        asked = true;
+        box->button(QMessageBox::Yes)->click();
+      } else if (waiting.elapsed() > 20000) {
+        answer->stop();
+        answer->deleteLater();
+        Dialog->reject();
+      } else if (QApplication::activeModalWidget() == Dialog) {
+        Dialog->selectFile(path);
+        QMetaObject::invokeMethod(Dialog, "accept", Qt::QueuedConnection);
+      }
     });
     answer->start(20);
     QMetaObject::invokeMethod(Dialog, "accept");  // as Save in the dialog does
