@@ -545,7 +545,11 @@ void TFileCommandsTest::saveOverAPipeThroughTheDialog() {
     QElapsedTimer waiting;
     waiting.start();
     QObject::connect(answer, &QTimer::timeout, [answer, &asked, Dialog, path, waiting] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      // The question, wherever it stands: under load it may not be the active window yet.
+      QMessageBox* box = nullptr;
+      for (QWidget* shown : QApplication::topLevelWidgets()) {
+        if (auto* b = qobject_cast<QMessageBox*>(shown); b && b->isVisible()) box = b;
+      }
       if (box && box->button(QMessageBox::Yes)) {
         answer->stop();
         answer->deleteLater();
@@ -555,7 +559,7 @@ void TFileCommandsTest::saveOverAPipeThroughTheDialog() {
         answer->stop();
         answer->deleteLater();
         Dialog->reject();
-      } else if (QApplication::activeModalWidget() == Dialog) {
+      } else if (Dialog->isVisible()) {
         Dialog->selectFile(path);
         QMetaObject::invokeMethod(Dialog, "accept", Qt::QueuedConnection);
       }
