@@ -22,6 +22,7 @@
 
 #include "batch_progress.h"
 #include "clean_exit.h"
+#include "cli_messages.h"
 #include "convert_command.h"
 
 namespace zelvar {
@@ -38,8 +39,6 @@ int DefaultJobs() {
   if (::sched_getaffinity(0, sizeof cpus, &cpus) == 0) return std::max(1, CPU_COUNT(&cpus));
   return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
-
-std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 
 // A run's messages, "zelvar-convert: cause", as "zelvar-convert: FILE: cause", so that
 // the messages of files converted side by side are told apart.

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli_messages.h"
 #include "cli_options.h"
 #include "output_file.h"
 
@@ -79,10 +80,10 @@ class TCommandOutput {
 
   void Fail(const std::optional<std::string>& cause) {
     if (!cause || failure_) return;
-    failure_ = TFailure{options_.OutputFile.empty()
-                            ? "cannot write standard output: " + *cause
-                            : "cannot write output file " + ("'" + options_.OutputFile + "'") +
-                                  ": " + *cause};
+    failure_ =
+        TFailure{options_.OutputFile.empty()
+                     ? "cannot write standard output: " + *cause
+                     : "cannot write output file " + Quoted(options_.OutputFile) + ": " + *cause};
   }
 
   const TCliOptions& options_;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "cli_messages.h"
 #include "command_output.h"
 #include "conversion_trace.h"
 #include "ft_font.h"
@@ -19,12 +20,6 @@
 namespace zelvar {
 
 namespace {
-
-void Report(std::FILE* err, const std::string& message) {
-  std::fprintf(err, "zelvar-convert: %s\n", message.c_str());
-}
-
-std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 
 std::optional<FtFont> LoadFace(const TFontFace& face, int pixels, TMeasureTarget target,
                                std::string& failure) {

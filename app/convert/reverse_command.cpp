@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "cli_messages.h"
 #include "command_output.h"
 #include "convert_command.h"
 #include "font_text_input.h"
@@ -17,12 +18,6 @@
 namespace zelvar {
 
 namespace {
-
-void Report(std::FILE* err, const std::string& message) {
-  std::fprintf(err, "zelvar-convert: %s\n", message.c_str());
-}
-
-std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 
 // The recovered Windows-1256 text as the output encoding wants it. The engine's pieces
 // always hold whole CR LF pairs.

@@ -79,7 +79,7 @@ std::vector<TWatchedFile> WatchList(const TFamilyCache& cache) {
 
 std::string FamilyCachePath() {
   const std::string cacheHome = Env("XDG_CACHE_HOME");
-  // The base directory specification ignores a relative path.
+  // XDG's base directory rules ignore a relative path.
   if (cacheHome.starts_with('/')) return cacheHome + "/zelvar/families";
   const std::string home = Env("HOME");
   if (home.empty()) return {};
