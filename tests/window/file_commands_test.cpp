@@ -536,15 +536,18 @@ void TFileCommandsTest::saveOverAPipeThroughTheDialog() {
 
   bool asked = false;
   WithFileDialog([&](QFileDialog* Dialog) {
-    Dialog->selectFile(path);
-    // The dialog asks whether to replace the file; the answer is yes. The dialog's folder
-    // model fills in on a thread of its own and may take the typed name back meanwhile:
-    // Save is pressed again until the question comes, and the dialog is given up after a
-    // while, so that a dialog that never asks fails the test instead of hanging it.
+    // The name is typed into the dialog's name box, as a user does: QFileDialog::selectFile
+    // leaves that box alone while it has the focus, and whether it has it yet depends on
+    // when the dialog was activated.
+    auto* name = Dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name);
+    name->setText(path);
+    // The dialog asks whether to replace the file; the answer is yes. A dialog that never
+    // asks is given up after a while, so that it fails the test instead of hanging it.
     auto* answer = new QTimer;
     QElapsedTimer waiting;
     waiting.start();
-    QObject::connect(answer, &QTimer::timeout, [answer, &asked, Dialog, path, waiting] {
+    QObject::connect(answer, &QTimer::timeout, [answer, &asked, Dialog, waiting] {
       // The question, wherever it stands: under load it may not be the active window yet.
       QMessageBox* box = nullptr;
       for (QWidget* shown : QApplication::topLevelWidgets()) {
@@ -559,9 +562,6 @@ void TFileCommandsTest::saveOverAPipeThroughTheDialog() {
         answer->stop();
         answer->deleteLater();
         Dialog->reject();
-      } else if (Dialog->isVisible()) {
-        Dialog->selectFile(path);
-        QMetaObject::invokeMethod(Dialog, "accept", Qt::QueuedConnection);
       }
     });
     answer->start(20);
