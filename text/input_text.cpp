@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstring>
 
 #include "presentation_forms.h"
@@ -41,13 +42,18 @@ constexpr bool IsDroppedMark(char32_t c) {
   return c == 0x0670 || (c >= 0x0653 && c <= 0x065F) || (c >= 0x06D6 && c <= 0x06ED);
 }
 
+// What the plain path writes for a dropped mark, taken out again once the run is put: the
+// code page's ARABIC COMMA, a byte that nothing else there becomes (the comma is folded
+// into the Latin one, and line ends and characters of four bytes write other bytes).
+constexpr std::uint8_t kDroppedInTable = 0xA1;
+
 // The byte of each character of one or two UTF-8 bytes (U+0000 to U+07FF: ASCII and the
-// Arabic block among them) that becomes that one byte wherever it stands, else 0. That is
-// what Put does with all but a few of them, which stay 0 and so take the general path:
-// CR and LF, whose CR LF is one line break; the composing marks, which may change the
-// byte before them; the characters that the code page lacks and the marks that are
-// dropped, which are counted; and
-// U+0000, whose byte is the 0 that means "none". None of them is a presentation form.
+// Arabic block among them) as Put makes it wherever it stands: its byte in the code page or
+// a fold, kUnknownByte where the code page lacks it, kDroppedInTable for a mark that is left
+// out. A few stay 0 and so take the general path: CR and LF, whose CR LF is one line break;
+// the composing marks, which may change the byte before them; U+0000, whose byte is the 0
+// that means "none"; and U+001A, so that every kUnknownByte that the plain path writes is
+// an unknown character to count. None of them is a presentation form.
 constexpr std::array<std::uint8_t, 0x800> MakeShortCharTable() {
   std::array<std::uint8_t, 0x800> bytes{};
   for (std::size_t byte = 0; byte < kWindows1256Chars.size(); ++byte) {
@@ -59,11 +65,21 @@ constexpr std::array<std::uint8_t, 0x800> MakeShortCharTable() {
       bytes[c] = static_cast<std::uint8_t>(NumberFormByte(c));
     }
     if (PunctuationFormByte(c) > 0) bytes[c] = static_cast<std::uint8_t>(PunctuationFormByte(c));
-    if (IsDroppedMark(c)) bytes[c] = 0;
+    if (bytes[c] == 0) bytes[c] = kUnknownByte;
+    if (IsDroppedMark(c)) bytes[c] = IsComposingMark(c) ? 0 : kDroppedInTable;
   }
-  bytes['\r'] = bytes['\n'] = 0;
+  bytes['\r'] = bytes['\n'] = bytes[kUnknownByte] = 0;
   return bytes;
 }
+
+constexpr bool OnlyDroppedMarksBecome(std::uint8_t marker) {
+  const std::array<std::uint8_t, 0x800> bytes = MakeShortCharTable();
+  for (char32_t c = 0; c < 0x800; ++c) {
+    if ((bytes[c] == marker) != (IsDroppedMark(c) && !IsComposingMark(c))) return false;
+  }
+  return true;
+}
+static_assert(OnlyDroppedMarksBecome(kDroppedInTable));
 
 // The same by the first two bytes of a character, lead | next << 8, and 0 where they are
 // no valid UTF-8. The pair finds the byte in one read, with no arithmetic on the code
@@ -89,42 +105,6 @@ constexpr std::array<std::uint8_t, 0x10000> MakePlainPairTable() {
 
 constexpr std::array<std::uint8_t, 0x10000> kPlainPairTable = MakePlainPairTable();
 
-// What becomes of the characters of one or two bytes that MakeShortCharTable leaves out.
-// All but the composing marks (whose byte depends on the one before) and U+0000 need no
-// more than a count or a line end, and are taken without leaving the plain path: real text
-// has one of them in about sixteen characters.
-enum class TShortKind : std::uint8_t {
-  Plain,           // in MakeShortCharTable
-  Dropped,         // a mark that Windows-1256 lacks: left out
-  Unknown,         // a character that Windows-1256 lacks: kUnknownByte
-  LineFeed,        // CR LF, unless it ends a CR LF
-  CarriageReturn,  // CR LF, with the LF after it if there is one
-  General,         // for Put: U+0000 and the composing marks
-};
-
-constexpr std::array<TShortKind, 0x800> MakeShortKindTable() {
-  const std::array<std::uint8_t, 0x800> shortChars = MakeShortCharTable();
-  std::array<TShortKind, 0x800> kinds{};
-  for (char32_t c = 0; c < 0x800; ++c) {
-    TShortKind kind = TShortKind::Plain;
-    if (c == U'\n') {
-      kind = TShortKind::LineFeed;
-    } else if (c == U'\r') {
-      kind = TShortKind::CarriageReturn;
-    } else if (c == 0 || IsComposingMark(c)) {
-      kind = TShortKind::General;
-    } else if (IsDroppedMark(c)) {
-      kind = TShortKind::Dropped;
-    } else if (shortChars[c] == 0) {
-      kind = TShortKind::Unknown;  // none of these is a presentation form or a line break
-    }
-    kinds[c] = kind;
-  }
-  return kinds;
-}
-
-constexpr std::array<TShortKind, 0x800> kShortKinds = MakeShortKindTable();
-
 bool IsContinuation(std::uint8_t b) { return (b & 0xC0) == 0x80; }
 
 // Bytes at[0] and at[1] as the index of kPlainPairTable, in one read where the machine
@@ -144,13 +124,13 @@ std::size_t Pair(const std::uint8_t* at) {
 // top bits of each byte tell leads, continuation bytes and ASCII apart for all eight, and
 // the byte of every position is looked up, independently of the others, its pair (the
 // byte and the next) in kPlainPairTable; only those of the positions where a character
-// starts are kept, up to the first that is not plain. Writes them to out, which has room
-// for eight, and returns their number and the bytes they took: all eight when every
-// character is plain, none when a continuation byte follows no lead (the lead before the
-// block is given by carried, which then receives the block's last).
+// starts are kept, up to the first that takes another path. Writes them to out, which has
+// room for eight, and returns their number and the bytes they took: all eight when no
+// character takes another path, none when a continuation byte follows no lead (the lead
+// before the block is given by carried, which then receives the block's last).
 struct TBlockPut {
   int Written = 0;
-  int Read = 0;  // below 8: the character there is not plain
+  int Read = 0;  // below 8: the character there takes another path
 };
 
 TBlockPut PutPlainBlock(const std::uint8_t* at, std::uint64_t& carried, char* out) {
@@ -172,7 +152,7 @@ TBlockPut PutPlainBlock(const std::uint8_t* at, std::uint64_t& carried, char* ou
     written += static_cast<int>(startBits >> 8 * p & 1u);
     bytes |= std::uint64_t{byte} << 8 * p;
   }
-  // A 0 where a character starts is a character that is not plain: the block ends before
+  // A 0 where a character starts is one that takes another path: the block ends before
   // it, after whole characters.
   const std::uint64_t low7 = bytes & 0x7F7F7F7F7F7F7F7Fu;
   const std::uint64_t zero = ~((low7 + 0x7F7F7F7F7F7F7F7Fu) | bytes) & startBits << 7;
@@ -185,6 +165,52 @@ TBlockPut PutPlainBlock(const std::uint8_t* at, std::uint64_t& carried, char* ou
   }
   carried = lead >> 56 & 0x80;
   return {written, 8};
+}
+
+// One character of more than one byte at offset i (bytes[i] is 0x80 or above), or the
+// fault that makes it invalid.
+struct TSequence {
+  char32_t Char = 0;
+  std::size_t Length = 0;
+  std::optional<TUtf8Fault> Fault;
+};
+
+TSequence DecodeSequence(std::string_view bytes, std::size_t i) {
+  const auto at = [&](std::size_t k) { return static_cast<std::uint8_t>(bytes[k]); };
+  const std::size_t n = bytes.size();
+  const std::uint8_t lead = at(i);
+  std::size_t length = 0;
+  char32_t c = 0;
+  // The bounds of the second byte rule out overlong forms, surrogates and code points
+  // above U+10FFFF before the rest is read.
+  std::uint8_t low = 0x80, high = 0xBF;
+  TUtf8Fault secondFault = TUtf8Fault::Truncated;
+  if (lead < 0xC0) return {0, 0, TUtf8Fault::StrayContinuation};
+  if (lead < 0xC2) return {0, 0, TUtf8Fault::Overlong};
+  if (lead < 0xE0) {
+    length = 2;
+    c = lead & 0x1Fu;
+  } else if (lead < 0xF0) {
+    length = 3;
+    c = lead & 0x0Fu;
+    if (lead == 0xE0) low = 0xA0, secondFault = TUtf8Fault::Overlong;
+    if (lead == 0xED) high = 0x9F, secondFault = TUtf8Fault::Surrogate;
+  } else if (lead < 0xF5) {
+    length = 4;
+    c = lead & 0x07u;
+    if (lead == 0xF0) low = 0x90, secondFault = TUtf8Fault::Overlong;
+    if (lead == 0xF4) high = 0x8F, secondFault = TUtf8Fault::BeyondUnicode;
+  } else if (lead < 0xF8) {
+    return {0, 0, TUtf8Fault::BeyondUnicode};
+  } else {
+    return {0, 0, TUtf8Fault::InvalidByte};
+  }
+  for (std::size_t k = 1; k < length; ++k) {
+    if (i + k >= n || !IsContinuation(at(i + k))) return {0, 0, TUtf8Fault::Truncated};
+    if (k == 1 && (at(i + 1) < low || at(i + 1) > high)) return {0, 0, secondFault};
+    c = (c << 6) | (at(i + k) & 0x3Fu);
+  }
+  return {c, length, std::nullopt};
 }
 
 // Characters in, Windows-1256 bytes out, with the line breaks made CR LF as they come. The
@@ -226,11 +252,12 @@ class TEncoder {
     if (lost_) lost_->Unknown.push_back(source);
   }
 
-  // Puts the UTF-8 characters from offset i on that kPlainPairTable has, one byte each, and
-  // those of one or two bytes that are left out, become kUnknownByte or end a line
-  // (kShortKinds). Returns the offset of the first other character, or of invalid UTF-8,
+  // Puts the UTF-8 characters from offset i on that kPlainPairTable has, one byte each or
+  // none (a dropped mark), the line ends, and the characters of four bytes, which the code
+  // page never has. Returns the offset of the first other character, or of invalid UTF-8,
   // for the general path. The bulk of Arabic text takes this path alone.
   std::size_t PutPlainRun(std::string_view utf8, std::size_t i) {
+    assert(lost_ == nullptr);  // the characters are counted here, not named
     const auto* in = reinterpret_cast<const std::uint8_t*>(utf8.data());
     const std::size_t n = utf8.size();
     const std::size_t from = i;
@@ -244,7 +271,7 @@ class TEncoder {
     char* const limit = text_.data() + text_.size();
     char* out = start;
     while (true) {
-      // Eight bytes at a step while every character in them is plain.
+      // Eight bytes at a step while no character in them takes another path.
       std::uint64_t carried = 0;
       while (i + 8 < n) {
         const TBlockPut put = PutPlainBlock(in + i, carried, out);
@@ -253,43 +280,37 @@ class TEncoder {
         if (put.Read < 8) break;
       }
       if (carried) ++i;  // the continuation byte of a character already put
-      // One character at a time up to the one that is not plain, and up to the last two bytes.
+      // One character at a time up to one that takes another path, and up to the last two
+      // bytes.
       std::uint8_t byte = 0;
-      while (i + 1 < n &&
-             (byte = kPlainPairTable[std::size_t{in[i]} | std::size_t{in[i + 1]} << 8]) != 0) {
+      while (i + 1 < n && (byte = kPlainPairTable[Pair(in + i)]) != 0) {
         *out++ = static_cast<char>(byte);
         i += 1 + (in[i] >> 7);
       }
       if (i + 1 >= n) break;
-      // A character the table leaves out: taken here when it has one or two bytes and
-      // needs no more than a count or a line end.
-      const std::uint32_t lead = in[i], next = in[i + 1];
-      std::uint32_t c = lead;
-      if (lead >= 0x80) {
-        if (lead < 0xC2 || lead >= 0xE0 || (next & 0xC0) != 0x80) break;
-        c = (lead & 0x1Fu) << 6 | (next & 0x3Fu);
-      }
-      const TShortKind kind = kShortKinds[c];
-      if (kind == TShortKind::Dropped) {
-        ++droppedCount_;
-      } else if (kind == TShortKind::Unknown) {
-        *out++ = static_cast<char>(kUnknownByte);
-        ++unknownCount_;
-      } else if ((kind == TShortKind::LineFeed || kind == TShortKind::CarriageReturn) &&
-                 limit - out > static_cast<std::ptrdiff_t>(n - i)) {
+      const std::uint8_t lead = in[i];
+      if ((lead == '\n' || lead == '\r') && limit - out > static_cast<std::ptrdiff_t>(n - i)) {
         out[0] = '\r';
         out[1] = '\n';
         out += 2;
         // A CR LF is one line end: its two bytes write two.
-        if (kind == TShortKind::CarriageReturn && next == '\n') ++i;
+        i += lead == '\r' && in[i + 1] == '\n' ? 2 : 1;
+      } else if (lead >= 0xF0 && !DecodeSequence(utf8, i).Fault) {
+        *out++ = static_cast<char>(kUnknownByte);  // an emoji, say
+        i += 4;
       } else {
         break;
       }
-      i += 1 + (lead >> 7);
     }
     // Every character taken here ends a CR's wait for its LF.
     if (i != from) afterCr_ = false;
-    used_ += static_cast<std::size_t>(out - start);
+    // A test per character, for the few that are unknown or dropped, would cost every
+    // character: they are written as kUnknownByte and kDroppedInTable, then counted and
+    // taken out in one pass over the run, which finds them many bytes at a time.
+    unknownCount_ += CountByte(start, out, kUnknownByte);
+    char* const end = RemoveDroppedMarks(start, out);
+    droppedCount_ += static_cast<std::size_t>(out - end);
+    used_ += static_cast<std::size_t>(end - start);
     return i;
   }
 
@@ -312,6 +333,31 @@ class TEncoder {
   void Emit(char byte) {
     Reserve(1);
     text_[used_++] = byte;
+  }
+
+  // The first byte from p on before end that is the given one, else end.
+  static char* Find(char* p, char* end, std::uint8_t byte) {
+    void* found = std::memchr(p, byte, static_cast<std::size_t>(end - p));
+    return found != nullptr ? static_cast<char*>(found) : end;
+  }
+
+  static std::size_t CountByte(char* from, char* end, std::uint8_t byte) {
+    std::size_t count = 0;
+    for (char* p = Find(from, end, byte); p != end; p = Find(p + 1, end, byte)) ++count;
+    return count;
+  }
+
+  // Takes every kDroppedInTable out of the bytes from to end, moving the rest up; returns
+  // their new end.
+  static char* RemoveDroppedMarks(char* from, char* end) {
+    char* kept = Find(from, end, kDroppedInTable);
+    for (char* mark = kept; mark != end;) {
+      char* const after = mark + 1;
+      mark = Find(after, end, kDroppedInTable);
+      std::memmove(kept, after, static_cast<std::size_t>(mark - after));
+      kept += mark - after;
+    }
+    return kept;
   }
 
   void LineBreak() {
@@ -382,56 +428,6 @@ std::string_view DescribeUtf8Fault(TUtf8Fault fault) {
   }
   return "invalid UTF-8";
 }
-
-namespace {
-
-// One character of more than one byte at offset i (bytes[i] is 0x80 or above), or the
-// fault that makes it invalid.
-struct TSequence {
-  char32_t Char = 0;
-  std::size_t Length = 0;
-  std::optional<TUtf8Fault> Fault;
-};
-
-TSequence DecodeSequence(std::string_view bytes, std::size_t i) {
-  const auto at = [&](std::size_t k) { return static_cast<std::uint8_t>(bytes[k]); };
-  const std::size_t n = bytes.size();
-  const std::uint8_t lead = at(i);
-  std::size_t length = 0;
-  char32_t c = 0;
-  // The bounds of the second byte rule out overlong forms, surrogates and code points
-  // above U+10FFFF before the rest is read.
-  std::uint8_t low = 0x80, high = 0xBF;
-  TUtf8Fault secondFault = TUtf8Fault::Truncated;
-  if (lead < 0xC0) return {0, 0, TUtf8Fault::StrayContinuation};
-  if (lead < 0xC2) return {0, 0, TUtf8Fault::Overlong};
-  if (lead < 0xE0) {
-    length = 2;
-    c = lead & 0x1Fu;
-  } else if (lead < 0xF0) {
-    length = 3;
-    c = lead & 0x0Fu;
-    if (lead == 0xE0) low = 0xA0, secondFault = TUtf8Fault::Overlong;
-    if (lead == 0xED) high = 0x9F, secondFault = TUtf8Fault::Surrogate;
-  } else if (lead < 0xF5) {
-    length = 4;
-    c = lead & 0x07u;
-    if (lead == 0xF0) low = 0x90, secondFault = TUtf8Fault::Overlong;
-    if (lead == 0xF4) high = 0x8F, secondFault = TUtf8Fault::BeyondUnicode;
-  } else if (lead < 0xF8) {
-    return {0, 0, TUtf8Fault::BeyondUnicode};
-  } else {
-    return {0, 0, TUtf8Fault::InvalidByte};
-  }
-  for (std::size_t k = 1; k < length; ++k) {
-    if (i + k >= n || !IsContinuation(at(i + k))) return {0, 0, TUtf8Fault::Truncated};
-    if (k == 1 && (at(i + 1) < low || at(i + 1) > high)) return {0, 0, secondFault};
-    c = (c << 6) | (at(i + k) & 0x3Fu);
-  }
-  return {c, length, std::nullopt};
-}
-
-}  // namespace
 
 TUtf8Input InputFromUtf8(std::string_view bytes, bool atTextStart) {
   const std::size_t n = bytes.size();
