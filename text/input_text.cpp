@@ -144,12 +144,12 @@ TBlockPut PutPlainBlock(const std::uint8_t* at, std::uint64_t& carried, char* ou
   const std::uint64_t lead = high & bit6;
   if (continuation != (lead << 8 | carried)) return {};
   const std::uint64_t startBits = (kTop & ~continuation) >> 7;  // 1 in each start's byte
-  int written = 0;
+  std::size_t written = 0;
   std::uint64_t bytes = 0;  // the looked-up byte of every position
   for (int p = 0; p < 8; ++p) {
     const std::uint8_t byte = kPlainPairTable[Pair(at + p)];
     out[written] = static_cast<char>(byte);
-    written += static_cast<int>(startBits >> 8 * p & 1u);
+    written += startBits >> 8 * p & 1u;
     bytes |= std::uint64_t{byte} << 8 * p;
   }
   // A 0 where a character starts is one that takes another path: the block ends before
@@ -164,7 +164,7 @@ TBlockPut PutPlainBlock(const std::uint8_t* at, std::uint64_t& carried, char* ou
     return {static_cast<int>(before * 0x0101010101010101u >> 56), first};
   }
   carried = lead >> 56 & 0x80;
-  return {written, 8};
+  return {static_cast<int>(written), 8};
 }
 
 // One character of more than one byte at offset i (bytes[i] is 0x80 or above), or the
