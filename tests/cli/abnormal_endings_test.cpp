@@ -3,7 +3,6 @@
 // paths and fonts that are not what they seem. Each case runs the built program and
 // checks how it ended, what it said, and what it left in its folder.
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -26,9 +25,8 @@
 #include <vector>
 
 #include "byte_text.h"
+#include "child_process.h"
 #include "test_files.h"
-
-extern char** environ;
 
 namespace {
 
@@ -79,69 +77,35 @@ struct TChild {
 };
 
 pid_t Start(const std::string& program, const TChild& c, const fs::path& dir) {
-  std::vector<std::string> args = {program};
-  args.insert(args.end(), c.Args.begin(), c.Args.end());
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  env.insert(env.end(), c.Env.begin(), c.Env.end());
-  if (c.StopAfterFirstWrite) env.emplace_back("ZELVAR_TEST_STOP_AFTER_FIRST_WRITE=1");
-  std::vector<char*> argv, envp;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  const std::string out = c.Stdout.empty() ? (dir / "stdout").string() : c.Stdout;
-  const std::string err = (dir / "stderr").string();
-
-  const pid_t pid = ::fork();
-  if (pid != 0) return pid;
-  // The child: only calls that are safe after fork.
-  const int in = c.StdinPipe >= 0 ? c.StdinPipe : ::open(c.Stdin.c_str(), O_RDONLY);
-  const int o =
-      c.StdoutPipe >= 0
-          ? c.StdoutPipe
-          : ::open(out.c_str(), O_WRONLY | O_CREAT | (c.AppendStdout ? O_APPEND : O_TRUNC), 0644);
-  const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (in < 0 || o < 0 || e < 0) ::_exit(120);
-  if (c.ReadEnd >= 0) ::close(c.ReadEnd);
-  if (c.StdinWriteEnd >= 0) ::close(c.StdinWriteEnd);
-  if (!c.WorkDir.empty() && ::chdir(c.WorkDir.c_str()) != 0) ::_exit(123);
-  if (c.Umask >= 0) ::umask(static_cast<mode_t>(c.Umask));
-  ::dup2(in, 0);
-  ::dup2(o, 1);
-  ::dup2(e, 2);
-  if (c.AddressSpace != 0) {
-    const rlimit limit{c.AddressSpace, c.AddressSpace};
-    ::setrlimit(RLIMIT_AS, &limit);
+  zelvar::testing::TChildSpec child;
+  child.Args = {program};
+  child.Args.insert(child.Args.end(), c.Args.begin(), c.Args.end());
+  child.Env = c.Env;
+  if (c.StopAfterFirstWrite) child.Env.emplace_back("ZELVAR_TEST_STOP_AFTER_FIRST_WRITE=1");
+  child.Stdin = c.Stdin;
+  child.StdinFd = c.StdinPipe;
+  child.Stdout = c.Stdout.empty() ? (dir / "stdout").string() : c.Stdout;
+  child.AppendStdout = c.AppendStdout;
+  child.StdoutFd = c.StdoutPipe;
+  child.Stderr = (dir / "stderr").string();
+  for (const int end : {c.ReadEnd, c.StdinWriteEnd}) {
+    if (end >= 0) child.CloseInChild.push_back(end);
   }
-  if (c.AsNobody &&
-      (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
-    ::_exit(121);
-  }
-  sigset_t none;
-  sigemptyset(&none);
-  ::sigprocmask(SIG_SETMASK, &none, nullptr);
-  ::signal(SIGPIPE, c.IgnorePipeSignal ? SIG_IGN : SIG_DFL);
-  ::execve(program.c_str(), argv.data(), envp.data());
-  ::_exit(122);
+  child.WorkDir = c.WorkDir;
+  child.Umask = c.Umask;
+  child.AddressSpace = c.AddressSpace;
+  child.User = c.AsNobody ? static_cast<int>(kNobody) : -1;
+  child.IgnorePipeSignal = c.IgnorePipeSignal;
+  return zelvar::testing::StartChild(child);
 }
 
 // The wait status, or a failure after a minute: a hang is a fault of its own (a FIFO font
 // used to wait for a writer for ever).
 int Wait(pid_t pid) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  for (;;) {
-    int status = 0;
-    const pid_t done = ::waitpid(pid, &status, WNOHANG);
-    if (done == pid) return status;
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      ADD_FAILURE() << "still running after a minute; killed";
-      return status;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  bool timedOut = false;
+  const int status = zelvar::testing::WaitChild(pid, nullptr, std::chrono::seconds(60), &timedOut);
+  if (timedOut) ADD_FAILURE() << "still running after a minute; killed";
+  return status;
 }
 
 // Waits until the child has stopped itself (ZELVAR_TEST_STOP_AFTER_FIRST_WRITE); when it
@@ -658,7 +622,7 @@ TEST_P(ConvertCliEnding, EndsCleanly) {
   if (r.During) r.During(pid);
   const int status = r.Ended != -1 ? r.Ended : Wait(pid);
   if (feeder.joinable()) feeder.join();
-  const int exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  const int exit = zelvar::testing::ExitCode(status);
   const std::string err = ReadFile(r.Streams / "stderr");
   SCOPED_TRACE("standard error: " + err);
   EXPECT_EQ(exit, e.Exit);

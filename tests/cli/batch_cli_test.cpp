@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "test_files.h"
-
-extern char** environ;
+#include "test_folder.h"
 
 namespace {
 
@@ -32,19 +32,12 @@ const std::string kFont = (kSource / "tests/fonts/QVtFixtureAnsi.ttf").string();
 
 std::string Data(const std::string& name) { return (kSource / "tests/cli/data" / name).string(); }
 
-struct TRunResult {
-  int Exit = -1;  // 128 + the signal when one ended it
-  std::string Out;
-  std::string Err;
-};
+using TRunResult = zelvar::testing::TChildRun;
 
 class BatchCli : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("zelvar-batch-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
+    dir_ = zelvar::testing::FreshTestFolder("zelvar-batch");
     fs::create_directories(dir_ / "out");
   }
   void TearDown() override { fs::remove_all(dir_); }
@@ -52,36 +45,19 @@ class BatchCli : public ::testing::Test {
   // Starts the program with standard error on errFd (else a file), env added.
   pid_t Start(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
               int errFd = -1) {
-    std::vector<std::string> all = {kProgram};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<std::string> environment;
-    for (char** e = environ; *e; ++e) environment.emplace_back(*e);
-    environment.insert(environment.end(), env.begin(), env.end());
-    std::vector<char*> argv, envp;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (std::string& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const std::string out = (dir_ / "stdout").string(), err = (dir_ / "stderr").string();
-    const pid_t pid = ::fork();
-    if (pid != 0) return pid;
-    const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int e = errFd >= 0 ? errFd : ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (o < 0 || e < 0) ::_exit(120);
-    ::dup2(o, 1);
-    ::dup2(e, 2);
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    ::execve(kProgram.c_str(), argv.data(), envp.data());
-    ::_exit(122);
+    zelvar::testing::TChildSpec child;
+    child.Args = {kProgram};
+    child.Args.insert(child.Args.end(), args.begin(), args.end());
+    child.Env = env;
+    child.Stdout = (dir_ / "stdout").string();
+    child.Stderr = (dir_ / "stderr").string();
+    child.StderrFd = errFd;
+    return zelvar::testing::StartChild(child);
   }
 
   TRunResult Finish(pid_t pid) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
     TRunResult r;
-    r.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.Exit = zelvar::testing::ExitCode(zelvar::testing::WaitChild(pid));
     r.Out = ReadFile(dir_ / "stdout");
     r.Err = ReadFile(dir_ / "stderr");
     return r;
@@ -218,8 +194,7 @@ TEST_F(BatchCli, SignalLeavesOnlyWholeResults) {
     for (::kill(pid, SIGCONT); ::waitpid(pid, &status, WUNTRACED) == pid && WIFSTOPPED(status);) {
       ::kill(pid, SIGCONT);
     }
-    const TRunResult r{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), "",
-                       ReadFile(dir_ / "stderr")};
+    const TRunResult r{zelvar::testing::ExitCode(status), "", ReadFile(dir_ / "stderr")};
     EXPECT_EQ(r.Exit, 128 + signal) << r.Err;
     for (const std::string& name : OutputNames()) {
       EXPECT_FALSE(name.starts_with(".")) << "left over: " << name;

@@ -1,11 +1,8 @@
 // zelvar-convert against inputs and fonts that once made its memory or its output grow
 // without bound: a pipe read whole, one long paragraph, CR-only line ends, --trace on a
 // large text, a font with negative advances, a font without a kashida glyph.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,13 +16,13 @@
 
 #include "byte_text.h"
 #include "child_peak_memory.h"
+#include "child_process.h"
 #include "ft_font.h"
 #include "input_text.h"
 #include "test_files.h"
+#include "test_folder.h"
 #include "zelvar/convert.h"
 #include "zelvar/convert_in_pieces.h"
-
-extern char** environ;
 
 // Under AddressSanitizer the program keeps freed memory in quarantine and maps shadow
 // memory: its resident size says nothing about the program's own.
@@ -62,13 +59,7 @@ struct TRun {
 
 class BoundedCli : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("zelvar-bounded-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
+  void SetUp() override { dir_ = zelvar::testing::FreshTestFolder("zelvar-bounded"); }
   void TearDown() override { fs::remove_all(dir_); }
 
   // Runs the program with standard input a pipe that `repeat` copies of input are written
@@ -76,32 +67,24 @@ class BoundedCli : public ::testing::Test {
   TRun Piped(const std::vector<std::string>& args, const std::string& input, std::size_t repeat = 1,
              bool keepOutput = true) {
     TRun run;
-    run.Command = "... | " + kProgram;
-    for (const std::string& a : args) run.Command += " '" + a + "'";
-    const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
+    zelvar::testing::TChildSpec child;
+    child.Args = {kProgram};
+    child.Args.insert(child.Args.end(), args.begin(), args.end());
+    run.Command = "... | " + zelvar::testing::CommandLine(child.Args);
     int fds[2];
     if (::pipe(fds) != 0) {
       ADD_FAILURE() << "no pipe";
       return run;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addclose(&actions, fds[1]);
-    posix_spawn_file_actions_addopen(&actions, 1, keepOutput ? out.c_str() : "/dev/null",
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char*> argv{const_cast<char*>(kProgram.c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
+    child.StdinFd = fds[0];
+    child.CloseInChild = {fds[1]};
+    const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
+    if (keepOutput) child.Stdout = out.string();
+    child.Stderr = err.string();
     zelvar::testing::ResetPeakMemory();
-    pid_t pid = 0;
-    const int spawned =
-        posix_spawn(&pid, kProgram.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = zelvar::testing::StartChild(child);
     ::close(fds[0]);
-    if (spawned != 0) {
+    if (pid < 0) {
       ::close(fds[1]);
       ADD_FAILURE() << "cannot start " << kProgram;
       return run;
@@ -121,10 +104,8 @@ class BoundedCli : public ::testing::Test {
     }
     ::close(fds[1]);
     std::signal(SIGPIPE, previous);
-    int status = 0;
     rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
-    run.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.Exit = zelvar::testing::ExitCode(zelvar::testing::WaitChild(pid, &usage));
     run.PeakMb = zelvar::testing::PeakMegabytes(usage);
     if (keepOutput) run.Out = ReadFile(out);
     run.Err = ReadFile(err);

@@ -2,9 +2,7 @@
 // the bytes on standard output, the messages and exit codes of every failure.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,12 +13,12 @@
 #include <string>
 #include <vector>
 #include "byte_text.h"
+#include "child_process.h"
 #include "ft_font.h"
 #include "input_text.h"
 #include "test_files.h"
+#include "test_folder.h"
 #include "zelvar/convert.h"
-
-extern char** environ;
 
 namespace {
 
@@ -48,13 +46,7 @@ struct ProcessRun {
 // A scratch folder per test, so that a leftover file is seen and blamed on its own test.
 class ConvertCli : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("zelvar-cli-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
+  void SetUp() override { dir_ = zelvar::testing::FreshTestFolder("zelvar-cli"); }
   void TearDown() override { fs::remove_all(dir_); }
 
   // Runs the program without a display and without QT_QPA_PLATFORM, as on a server, with
@@ -63,48 +55,23 @@ class ConvertCli : public ::testing::Test {
   ProcessRun Exec(const std::vector<std::string>& args, const std::string& input = {},
                   const fs::path& stdoutPath = {}, const std::vector<std::string>& extraEnv = {},
                   const std::vector<std::string>& launcher = {}) {
+    zelvar::testing::TChildSpec child;
+    child.Args = launcher;
+    child.Args.push_back(kProgram);
+    child.Args.insert(child.Args.end(), args.begin(), args.end());
+    child.Env = extraEnv;
+    child.DropEnv = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+    child.Stdin = (dir_ / "stdin").string();
+    child.Stdout = (stdoutPath.empty() ? dir_ / "stdout" : stdoutPath).string();
+    child.Stderr = (dir_ / "stderr").string();
+    WriteFile(child.Stdin, input);
+    const zelvar::testing::TChildRun finished = zelvar::testing::RunChild(child);
     ProcessRun run;
-    for (const std::string& a : launcher) run.Command += a + " ";
-    run.Command += kProgram;
-    for (const std::string& a : args) run.Command += " '" + a + "'";
-    const fs::path in = dir_ / "stdin", err = dir_ / "stderr";
-    const fs::path out = stdoutPath.empty() ? dir_ / "stdout" : stdoutPath;
-    WriteFile(in, input);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-      const std::string_view v = *e;
-      if (v.starts_with("DISPLAY=") || v.starts_with("WAYLAND_DISPLAY=") ||
-          v.starts_with("QT_QPA_PLATFORM=")) {
-        continue;
-      }
-      env.emplace_back(v);
-    }
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-    std::vector<char*> argv;
-    for (const std::string& a : launcher) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(const_cast<char*>(kProgram.c_str()));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-      ADD_FAILURE() << "cannot start " << argv[0];
-      return run;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    if (stdoutPath.empty()) run.Out = ReadFile(out);
-    run.Err = ReadFile(err);
+    run.Command = zelvar::testing::CommandLine(child.Args);
+    if (finished.Exit == -1) ADD_FAILURE() << "cannot start " << run.Command;
+    run.Exit = finished.Exit;
+    if (stdoutPath.empty()) run.Out = finished.Out;
+    run.Err = finished.Err;
     return run;
   }
 

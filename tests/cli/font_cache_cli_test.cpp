@@ -1,10 +1,7 @@
 // zelvar-convert remembering what fontconfig answered, as a user's runs meet it: the
 // answer is the same as fontconfig's after fonts come and go, and a damaged cache is
 // replaced, never believed.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "test_files.h"
-
-extern char** environ;
+#include "test_folder.h"
 
 namespace {
 
@@ -30,19 +27,12 @@ const fs::path kAnsi = kSource / "tests/fonts/QVtFixtureAnsi.ttf";
 const fs::path kSymbol = kSource / "tests/fonts/QVtFixtureSymbol.ttf";
 const std::string kInput = (kSource / "tests/cli/data/arabic_lf.txt").string();
 
-struct TRun {
-  int Exit = -1;
-  std::string Out;
-  std::string Err;
-};
+using TRun = zelvar::testing::TChildRun;
 
 class FontCacheCli : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("zelvar-font-cache-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
+    dir_ = zelvar::testing::FreshTestFolder("zelvar-font-cache");
     fs::create_directories(dir_ / "fonts");
     WriteFile(dir_ / "fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><dir>" +
                                        (dir_ / "fonts").string() + "</dir><cachedir>" +
@@ -63,39 +53,23 @@ class FontCacheCli : public ::testing::Test {
   }
 
   TRun Convert(const std::vector<std::string>& font) {
-    std::vector<std::string> args = {kProgram, "--output", "text"};
-    args.insert(args.end(), font.begin(), font.end());
-    args.push_back(kInput);
-    std::vector<std::string> env = {"FONTCONFIG_FILE=" + (dir_ / "fonts.conf").string(),
-                                    "XDG_CACHE_HOME=" + (dir_ / "cache").string(),
-                                    "HOME=" + (dir_ / "home").string()};
+    zelvar::testing::TChildSpec child;
+    child.Args = {kProgram, "--output", "text"};
+    child.Args.insert(child.Args.end(), font.begin(), font.end());
+    child.Args.push_back(kInput);
+    child.InheritEnv = false;
+    child.Env = {"FONTCONFIG_FILE=" + (dir_ / "fonts.conf").string(),
+                 "XDG_CACHE_HOME=" + (dir_ / "cache").string(), "HOME=" + (dir_ / "home").string()};
     // The sanitizer build's settings (its suppressions of fontconfig's lifelong
     // allocations above all) reach the program too.
     for (const char* kept : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
-      if (const char* value = std::getenv(kept)) env.push_back(std::string(kept) + "=" + value);
+      if (const char* value = std::getenv(kept)) {
+        child.Env.push_back(std::string(kept) + "=" + value);
+      }
     }
-    std::vector<char*> argv, envp;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, (dir_ / "out").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, (dir_ / "err").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    TRun run;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
-      int status = 0;
-      ::waitpid(pid, &status, 0);
-      run.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    run.Out = ReadFile(dir_ / "out");
-    run.Err = ReadFile(dir_ / "err");
-    return run;
+    child.Stdout = (dir_ / "out").string();
+    child.Stderr = (dir_ / "err").string();
+    return zelvar::testing::RunChild(child);
   }
 
   std::string Cache() { return ReadFile(dir_ / "cache" / "zelvar" / "families"); }

@@ -1,10 +1,7 @@
 // zelvar-convert --reverse run as a whole process: glyph codes as bytes and as the font's
 // characters (an ordinary and a symbol font), read back to the text the forward
 // conversion was given; damaged bytes, strict mode, pipes, encodings and the trace.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,9 +10,9 @@
 #include <vector>
 
 #include "byte_text.h"
+#include "child_process.h"
 #include "test_files.h"
-
-extern char** environ;
+#include "test_folder.h"
 
 namespace {
 
@@ -30,58 +27,31 @@ const std::string kAnsi = (kSource / "tests/fonts/QVtFixtureAnsi.ttf").string();
 const std::string kSymbol = (kSource / "tests/fonts/QVtFixtureSymbol.ttf").string();
 const fs::path kProse = kSource / "tests/engine/reverse_data/prose.txt";
 
-struct TRun {
-  int Exit = -1;
-  std::string Out;
-  std::string Err;
-};
+using TRun = zelvar::testing::TChildRun;
 
 class ReverseCli : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("zelvar-reverse-cli-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
+  void SetUp() override { dir_ = zelvar::testing::FreshTestFolder("zelvar-reverse-cli"); }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // Runs argv (the program first) with input on standard input, from a file or, with
-  // pipe, through cat and a pipe.
+  // Runs the program with input on standard input, from a file or, with pipe, through cat
+  // and a pipe.
   TRun Run(std::vector<std::string> args, const std::string& input = {}, bool pipe = false) {
-    const fs::path in = dir_ / "stdin", out = dir_ / "stdout", err = dir_ / "stderr";
-    WriteFile(in, input);
-    std::vector<std::string> argv;
+    zelvar::testing::TChildSpec child;
+    child.Stdin = (dir_ / "stdin").string();
+    child.Stdout = (dir_ / "stdout").string();
+    child.Stderr = (dir_ / "stderr").string();
+    WriteFile(child.Stdin, input);
+    args.insert(args.begin(), kProgram);
     if (pipe) {
-      std::string command = "cat '" + in.string() + "' | '" + kProgram + "'";
-      for (const std::string& a : args) command += " '" + a + "'";
-      argv = {"/bin/sh", "-c", command};
+      const std::string command =
+          "cat '" + child.Stdin + "' | " + zelvar::testing::CommandLine(args);
+      child.Args = {"/bin/sh", "-c", command};
     } else {
-      argv = {kProgram};
-      argv.insert(argv.end(), args.begin(), args.end());
+      child.Args = args;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char*> cargv;
-    for (std::string& a : argv) cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-    pid_t pid = 0;
-    TRun run;
-    const int spawned = posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-      ADD_FAILURE() << "cannot start " << cargv[0];
-      return run;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.Out = ReadFile(out);
-    run.Err = ReadFile(err);
+    const TRun run = zelvar::testing::RunChild(child);
+    if (run.Exit == -1) ADD_FAILURE() << "cannot start " << child.Args[0];
     return run;
   }
 
