@@ -14,6 +14,7 @@
 #include <cstring>
 #include <optional>
 
+#include "focus_ring.h"
 #include "handler_guard.h"
 #include "main_window.h"
 #include "memo.h"
@@ -78,7 +79,7 @@ QString SaveFailureArabic(const TOutputFailure& Failure) {
 // then keeps as the panel changes width.
 QPushButton* NewButton(TPanel* Panel, const char* Name, int RightGap, int Top, int Width,
                        const QString& Caption) {
-  auto* button = new QPushButton(Caption, Panel);
+  auto* button = new TButton(Caption, Panel);
   button->setObjectName(QLatin1String(Name));
   button->setFocusPolicy(Qt::StrongFocus);
   button->setGeometry(Panel->width() - RightGap - Width, Top, Width, 32);

@@ -19,6 +19,7 @@
 #include "colours.h"
 #include "combo_box.h"
 #include "file_commands.h"
+#include "focus_ring.h"
 #include "font_size_combo_box.h"
 #include "handler_guard.h"
 #include "kept_settings.h"
@@ -116,7 +117,7 @@ QLabel* NewLabel(QWidget* Parent, const char* Name, const QRect& Bounds, const Q
 
 QPushButton* NewButton(QWidget* Parent, const char* Name, const QRect& Bounds,
                        const QString& Caption) {
-  auto* button = new QPushButton(Caption, Parent);
+  auto* button = new TButton(Caption, Parent);
   button->setObjectName(QLatin1String(Name));
   button->setFocusPolicy(Qt::StrongFocus);
   button->setGeometry(Bounds);
@@ -187,7 +188,7 @@ void TfrmMain::CreateControls() {
   // The settings strip.
   Panel1 = new TPanel(this, QRect(7, 233, 569, 73));
   Panel1->setObjectName(QStringLiteral("Panel1"));
-  sbDoJustify = new QToolButton(Panel1);
+  sbDoJustify = new TSpeedButton(Panel1);
   sbDoJustify->setObjectName(QStringLiteral("sbDoJustify"));
   sbDoJustify->setGeometry(317, 35, 26, 25);
   sbDoJustify->setFocusPolicy(Qt::StrongFocus);
@@ -195,7 +196,7 @@ void TfrmMain::CreateControls() {
   sbDoJustify->setCheckable(true);
   sbDoJustify->setChecked(true);
   sbDoJustify->setAutoRaise(true);
-  cbBreakAtSpaces = new QCheckBox(QStringLiteral("فصل الأسطر عند المسافات فقط"), Panel1);
+  cbBreakAtSpaces = new TCheckBox(QStringLiteral("فصل الأسطر عند المسافات فقط"), Panel1);
   cbBreakAtSpaces->setObjectName(QStringLiteral("cbBreakAtSpaces"));
   // At the strip's left end, clear of the boxes that step 2 holds to its right.
   cbBreakAtSpaces->setGeometry(24, 37, 190, 23);
@@ -236,7 +237,7 @@ void TfrmMain::CreateControls() {
   lbResult->setObjectName(QStringLiteral("lbResult"));
   lbResult->setGeometry(1, 34, 535, 78);
   lbResult->SetFont(PixelFont(kDefaultFont, 16));
-  TrackBar1 = new QSlider(Qt::Horizontal, Panel2);
+  TrackBar1 = new TTrackBar(Qt::Horizontal, Panel2);
   TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
   TrackBar1->setGeometry(1, 1, 535, 33);
   // Position 0 stays at the left end: the line width is measured from the thumb to the
