@@ -15,6 +15,7 @@
 #include <string>
 #include <utility>
 
+#include "banner.h"
 #include "caption_room.h"
 #include "colours.h"
 #include "combo_box.h"
@@ -161,14 +162,14 @@ void TfrmMain::CreateControls() {
   // The input area.
   Panel3 = new TPanel(this, QRect(12, 9, 581, 209));
   Panel3->setObjectName(QStringLiteral("Panel3"));
-  Panel4 = new TPanel(Panel3, QRect(1, 1, 579, 104));
+  Panel4 = new TBannerPanel(Panel3, QRect(1, 1, 579, 104));
   Panel4->setObjectName(QStringLiteral("Panel4"));
   Panel3->AlignTop(Panel4);
   Image1 = new QLabel(Panel4);
   Image1->setObjectName(QStringLiteral("Image1"));
   Image1->setGeometry(1, 1, 480, 64);
   Image1->setScaledContents(true);
-  Image1->setPixmap(QPixmap(QStringLiteral(":/zelvar/banner.png")));
+  Image1->setPixmap(BannerPicture(Image1->width(), qApp->devicePixelRatio(), layoutDirection()));
   Label2 = NewLabel(Panel4, "Label2", QRect(552, 55, 19, 29), QStringLiteral("1."), step);
   Label3 = NewLabel(Panel4, "Label3", QRect(285, 64, 262, 16),
                     QStringLiteral("قم بكتابة النص أو لصقه من برنامج تحرير نصوص آخر :"),

@@ -1,11 +1,13 @@
 // How the window looks, in a light and a dark theme: the keyboard focus seen on every
-// button and on the slider.
+// button and on the slider; the banner across the window's width.
 #include <QApplication>
 #include <QFontDatabase>
+#include <QLabel>
 #include <QtTest>
 #include <cmath>
 #include <memory>
 
+#include "banner.h"
 #include "fake_font_sizes.h"
 #include "handler_guard.h"
 #include "main_window.h"
@@ -57,6 +59,22 @@ int StandingOut(const QImage& Before, const QImage& After) {
   return count;
 }
 
+// The first and last columns of Area in which Image has a pixel that is neither Ground
+// nor transparent; the last is -1 when there is none.
+std::pair<int, int> InkColumns(const QImage& Image, const QColor& Ground, const QRect& Area) {
+  int left = Image.width();
+  int right = -1;
+  for (int y = Area.top(); y <= Area.bottom(); ++y) {
+    for (int x = Area.left(); x <= Area.right(); ++x) {
+      const QColor pixel = Image.pixelColor(x, y);
+      if (pixel.alpha() == 0 || pixel.rgb() == Ground.rgb()) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+    }
+  }
+  return {left, right};
+}
+
 }  // namespace
 
 class TWindowLookTest : public QObject {
@@ -66,6 +84,10 @@ class TWindowLookTest : public QObject {
   void initTestCase();
   void focusIsVisible_data();
   void focusIsVisible();
+  void bannerSpansTheWidth_data();
+  void bannerSpansTheWidth();
+  void bannerTitleAtTheStart_data();
+  void bannerTitleAtTheStart();
 
  private:
   std::unique_ptr<TfrmMain> NewWindow(bool Active = false);
@@ -126,6 +148,85 @@ void TWindowLookTest::focusIsVisible() {
     QVERIFY2(changed >= ring, qPrintable(QStringLiteral("%1 of %2 pixels").arg(changed).arg(ring)));
   }
   QApplication::setPalette(saved);
+}
+
+void TWindowLookTest::bannerSpansTheWidth_data() {
+  QTest::addColumn<int>("width");  // 0: the smallest window
+  QTest::newRow("smallest") << 0;
+  QTest::newRow("as designed") << 608;
+  QTest::newRow("maximized") << 1600;
+}
+
+// At any width the band fills the top of step 1 from bevel to bevel; the Arabic title
+// stands at its right end, as the window reads, clear of the emblem and the Latin name of
+// the picture at its left end, whole and readable.
+void TWindowLookTest::bannerSpansTheWidth() {
+  QFETCH(int, width);
+  const auto window = NewWindow();
+  window->resize(width == 0 ? window->minimumWidth() : width, window->height());
+  QCoreApplication::processEvents();
+  auto* panel = Control<QWidget>(*window, "Panel4");
+  auto* picture = Control<QLabel>(*window, "Image1");
+  QCOMPARE(picture->geometry(), QRect(1, 1, 480, 64));
+  const QRect band(1, 1, panel->width() - 2, kBannerHeight);
+  // The panel alone, and the panel with its children: the band under the labels and
+  // buttons of step 1 is not looked at.
+  QImage alone(panel->size(), QImage::Format_ARGB32);
+  alone.fill(Qt::transparent);
+  panel->render(&alone, QPoint(), QRegion(), QWidget::RenderFlags());
+  const QImage whole = panel->grab().toImage();
+  const QColor ground = BannerGround();
+  for (const QPoint at : {band.topLeft(), band.topRight(), band.bottomLeft(),
+                          QPoint(band.right(), band.top() + 40), QPoint(band.center().x(), 2)}) {
+    QVERIFY2(
+        whole.pixelColor(at) == ground,
+        qPrintable(
+            QStringLiteral("at %1,%2 of %3 wide").arg(at.x()).arg(at.y()).arg(panel->width())));
+  }
+  const auto [titleLeft, titleRight] = InkColumns(alone, ground, band);
+  QVERIFY(titleRight >= 0);
+  QVERIFY2(band.right() - titleRight <= 16, qPrintable(QString::number(band.right() - titleRight)));
+  const QImage emblem = picture->pixmap().toImage().scaled(picture->size());
+  const auto [emblemLeft, emblemRight] = InkColumns(emblem, ground, emblem.rect());
+  QVERIFY(emblemRight >= 0);
+  QVERIFY2(emblemLeft + picture->x() - band.left() <= 16, qPrintable(QString::number(emblemLeft)));
+  QVERIFY2(picture->x() + emblemRight + 8 < titleLeft,
+           qPrintable(QStringLiteral("emblem to %1, title from %2")
+                          .arg(picture->x() + emblemRight)
+                          .arg(titleLeft)));
+  // The title's ink reads on the band.
+  int readable = 0;
+  for (int x = titleLeft; x <= titleRight; ++x) {
+    for (int y = band.top(); y <= band.bottom(); ++y) {
+      if (Contrast(alone.pixelColor(x, y), ground) >= 4.5) ++readable;
+    }
+  }
+  QVERIFY(readable > 200);
+}
+
+void TWindowLookTest::bannerTitleAtTheStart_data() {
+  QTest::addColumn<Qt::LayoutDirection>("direction");
+  QTest::newRow("right to left: at the right") << Qt::RightToLeft;
+  QTest::newRow("left to right: at the left") << Qt::LeftToRight;
+}
+
+// The title begins where the window's lines begin, and the picture's emblem stands at the
+// other end.
+void TWindowLookTest::bannerTitleAtTheStart() {
+  QFETCH(Qt::LayoutDirection, direction);
+  TBannerPanel panel(nullptr, QRect(0, 0, 700, 104));
+  panel.setLayoutDirection(direction);
+  QImage image(panel.size(), QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  panel.render(&image);
+  const auto [left, right] = InkColumns(image, BannerGround(), QRect(1, 1, 698, kBannerHeight));
+  const int toStart = direction == Qt::RightToLeft ? 698 - right : left - 1;
+  const int toEnd = direction == Qt::RightToLeft ? left - 1 : 698 - right;
+  QVERIFY2(toStart <= 16 && toEnd > 300,
+           qPrintable(QStringLiteral("%1 %2").arg(toStart).arg(toEnd)));
+  const QImage emblem = BannerPicture(480, 1, direction).toImage();
+  const auto [emblemLeft, emblemRight] = InkColumns(emblem, BannerGround(), emblem.rect());
+  QVERIFY(direction == Qt::RightToLeft ? emblemLeft <= 16 : 479 - emblemRight <= 16);
 }
 
 QTEST_MAIN(TWindowLookTest)
