@@ -199,8 +199,10 @@ void TfrmMain::CreateControls() {
   sbDoJustify->setAutoRaise(true);
   cbBreakAtSpaces = new TCheckBox(QStringLiteral("فصل الأسطر عند المسافات فقط"), Panel1);
   cbBreakAtSpaces->setObjectName(QStringLiteral("cbBreakAtSpaces"));
-  // At the strip's left end, clear of the boxes that step 2 holds to its right.
-  cbBreakAtSpaces->setGeometry(24, 37, 190, 23);
+  // At the strip's left end, clear of the boxes that step 2 holds to its right; as wide
+  // as its text where a desktop's larger font needs it, growing to the left.
+  const int breakWidth = std::max(190, cbBreakAtSpaces->sizeHint().width());
+  cbBreakAtSpaces->setGeometry(214 - breakWidth, 37, breakWidth, 23);
   cbBreakAtSpaces->setFocusPolicy(Qt::StrongFocus);
   cbBreakAtSpaces->setChecked(StoredBreakRule() == TBreakRule::AtSpaces);
   Label4 = NewLabel(Panel1, "Label4", QRect(542, 8, 19, 29), QStringLiteral("2."), step);

@@ -1,5 +1,6 @@
 // How the window looks, in a light and a dark theme: the keyboard focus seen on every
-// button and on the slider; the banner across the window's width.
+// button and on the slider; the banner across the window's width; step 1's caption on one
+// line in a desktop font a little larger than the designed one.
 #include <QApplication>
 #include <QFontDatabase>
 #include <QLabel>
@@ -88,6 +89,8 @@ class TWindowLookTest : public QObject {
   void bannerSpansTheWidth();
   void bannerTitleAtTheStart_data();
   void bannerTitleAtTheStart();
+  void stepOneCaption_data();
+  void stepOneCaption();
 
  private:
   std::unique_ptr<TfrmMain> NewWindow(bool Active = false);
@@ -227,6 +230,55 @@ void TWindowLookTest::bannerTitleAtTheStart() {
   const QImage emblem = BannerPicture(480, 1, direction).toImage();
   const auto [emblemLeft, emblemRight] = InkColumns(emblem, BannerGround(), emblem.rect());
   QVERIFY(direction == Qt::RightToLeft ? emblemLeft <= 16 : 479 - emblemRight <= 16);
+}
+
+void TWindowLookTest::stepOneCaption_data() {
+  QTest::addColumn<QFont>("desktop");
+  QTest::addColumn<bool>("oneLine");
+  QTest::newRow("9 pt, Qt's own") << QFont(QStringLiteral("Sans Serif"), 9) << true;
+  // The font Qt's GTK platform theme takes from a GTK theme that names none, as the dark
+  // variant of Adwaita: 13 px, which made the caption wrap.
+  QTest::newRow("10 pt, a GTK theme's") << QFont(QStringLiteral("Sans"), 10) << true;
+  QFont large(QStringLiteral("Sans"));
+  large.setPixelSize(22);
+  QTest::newRow("22 px: two lines, clear of the text box") << large << false;
+}
+
+// The caption of step 1 keeps to one line where the buttons beside it can make way, at
+// the smallest window as at the designed one; it never reaches the text box below.
+void TWindowLookTest::stepOneCaption() {
+  QFETCH(QFont, desktop);
+  QFETCH(bool, oneLine);
+  const QFont saved = QApplication::font();
+  QApplication::setFont(desktop);
+  const auto window = NewWindow();
+  QApplication::setFont(saved);
+  auto* caption = Control<QLabel>(*window, "Label3");
+  auto* memo = Control<TMemo>(*window, "mmWin");
+  // Step 2's check box, in the same font, shows its whole text at the designed size.
+  auto* breakBox = Control<QWidget>(*window, "cbBreakAtSpaces");
+  if (oneLine) {
+    QVERIFY(breakBox->sizeHint().width() <= breakBox->width());
+    QVERIFY(breakBox->x() >= 0);
+  }
+  for (const QSize size : {window->minimumSize(), QSize(608, 534)}) {
+    window->resize(size);
+    QCoreApplication::processEvents();
+    const QString at = QStringLiteral("at %1x%2").arg(size.width()).arg(size.height());
+    const QRect bounds(caption->mapTo(window.get(), QPoint()), caption->size());
+    if (oneLine) {
+      QVERIFY2(!caption->wordWrap(), qPrintable(at));
+      QVERIFY2(caption->height() < 2 * caption->fontMetrics().lineSpacing(), qPrintable(at));
+      QVERIFY2(caption->sizeHint().width() <= caption->width(), qPrintable(at));
+    }
+    QVERIFY2(bounds.bottom() < memo->mapTo(window.get(), QPoint()).y(), qPrintable(at));
+    for (const char* name : {"sbWinPaste", "sbWinClear", "sbFileOpen", "cbDirection", "Label2"}) {
+      auto* other = Control<QWidget>(*window, name);
+      QVERIFY2(!QRect(other->mapTo(window.get(), QPoint()), other->size()).intersects(bounds),
+               qPrintable(at + QStringLiteral(": ") + QLatin1String(name)));
+      QVERIFY2(other->x() >= 0, qPrintable(at + QStringLiteral(": ") + QLatin1String(name)));
+    }
+  }
 }
 
 QTEST_MAIN(TWindowLookTest)
