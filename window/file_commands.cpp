@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QDir>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
@@ -14,6 +13,7 @@
 #include <cstring>
 #include <optional>
 
+#include "file_dialog.h"
 #include "focus_ring.h"
 #include "handler_guard.h"
 #include "main_window.h"
@@ -114,12 +114,12 @@ TFileCommands::TFileCommands(TfrmMain* Window) : QObject(Window), window_(Window
       NewButton(Window->Panel5, "sbResultSave", 225, 36, 90, QStringLiteral("حفظ النتيجة..."));
 
   AskOpenPath = [this] {
-    return QFileDialog::getOpenFileName(window_, QStringLiteral("فتح ملف نصي"), folder_,
-                                        kFileFilter);
+    return AskFilePath(window_, QStringLiteral("فتح ملف نصي"), folder_, kFileFilter,
+                       QFileDialog::AcceptOpen);
   };
   AskSavePath = [this] {
-    return QFileDialog::getSaveFileName(window_, QStringLiteral("حفظ النتيجة"), folder_,
-                                        kFileFilter);
+    return AskFilePath(window_, QStringLiteral("حفظ النتيجة"), folder_, kFileFilter,
+                       QFileDialog::AcceptSave);
   };
   actOpen = NewAction(Window, sbFileOpen->text(), QKeySequence::Open, Qt::WindowShortcut);
   actSave = NewAction(Window, sbResultSave->text(), QKeySequence::Save, Qt::WindowShortcut);
