@@ -1,5 +1,7 @@
 #include "file_dialog.h"
 
+#include <QAbstractButton>
+#include <QDialogButtonBox>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QScreen>
@@ -43,6 +45,11 @@ QString AskFilePath(QWidget* Parent, const QString& Title, const QString& Folder
       size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
     }
     dialog.resize(size);
+    // Qt draws a caption beside an icon at the far edge of a right-to-left button, away
+    // from the icon, where its marks run into the border: the captions stand alone.
+    for (auto* box : dialog.findChildren<QDialogButtonBox*>()) {
+      for (QAbstractButton* button : box->buttons()) button->setIcon(QIcon());
+    }
     // The rows come from another thread, folder by folder.
     QObject::connect(model, &QFileSystemModel::directoryLoaded, view, [view] { FitColumns(view); });
   }

@@ -1,7 +1,7 @@
 // The file dialog of Open and Save result. Qt's own dialog (where the desktop offers none)
 // opens at the size of its parts and leaves the file's size, type and date cut short,
-// all the more in Arabic: this one opens wide enough for them, and fits those columns to
-// what they show.
+// all the more in Arabic, and draws its buttons' captions against their edges: this one
+// opens wide enough, fits those columns to what they show, and shows captions alone.
 #pragma once
 
 #include <QFileDialog>

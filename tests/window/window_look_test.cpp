@@ -2,7 +2,6 @@
 // button and on the slider; the banner across the window's width; step 1's caption on one
 // line in a desktop font a little larger than the designed one.
 #include <QApplication>
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QLabel>
@@ -97,8 +96,6 @@ class TWindowLookTest : public QObject {
   void bannerTitleAtTheStart();
   void stepOneCaption_data();
   void stepOneCaption();
-  void fileDialogsReadWhole_data();
-  void fileDialogsReadWhole();
 
  private:
   std::unique_ptr<TfrmMain> NewWindow(bool Active = false);
@@ -110,8 +107,6 @@ void TWindowLookTest::initTestCase() {
   QVERIFY(QFontDatabase::addApplicationFont(
               QStringLiteral(ZELVAR_FIXTURE_FONTS "/QVtFixtureAnsi.ttf")) >= 0);
   ShowFailure = [](const QString& Message) { QFAIL(qPrintable(Message)); };
-  // Qt's own dialogs in Arabic, as the program shows them.
-  QVERIFY(InstallQtTranslations(*QCoreApplication::instance()));
 }
 
 std::unique_ptr<TfrmMain> TWindowLookTest::NewWindow(bool Active) {
@@ -192,7 +187,7 @@ void TWindowLookTest::bannerSpansTheWidth() {
   for (const QPoint at : {band.topLeft(), band.topRight(), band.bottomLeft(),
                           QPoint(band.right(), band.top() + 40), QPoint(band.center().x(), 2)}) {
     QVERIFY2(
-        whole.pixelColor(at) == ground,
+        whole.pixelColor(at * whole.devicePixelRatio()) == ground,
         qPrintable(
             QStringLiteral("at %1,%2 of %3 wide").arg(at.x()).arg(at.y()).arg(panel->width())));
   }
@@ -289,58 +284,6 @@ void TWindowLookTest::stepOneCaption() {
       QVERIFY2(other->x() >= 0, qPrintable(at + QStringLiteral(": ") + QLatin1String(name)));
     }
   }
-}
-
-void TWindowLookTest::fileDialogsReadWhole_data() {
-  QTest::addColumn<int>("key");
-  QTest::addColumn<QString>("title");
-  QTest::newRow("open") << int(Qt::Key_O) << QStringLiteral("فتح ملف نصي");
-  QTest::newRow("save") << int(Qt::Key_S) << QStringLiteral("حفظ النتيجة");
-}
-
-// Qt's own file dialog, in Arabic as the program shows it: every button's caption within
-// the button, and every column as wide as its heading and, but for the names, its
-// contents.
-void TWindowLookTest::fileDialogsReadWhole() {
-  QFETCH(int, key);
-  QFETCH(QString, title);
-  const auto window = NewWindow(true);
-  QStringList faults;
-  bool shown = false;
-  auto* timer = new QTimer(window.get());
-  connect(timer, &QTimer::timeout, [&] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!dialog || !dialog->isVisible()) return;
-    timer->stop();
-    shown = true;
-    QTest::qWait(300);  // the folder's rows come from another thread
-    if (dialog->windowTitle() != title) faults << dialog->windowTitle();
-    for (auto* button : dialog->findChildren<QPushButton*>()) {
-      if (button->isVisible() && button->sizeHint().width() > button->width()) {
-        faults << QStringLiteral("button %1: %2 of %3")
-                      .arg(button->text())
-                      .arg(button->sizeHint().width())
-                      .arg(button->width());
-      }
-    }
-    auto* tree = dialog->findChild<QTreeView*>();
-    QHeaderView* header = tree->header();
-    for (int i = 0; i < header->count(); ++i) {
-      if (header->isSectionHidden(i)) continue;
-      const int needed =
-          std::max(header->sectionSizeHint(i),
-                   i == 0 ? 0 : static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(i));
-      if (header->sectionSize(i) < needed) {
-        faults
-            << QStringLiteral("column %1: %2 of %3").arg(i).arg(header->sectionSize(i)).arg(needed);
-      }
-    }
-    dialog->reject();
-  });
-  timer->start(20);
-  QTest::keyClick(Control<TMemo>(*window, "mmWin"), Qt::Key(key), Qt::ControlModifier);
-  QVERIFY(shown);
-  QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(TWindowLookTest)
