@@ -17,6 +17,7 @@ PACKAGES=(
   fonts-dejavu-core xvfb xauth xclip qt6-translations-l10n openbox xdotool x11-utils
   dpkg-dev file lintian appstream desktop-file-utils libicu-dev python3-fonttools
   wine wine64 mingw-w64 locales
+  qt6-gtk-platformtheme
 )
 # The Wine clipboard test reads the clipboard in an English and in an Arabic Wine session.
 LOCALES=(en_US.UTF-8 ar_SA.UTF-8)

@@ -41,6 +41,46 @@ void FitInstruction(TPanel* Panel, QLabel* Instruction, const QLabel* Step, int 
   Panel->AnchorRight(Instruction);
 }
 
+// The controls that make way for a caption: not the other captions, nor the banner
+// picture, on whose last row the design sets the instruction.
+bool MakesWay(const QWidget* Child, const QLabel* Instruction) {
+  return Child != Instruction && !qobject_cast<const QLabel*>(Child) &&
+         Child->isVisibleTo(Child->parentWidget());
+}
+
+// How far the controls left of Instruction can move to the left and still keep their gap
+// to the panel's left edge when the panel is Shrink narrower than now: a caption that a
+// desktop's font makes a little too wide for its designed width keeps to one line there.
+int RoomLeftOf(const TPanel* Panel, const QLabel* Instruction, int Shrink) {
+  int room = Instruction->geometry().left();
+  for (const QWidget* child : Panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!MakesWay(child, Instruction) || child->x() >= Instruction->x()) continue;
+    room = std::min(room, child->x() - std::max(Shrink, 0) - Panel->frameWidth() - kGap);
+  }
+  return std::max(room, 0);
+}
+
+// The controls beside Instruction, in its rows and left of it, move left as a row, as far
+// as it now reaches, and keep their new gap to the right edge.
+void MakeWayBeside(TPanel* Panel, const QLabel* Instruction) {
+  const QRect caption = Instruction->geometry();
+  std::vector<QWidget*> beside;
+  int shift = 0;
+  for (QWidget* child : Panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    const QRect bounds = child->geometry();
+    if (!MakesWay(child, Instruction) || bounds.left() >= caption.left()) continue;
+    beside.push_back(child);
+    if (bounds.top() <= caption.bottom() && caption.top() <= bounds.bottom()) {
+      shift = std::max(shift, bounds.right() + 1 + kGap - caption.left());
+    }
+  }
+  if (shift == 0) return;
+  for (QWidget* control : beside) {
+    control->move(control->x() - shift, control->y());
+    Panel->AnchorRight(control);
+  }
+}
+
 // Grows Panel so that its frame encloses every child; returns by how much.
 int HoldChildren(TPanel* Panel) {
   int bottom = 0;
@@ -63,9 +103,11 @@ int MakeRoomInStep(QWidget* Window, int MinimumWidth, TPanel* Panel, QLabel* Ste
   // smallest window makes it (the instruction keeps its gap to the right edge); beside
   // them it keeps its designed left edge.
   const int shrink = Panel->width() - WidthAtMinimum(Panel, Window, MinimumWidth);
-  const int left = ControlsBelow ? Panel->frameWidth() + kGap + std::max(shrink, 0)
-                                 : Instruction->geometry().left();
+  const int left = ControlsBelow
+                       ? Panel->frameWidth() + kGap + std::max(shrink, 0)
+                       : Instruction->geometry().left() - RoomLeftOf(Panel, Instruction, shrink);
   FitInstruction(Panel, Instruction, Step, left);
+  if (!ControlsBelow) MakeWayBeside(Panel, Instruction);
   if (ControlsBelow) {
     // The controls move down together, as far as the lowest caption above one of them
     // needs, so that they stay in one row.

@@ -23,7 +23,9 @@ struct TCaptionedStep {
 /// bottom), keeps the instruction clear of its step number, which grows to the left, and
 /// lets an instruction too long for its designed width take the width free beside it, even
 /// in a window MinimumWidth wide, wrapping where that is not enough; moves the controls
-/// under the captions down as far as the captions now reach; and makes the panel tall
+/// under the captions down as far as the captions now reach, and the controls beside a
+/// caption to the left, as far as they stay inside that window (so that a caption a little
+/// too wide for its designed width keeps to one line); and makes the panel tall
 /// enough for all its children. Call it once the controls are placed at their designed
 /// bounds. Returns how much taller the window must be at least for the text box and the
 /// result to keep the room they have at the designed font size.

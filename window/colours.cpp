@@ -10,6 +10,11 @@ namespace zelvar {
 namespace {
 
 constexpr double kReadable = 4.5;
+// A focus indicator needs 3:1 against the colours around it. The styles paint a button's
+// face and bevel in shades lighter or darker than the palette's button colour (a dark
+// theme's bevel is twice as bright as its ground): 7:1 against that colour leaves 3:1
+// against each shade.
+constexpr double kFocusVisible = 7.0;
 
 double Linear(double Channel) {
   return Channel <= 0.04045 ? Channel / 12.92 : std::pow((Channel + 0.055) / 1.055, 2.4);
@@ -58,19 +63,31 @@ double ContrastRatio(const QColor& A, const QColor& B) {
   return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
-QColor InstructionColour(const QColor& Ground, const QColor& Text) {
-  const QColor maroon(0x80, 0x00, 0x00);
-  if (ContrastRatio(maroon, Ground) >= kReadable) return maroon;
-  // Towards white on a dark ground, towards black on a light one, in steps of lightness.
+namespace {
+
+// Colour where it reaches Ratio against Ground; otherwise the same hue made lighter on a
+// dark ground or darker on a light one, in steps, until it does; Text as the last resort.
+QColor StandingOut(const QColor& Colour, const QColor& Ground, const QColor& Text, double Ratio) {
+  if (ContrastRatio(Colour, Ground) >= Ratio) return Colour;
   const bool darkGround = Luminance(Ground) < 0.18;
-  const int hue = maroon.hslHue();
-  const int saturation = maroon.hslSaturation();
-  for (int lightness = maroon.lightness(); lightness >= 0 && lightness <= 255;
+  const int hue = Colour.hslHue();
+  const int saturation = Colour.hslSaturation();
+  for (int lightness = Colour.lightness(); lightness >= 0 && lightness <= 255;
        lightness += darkGround ? 4 : -4) {
     const QColor candidate = QColor::fromHsl(hue, saturation, lightness);
-    if (ContrastRatio(candidate, Ground) >= kReadable) return candidate;
+    if (ContrastRatio(candidate, Ground) >= Ratio) return candidate;
   }
   return Text;
+}
+
+}  // namespace
+
+QColor InstructionColour(const QColor& Ground, const QColor& Text) {
+  return StandingOut(QColor(0x80, 0x00, 0x00), Ground, Text, kReadable);
+}
+
+QColor FocusColour(const QColor& Ground, const QColor& Highlight, const QColor& Text) {
+  return StandingOut(Highlight, Ground, Text, kFocusVisible);
 }
 
 QPixmap JustifyPicture(const QColor& Color) {

@@ -15,6 +15,12 @@ double ContrastRatio(const QColor& A, const QColor& B);
 /// same hue made as much lighter or darker as it takes, or Text as the last resort.
 QColor InstructionColour(const QColor& Ground, const QColor& Text);
 
+/// The keyboard focus ring's colour: Highlight where it stands out from Ground by 7:1 or
+/// more (so that it keeps the 3:1 that the WCAG asks of a focus indicator against the
+/// lighter and darker shades a style paints on Ground); otherwise the same hue made as much
+/// lighter or darker as it takes, or Text as the last resort.
+QColor FocusColour(const QColor& Ground, const QColor& Highlight, const QColor& Text);
+
 /// The justify symbol: six equal bars in Color on a transparent ground.
 QPixmap JustifyPicture(const QColor& Color);
 

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QDir>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
@@ -14,6 +13,8 @@
 #include <cstring>
 #include <optional>
 
+#include "file_dialog.h"
+#include "focus_ring.h"
 #include "handler_guard.h"
 #include "main_window.h"
 #include "memo.h"
@@ -78,7 +79,7 @@ QString SaveFailureArabic(const TOutputFailure& Failure) {
 // then keeps as the panel changes width.
 QPushButton* NewButton(TPanel* Panel, const char* Name, int RightGap, int Top, int Width,
                        const QString& Caption) {
-  auto* button = new QPushButton(Caption, Panel);
+  auto* button = new TButton(Caption, Panel);
   button->setObjectName(QLatin1String(Name));
   button->setFocusPolicy(Qt::StrongFocus);
   button->setGeometry(Panel->width() - RightGap - Width, Top, Width, 32);
@@ -113,12 +114,12 @@ TFileCommands::TFileCommands(TfrmMain* Window) : QObject(Window), window_(Window
       NewButton(Window->Panel5, "sbResultSave", 225, 36, 90, QStringLiteral("حفظ النتيجة..."));
 
   AskOpenPath = [this] {
-    return QFileDialog::getOpenFileName(window_, QStringLiteral("فتح ملف نصي"), folder_,
-                                        kFileFilter);
+    return AskFilePath(window_, QStringLiteral("فتح ملف نصي"), folder_, kFileFilter,
+                       QFileDialog::AcceptOpen);
   };
   AskSavePath = [this] {
-    return QFileDialog::getSaveFileName(window_, QStringLiteral("حفظ النتيجة"), folder_,
-                                        kFileFilter);
+    return AskFilePath(window_, QStringLiteral("حفظ النتيجة"), folder_, kFileFilter,
+                       QFileDialog::AcceptSave);
   };
   actOpen = NewAction(Window, sbFileOpen->text(), QKeySequence::Open, Qt::WindowShortcut);
   actSave = NewAction(Window, sbResultSave->text(), QKeySequence::Save, Qt::WindowShortcut);

@@ -15,10 +15,12 @@
 #include <string>
 #include <utility>
 
+#include "banner.h"
 #include "caption_room.h"
 #include "colours.h"
 #include "combo_box.h"
 #include "file_commands.h"
+#include "focus_ring.h"
 #include "font_size_combo_box.h"
 #include "handler_guard.h"
 #include "kept_settings.h"
@@ -116,7 +118,7 @@ QLabel* NewLabel(QWidget* Parent, const char* Name, const QRect& Bounds, const Q
 
 QPushButton* NewButton(QWidget* Parent, const char* Name, const QRect& Bounds,
                        const QString& Caption) {
-  auto* button = new QPushButton(Caption, Parent);
+  auto* button = new TButton(Caption, Parent);
   button->setObjectName(QLatin1String(Name));
   button->setFocusPolicy(Qt::StrongFocus);
   button->setGeometry(Bounds);
@@ -160,14 +162,14 @@ void TfrmMain::CreateControls() {
   // The input area.
   Panel3 = new TPanel(this, QRect(12, 9, 581, 209));
   Panel3->setObjectName(QStringLiteral("Panel3"));
-  Panel4 = new TPanel(Panel3, QRect(1, 1, 579, 104));
+  Panel4 = new TBannerPanel(Panel3, QRect(1, 1, 579, 104));
   Panel4->setObjectName(QStringLiteral("Panel4"));
   Panel3->AlignTop(Panel4);
   Image1 = new QLabel(Panel4);
   Image1->setObjectName(QStringLiteral("Image1"));
   Image1->setGeometry(1, 1, 480, 64);
   Image1->setScaledContents(true);
-  Image1->setPixmap(QPixmap(QStringLiteral(":/zelvar/banner.png")));
+  Image1->setPixmap(BannerPicture(Image1->width(), qApp->devicePixelRatio(), layoutDirection()));
   Label2 = NewLabel(Panel4, "Label2", QRect(552, 55, 19, 29), QStringLiteral("1."), step);
   Label3 = NewLabel(Panel4, "Label3", QRect(285, 64, 262, 16),
                     QStringLiteral("قم بكتابة النص أو لصقه من برنامج تحرير نصوص آخر :"),
@@ -187,7 +189,7 @@ void TfrmMain::CreateControls() {
   // The settings strip.
   Panel1 = new TPanel(this, QRect(7, 233, 569, 73));
   Panel1->setObjectName(QStringLiteral("Panel1"));
-  sbDoJustify = new QToolButton(Panel1);
+  sbDoJustify = new TSpeedButton(Panel1);
   sbDoJustify->setObjectName(QStringLiteral("sbDoJustify"));
   sbDoJustify->setGeometry(317, 35, 26, 25);
   sbDoJustify->setFocusPolicy(Qt::StrongFocus);
@@ -195,10 +197,12 @@ void TfrmMain::CreateControls() {
   sbDoJustify->setCheckable(true);
   sbDoJustify->setChecked(true);
   sbDoJustify->setAutoRaise(true);
-  cbBreakAtSpaces = new QCheckBox(QStringLiteral("فصل الأسطر عند المسافات فقط"), Panel1);
+  cbBreakAtSpaces = new TCheckBox(QStringLiteral("فصل الأسطر عند المسافات فقط"), Panel1);
   cbBreakAtSpaces->setObjectName(QStringLiteral("cbBreakAtSpaces"));
-  // At the strip's left end, clear of the boxes that step 2 holds to its right.
-  cbBreakAtSpaces->setGeometry(24, 37, 190, 23);
+  // At the strip's left end, clear of the boxes that step 2 holds to its right; as wide
+  // as its text where a desktop's larger font needs it, growing to the left.
+  const int breakWidth = std::max(190, cbBreakAtSpaces->sizeHint().width());
+  cbBreakAtSpaces->setGeometry(214 - breakWidth, 37, breakWidth, 23);
   cbBreakAtSpaces->setFocusPolicy(Qt::StrongFocus);
   cbBreakAtSpaces->setChecked(StoredBreakRule() == TBreakRule::AtSpaces);
   Label4 = NewLabel(Panel1, "Label4", QRect(542, 8, 19, 29), QStringLiteral("2."), step);
@@ -236,7 +240,7 @@ void TfrmMain::CreateControls() {
   lbResult->setObjectName(QStringLiteral("lbResult"));
   lbResult->setGeometry(1, 34, 535, 78);
   lbResult->SetFont(PixelFont(kDefaultFont, 16));
-  TrackBar1 = new QSlider(Qt::Horizontal, Panel2);
+  TrackBar1 = new TTrackBar(Qt::Horizontal, Panel2);
   TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
   TrackBar1->setGeometry(1, 1, 535, 33);
   // Position 0 stays at the left end: the line width is measured from the thumb to the
