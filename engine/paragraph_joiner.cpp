@@ -20,18 +20,25 @@ static_assert(Letter(kArabicQuestionMark).Key == TBytes{0xBF});
 // each run's glyph strings last to first. For a font whose widths add up, the widths of
 // the line and of its first part are summed; for any other, Joined is every part's text in
 // part order, as the forward line breaking measures a line, and First the first part's.
-struct TLineParts {
+}  // namespace
+
+struct TParagraphJoiner::TLineParts {
   std::int64_t Width = 0;
   std::int64_t FirstWidth = 0;
   std::string Joined;
   std::string First;
   std::uint8_t FirstKind = kOtherRun;
   std::uint8_t LastKind = kOtherRun;
+  bool HasKashida = false;  // the line as given holds kashidas
 };
 
-TLineParts PartsOf(const TReadLine& line, std::string_view given, const TAdvances* advances) {
-  TLineParts parts;
+namespace {
+
+TParagraphJoiner::TLineParts PartsOf(const TReadLine& line, std::string_view given,
+                                     const TAdvances* advances) {
+  TParagraphJoiner::TLineParts parts;
   const std::size_t n = line.Codes.size();
+  parts.HasKashida = given.find(static_cast<char>(KashidaGlyph)) != std::string_view::npos;
   if (n == 0) return parts;
   auto kind = [&](std::size_t k) { return PropertiesOf(line.Codes[k]).RunKind; };
   parts.FirstKind = kind(0);
@@ -41,13 +48,13 @@ TLineParts PartsOf(const TReadLine& line, std::string_view given, const TAdvance
   if (advances) {
     // The order of the glyphs does not change a sum: the line as given, but for the
     // kashidas that were taken out (those not read back as tatweels).
-    std::int64_t kashidas = 0;
-    for (const char c : given) {
-      parts.Width += (*advances)[static_cast<std::uint8_t>(c)];
-      kashidas += c == static_cast<char>(KashidaGlyph);
+    for (const char c : given) parts.Width += (*advances)[static_cast<std::uint8_t>(c)];
+    if (parts.HasKashida) {
+      std::int64_t kashidas =
+          std::count(given.begin(), given.end(), static_cast<char>(KashidaGlyph));
+      for (std::size_t k = 0; k < n; ++k) kashidas -= line.Codes[k] == CodeOfGlyph(KashidaGlyph);
+      parts.Width -= kashidas * (*advances)[KashidaGlyph];
     }
-    for (std::size_t k = 0; k < n; ++k) kashidas -= line.Codes[k] == CodeOfGlyph(KashidaGlyph);
-    parts.Width -= kashidas * (*advances)[KashidaGlyph];
     for (std::size_t k = 0; k < firstEnd; ++k) {
       for (const char c : line.Glyphs[k]) {
         parts.FirstWidth += (*advances)[static_cast<std::uint8_t>(c)];
@@ -109,7 +116,10 @@ bool TParagraphJoiner::StaysWhole(const TReadLine& Line) const {
 }
 
 std::optional<std::uint64_t> TParagraphJoiner::LineEndsBefore(const THeld& Line) const {
-  const TLineParts parts = PartsOf(Line.Line, Line.Given, layout_.Font.Advances());
+  return LineEndsBefore(PartsOf(Line.Line, Line.Given, layout_.Font.Advances()));
+}
+
+std::optional<std::uint64_t> TParagraphJoiner::LineEndsBefore(const TLineParts& parts) const {
   const bool z = layout_.Width <= 0;
   const bool b1 = Reaches(parts.FirstWidth, parts.First);
   if (!state_.AnyText) {
@@ -136,13 +146,6 @@ std::optional<std::uint64_t> TParagraphJoiner::LineEndsBefore(const THeld& Line)
 
 bool TParagraphJoiner::Justifying() const {
   return layout_.DoJustify && layout_.Font.HasKashidaGlyph();
-}
-
-bool TParagraphJoiner::HasQuestionMark(const TReadLine& Line) {
-  // Both readings of the glyph: the Latin question mark and the Arabic one.
-  return std::any_of(Line.Codes.begin(), Line.Codes.end(), [](TCode code) {
-    return code == CodeOfGlyph('?') || code == kArabicQuestionMark;
-  });
 }
 
 bool TParagraphJoiner::JustificationShowsHardEnd() const {
@@ -188,20 +191,25 @@ std::optional<std::uint64_t> TParagraphJoiner::Decide(THeld& Held, int FirstRead
 }
 
 void TParagraphJoiner::Settle(THeld& Line, std::uint64_t LineEnds) {
-  Line.Before = LineEnds == 0 && state_.AnyText ? state_.Context : TLineContext{};
+  Line.Before = Settle(Line.Line, Line.Given,
+                       PartsOf(Line.Line, Line.Given, layout_.Font.Advances()), LineEnds);
   Line.LineEnds = LineEnds;
-  state_.Context = ContextAfter(Line.Line, Line.Before);
+}
+
+TLineContext TParagraphJoiner::Settle(const TReadLine& Line, std::string_view Given,
+                                      TLineParts&& Parts, std::uint64_t LineEnds) {
+  const TLineContext before = LineEnds == 0 && state_.AnyText ? state_.Context : TLineContext{};
+  state_.Context = ContextAfter(Line, before);
   state_.Pending = 0;
   state_.AnyText = true;
-  TLineParts parts = PartsOf(Line.Line, Line.Given, layout_.Font.Advances());
-  state_.LastWidth = parts.Width;
-  state_.LastParts = std::move(parts.Joined);
-  state_.LastKind = parts.LastKind;
-  state_.LastHasKashida =
-      Line.Given.find(static_cast<char>(KashidaGlyph)) != std::string_view::npos;
+  state_.LastWidth = Parts.Width;
+  state_.LastParts = std::move(Parts.Joined);
+  state_.LastKind = Parts.LastKind;
+  state_.LastHasKashida = Parts.HasKashida;
   // Only justification asks how the line would have been widened.
   state_.LastPlain.clear();
-  if (Justifying() && !state_.LastHasKashida) state_.LastPlain.assign(Line.Given);
+  if (Justifying() && !state_.LastHasKashida) state_.LastPlain.assign(Given);
+  return before;
 }
 
 bool TParagraphJoiner::Search(const std::function<bool()>& EndFits) {
@@ -271,6 +279,16 @@ void TParagraphJoiner::AddLine(std::string_view Given, TReadLine& Line, std::str
   if (anyLine_) ++state_.Pending;
   anyLine_ = true;
   if (Line.Codes.empty()) return;
+  if (held_.empty() && !Line.QuestionMarks) {
+    // One reading only and nothing held before it: the line is settled and written at
+    // once, measured once and never copied.
+    TLineParts parts = PartsOf(Line, Given, layout_.Font.Advances());
+    const std::uint64_t lineEnds = LineEndsBefore(parts).value_or(state_.Pending);
+    const TLineContext before = Settle(Line, Given, std::move(parts), lineEnds);
+    for (std::uint64_t e = 0; e < lineEnds; ++e) Out += "\r\n";
+    AppendLineText(Line, before, Out);
+    return;
+  }
   THeld& held = held_.emplace_back();
   held.Given.assign(Given);
   held.Line = Line;
@@ -281,7 +299,7 @@ void TParagraphJoiner::AddLine(std::string_view Given, TReadLine& Line, std::str
                   .substr(static_cast<std::size_t>(glyph.data() - Given.data()), glyph.size());
     }
   }
-  held.Marks = HasQuestionMark(held.Line);
+  held.Marks = held.Line.QuestionMarks;
   held.StateBefore = state_;
   if (!Search([] { return true; })) SettleAsFirstRead();
   // A line with no question mark has one reading: the lines before it can no longer

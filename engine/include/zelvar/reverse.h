@@ -51,6 +51,7 @@ struct TUnreadBytes {
 struct TReadLine {
   TCodes Codes;
   TCodesStr Glyphs;
+  bool QuestionMarks = false;  // the line holds the glyph that both question marks share
 };
 
 /// What the text before a line holds, for the choice of the question mark, comma and
