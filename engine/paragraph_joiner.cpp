@@ -35,12 +35,12 @@ struct TParagraphJoiner::TLineParts {
 namespace {
 
 TParagraphJoiner::TLineParts PartsOf(const TReadLine& line, std::string_view given,
-                                     const TAdvances* advances) {
+                                     const TAdvances* advances, TBreakRule breaks) {
   TParagraphJoiner::TLineParts parts;
   const std::size_t n = line.Codes.size();
   parts.HasKashida = given.find(static_cast<char>(KashidaGlyph)) != std::string_view::npos;
   if (n == 0) return parts;
-  auto kind = [&](std::size_t k) { return PropertiesOf(line.Codes[k]).RunKind; };
+  auto kind = [&](std::size_t k) { return PartKindOf(line.Codes[k], breaks); };
   parts.FirstKind = kind(0);
   parts.LastKind = kind(n - 1);
   std::size_t firstEnd = 1;
@@ -97,7 +97,8 @@ bool TParagraphJoiner::Reaches(std::int64_t Sum, std::string_view Glyphs) const 
 // part, no later part brings the width to the limit.
 bool TParagraphJoiner::StaysWhole(const TReadLine& Line) const {
   const std::size_t n = Line.Codes.size();
-  auto kind = [&](std::size_t k) { return PropertiesOf(Line.Codes[k]).RunKind; };
+  auto kind = [&](std::size_t k) { return PartKindOf(Line.Codes[k], layout_.Breaks); };
+  const bool atSpaces = layout_.Breaks == TBreakRule::AtSpaces;
   const TAdvances* advances = layout_.Font.Advances();
   std::int64_t width = 0;
   std::string joined;
@@ -109,29 +110,36 @@ bool TParagraphJoiner::StaysWhole(const TReadLine& Line) const {
     } else {
       for (std::size_t k = end; k > i; --k) joined += Line.Glyphs[k - 1];
     }
-    if (i > 0 && Reaches(width, joined)) return false;
+    // At spaces the width ends a line only before a word.
+    if (i > 0 && (!atSpaces || kind(i) == kWord) && Reaches(width, joined)) return false;
     i = end;
   }
   return true;
 }
 
 std::optional<std::uint64_t> TParagraphJoiner::LineEndsBefore(const THeld& Line) const {
-  return LineEndsBefore(PartsOf(Line.Line, Line.Given, layout_.Font.Advances()));
+  return LineEndsBefore(PartsOf(Line.Line, Line.Given, layout_.Font.Advances(), layout_.Breaks));
 }
 
 std::optional<std::uint64_t> TParagraphJoiner::LineEndsBefore(const TLineParts& parts) const {
-  const bool z = layout_.Width <= 0;
-  const bool b1 = Reaches(parts.FirstWidth, parts.First);
+  // At spaces the width ends no line before a line break nor before a line's first part,
+  // so a, b1 and z never count: every line end between two lines of text is a line break
+  // but the one that the width may make between spaces and the word after them.
+  const bool atSpaces = layout_.Breaks == TBreakRule::AtSpaces;
+  const bool z = !atSpaces && layout_.Width <= 0;
+  const bool b1 = !atSpaces && Reaches(parts.FirstWidth, parts.First);
   if (!state_.AnyText) {
     // At the start of the text there is no line before: an empty one reaches the width
     // only when every width does.
     if (state_.Pending == static_cast<std::uint64_t>(b1)) return std::uint64_t{0};
     return SolveLineBreaks(state_.Pending, z, b1, z);
   }
-  const bool a = Reaches(state_.LastWidth, state_.LastParts);
-  const bool b0 = parts.FirstKind != state_.LastKind &&
-                  Reaches(state_.LastWidth + parts.FirstWidth,
-                          layout_.Font.Advances() ? std::string() : state_.LastParts + parts.First);
+  const bool a = !atSpaces && Reaches(state_.LastWidth, state_.LastParts);
+  const bool kinds = atSpaces ? state_.LastKind == kSpaces && parts.FirstKind == kWord
+                              : parts.FirstKind != state_.LastKind;
+  const bool b0 =
+      kinds && Reaches(state_.LastWidth + parts.FirstWidth,
+                       layout_.Font.Advances() ? std::string() : state_.LastParts + parts.First);
   if (state_.Pending == 1 && b0) {
     // One line end, which the width alone makes: it is the width's, unless a line break
     // there would give the same line end and the missing kashidas show it was one.
@@ -191,8 +199,9 @@ std::optional<std::uint64_t> TParagraphJoiner::Decide(THeld& Held, int FirstRead
 }
 
 void TParagraphJoiner::Settle(THeld& Line, std::uint64_t LineEnds) {
-  Line.Before = Settle(Line.Line, Line.Given,
-                       PartsOf(Line.Line, Line.Given, layout_.Font.Advances()), LineEnds);
+  Line.Before =
+      Settle(Line.Line, Line.Given,
+             PartsOf(Line.Line, Line.Given, layout_.Font.Advances(), layout_.Breaks), LineEnds);
   Line.LineEnds = LineEnds;
 }
 
@@ -282,7 +291,7 @@ void TParagraphJoiner::AddLine(std::string_view Given, TReadLine& Line, std::str
   if (held_.empty() && !Line.QuestionMarks) {
     // One reading only and nothing held before it: the line is settled and written at
     // once, measured once and never copied.
-    TLineParts parts = PartsOf(Line, Given, layout_.Font.Advances());
+    TLineParts parts = PartsOf(Line, Given, layout_.Font.Advances(), layout_.Breaks);
     const std::uint64_t lineEnds = LineEndsBefore(parts).value_or(state_.Pending);
     const TLineContext before = Settle(Line, Given, std::move(parts), lineEnds);
     for (std::uint64_t e = 0; e < lineEnds; ++e) Out += "\r\n";
@@ -312,9 +321,10 @@ void TParagraphJoiner::AddLine(std::string_view Given, TReadLine& Line, std::str
 }
 
 std::optional<std::uint64_t> TParagraphJoiner::TrailingLineEnds() const {
-  const bool z = layout_.Width <= 0;
+  const bool atSpaces = layout_.Breaks == TBreakRule::AtSpaces;
+  const bool z = !atSpaces && layout_.Width <= 0;
   if (!state_.AnyText) return SolveLineBreaks(state_.Pending, z, false, z);
-  const bool a = Reaches(state_.LastWidth, state_.LastParts);
+  const bool a = !atSpaces && Reaches(state_.LastWidth, state_.LastParts);
   // The last line of the text is never justified, nor one that a line break ended.
   if (!a && Justifying() && state_.LastHasKashida) return std::nullopt;
   if (state_.Pending == 0) return std::uint64_t{0};

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "break_rule.h"
 #include "glyph_index.h"
 #include "measure.h"
 #include "shaping.h"
@@ -36,6 +37,7 @@ struct TForwardLayout {
   const TFont& Font;
   std::int32_t Width;
   bool DoJustify;
+  TBreakRule Breaks = TBreakRule::BetweenRuns;  // where the width could end a line
 };
 
 struct TUnreadBytes {
