@@ -133,8 +133,9 @@ class TfrmMain : public QWidget {
   bool outerSizeSet_ = false;
   int viewPoints_ = 12;  // the size the view shows, in points
   TDirection direction_ = TDirection::ToCodes;
-  TRecoveredText recovered_;  // the text box's glyph text read back, in that direction
-  QFont textFont_;            // the text box's font for Arabic
+  TRecoveredText recovered_;    // the text box's glyph text read back, in that direction
+  QFont textFont_;              // the text box's font for Arabic
+  QString forwardInstruction_;  // step 1's instruction to type or paste Arabic
 };
 
 /// The one main window of the program.

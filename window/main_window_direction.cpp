@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QSlider>
 #include <QToolButton>
@@ -17,6 +18,7 @@
 #include "memo.h"
 #include "panel.h"
 #include "result_view.h"
+#include "reverse_direction.h"
 #include "status_line.h"
 
 namespace zelvar {
@@ -42,6 +44,7 @@ void TfrmMain::CreateDirectionSwitch() {
   mmRecovered->hide();
   Panel2->AlignClient(mmRecovered);
   textFont_ = mmWin->font();
+  forwardInstruction_ = Label3->text();
 }
 
 void TfrmMain::SetDirection(TDirection Direction) {
@@ -58,6 +61,8 @@ void TfrmMain::SetDirection(TDirection Direction) {
         static_cast<QWidget*>(cbBreakAtSpaces), static_cast<QWidget*>(TrackBar1)}) {
     forwardOnly->setEnabled(!back);
   }
+  // Step 1 asks for Arabic one way and for text set in a QV font the other.
+  Label3->setText(back ? ReverseInstruction() : forwardInstruction_);
   lbResult->setVisible(!back);
   mmRecovered->setVisible(back);
   mmWin->SetTextDirection(back ? Qt::LeftToRight : Qt::RightToLeft);

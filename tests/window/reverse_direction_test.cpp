@@ -54,6 +54,7 @@ class TReverseDirectionTest : public QObject {
   void saveWritesUtf8();
   void savedCodesOpenBack();
   void directionKeptForTheNextStart();
+  void instructionSaysWhatToPut();
 
  private:
   std::unique_ptr<TfrmMain> NewWindow(const QString& Family);
@@ -201,6 +202,34 @@ void TReverseDirectionTest::directionKeptForTheNextStart() {
   const auto window = NewWindow(QStringLiteral("QVtFixtureAnsi"));
   QCOMPARE(Control<QComboBox>(*window, "cbDirection")->currentData().toInt(),
            static_cast<int>(TDirection::ToCodes));
+}
+
+// Step 1's instruction asks for Arabic one way and for text set in a QV font the other,
+// within the room the window made for it, and comes back when the direction does, also
+// for a window that starts in the reverse direction.
+void TReverseDirectionTest::instructionSaysWhatToPut() {
+  QString forward;
+  {
+    const auto window = NewWindow(QStringLiteral("QVtFixtureAnsi"));
+    auto* label = Control<QLabel>(*window, "Label3");
+    forward = label->text();
+    QVERIFY(forward.contains(QStringLiteral("لصقه")));
+    for (const TDirection direction :
+         {TDirection::ToArabic, TDirection::ToCodes, TDirection::ToArabic}) {
+      ChooseDirection(*window, direction);
+      const bool back = direction == TDirection::ToArabic;
+      QCOMPARE(label->text().contains(QStringLiteral("QV")), back);
+      QCOMPARE(label->text() == forward, !back);
+      QVERIFY2(label->wordWrap() ? label->heightForWidth(label->width()) <= label->height()
+                                 : label->sizeHint().width() <= label->width(),
+               qPrintable(label->text()));
+    }
+  }
+  const auto window = NewWindow(QStringLiteral("QVtFixtureAnsi"));
+  auto* label = Control<QLabel>(*window, "Label3");
+  QVERIFY(label->text().contains(QStringLiteral("QV")));
+  ChooseDirection(*window, TDirection::ToCodes);
+  QCOMPARE(label->text(), forward);
 }
 
 QTEST_MAIN(TReverseDirectionTest)
