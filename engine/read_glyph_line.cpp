@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "read_line_codes.h"
 #include "zelvar/code_properties.h"
 #include "zelvar/justify.h"
 #include "zelvar/reverse.h"
@@ -77,7 +78,7 @@ void RestoreDigitRuns(TReadLine& line) {
       const auto from = static_cast<std::ptrdiff_t>(i);
       const auto to = static_cast<std::ptrdiff_t>(j);
       std::reverse(line.Codes.begin() + from, line.Codes.begin() + to);
-      std::reverse(line.Glyphs.begin() + from, line.Glyphs.begin() + to);
+      if (!line.Glyphs.empty()) std::reverse(line.Glyphs.begin() + from, line.Glyphs.begin() + to);
     }
     i = j;
   }
@@ -172,11 +173,13 @@ namespace {
 // out, read without a branch on the bytes: each byte is written as a glyph string of its
 // own or with the byte after it, and the slot is kept only where a glyph string begins
 // (no pair ends in a lead byte, so the byte before tells). False for any other line.
+// Without glyph strings (Out.Glyphs left empty) the question marks are not chosen.
+template <bool WithGlyphs>
 bool ReadPlainGlyphLine(std::string_view Line, TReadLine& Out) {
   static_assert(PairsEndInNoLeadByte());
   const std::size_t n = Line.size();
   TCode* const codes = Out.Codes.data();
-  std::string_view* const glyphs = Out.Glyphs.data();
+  std::string_view* const glyphs = WithGlyphs ? Out.Glyphs.data() : nullptr;
   const char* const line = Line.data();
   std::size_t at = n;
   std::uint8_t flags = 0;
@@ -188,7 +191,10 @@ bool ReadPlainGlyphLine(std::string_view Line, TReadLine& Out) {
     const TCode pair = CodeOfPairAfter(reading, next);
     const TCode code = reading.Code | pair;
     codes[at - 1] = code;
-    glyphs[at - 1] = std::string_view(line + i, 1 + static_cast<std::size_t>(pair != kUnreadCode));
+    if constexpr (WithGlyphs) {
+      glyphs[at - 1] =
+          std::string_view(line + i, 1 + static_cast<std::size_t>(pair != kUnreadCode));
+    }
     const bool begins = !second;
     const bool kept = begins & (code != kUnreadCode);
     other |= begins & (code == kUnreadCode) & (reading.Kind != detail::TByteKind::Kashida);
@@ -199,9 +205,12 @@ bool ReadPlainGlyphLine(std::string_view Line, TReadLine& Out) {
   if (other) return false;
   if (at > 0) {
     Out.Codes.erase(Out.Codes.begin(), Out.Codes.begin() + static_cast<std::ptrdiff_t>(at));
-    Out.Glyphs.erase(Out.Glyphs.begin(), Out.Glyphs.begin() + static_cast<std::ptrdiff_t>(at));
+    if constexpr (WithGlyphs) {
+      Out.Glyphs.erase(Out.Glyphs.begin(), Out.Glyphs.begin() + static_cast<std::ptrdiff_t>(at));
+    }
   }
   Out.QuestionMarks = (flags & detail::kQuestionMarkGlyph) != 0;
+  if (!WithGlyphs && Out.QuestionMarks) return true;
   if ((flags & detail::kDigitGlyph) != 0) RestoreDigitRuns(Out);
   if (Out.QuestionMarks) ChooseQuestionMarks(Out, {});
   return true;
@@ -215,7 +224,7 @@ void ReadGlyphLine(std::string_view Line, const TReverseOptions& Options, std::u
   // Filled from the back, so that the entries come out in reading order without a turn.
   Out.Codes.resize(n);
   Out.Glyphs.resize(n);
-  if (!Options.KeepTatweel && ReadPlainGlyphLine(Line, Out)) return;
+  if (!Options.KeepTatweel && ReadPlainGlyphLine<true>(Line, Out)) return;
   TCode* const codes = Out.Codes.data();
   std::string_view* const glyphs = Out.Glyphs.data();
   const char* const line = Line.data();
@@ -282,6 +291,16 @@ void ReadGlyphLine(std::string_view Line, const TReverseOptions& Options, std::u
   Out.QuestionMarks = (flags & detail::kQuestionMarkGlyph) != 0;
   if ((flags & detail::kDigitGlyph) != 0) RestoreDigitRuns(Out);
   if (Out.QuestionMarks) ChooseQuestionMarks(Out, {});
+}
+
+void ReadGlyphLineCodes(std::string_view Line, const TReverseOptions& Options, std::uint64_t Offset,
+                        TReadLine& Out, TUnreadBytes& Unread) {
+  if (!Options.KeepTatweel) {
+    Out.Glyphs.clear();
+    Out.Codes.resize(Line.size());
+    if (ReadPlainGlyphLine<false>(Line, Out) && !Out.QuestionMarks) return;
+  }
+  ReadGlyphLine(Line, Options, Offset, Out, Unread);
 }
 
 void AppendLineText(const TReadLine& Line, TLineContext Before, std::string& Out) {
