@@ -48,18 +48,22 @@ TParagraphJoiner::TLineParts PartsOf(const TReadLine& line, std::string_view giv
   if (advances) {
     // The order of the glyphs does not change a sum: the line as given, but for the
     // kashidas that were taken out (those not read back as tatweels).
-    for (const char c : given) parts.Width += (*advances)[static_cast<std::uint8_t>(c)];
+    // Summed in a local: a store to the parts could, for all the compiler knows, change
+    // the bytes read.
+    std::int64_t width = 0;
+    for (const char c : given) width += (*advances)[static_cast<std::uint8_t>(c)];
+    parts.Width = width;
     if (parts.HasKashida) {
       std::int64_t kashidas =
           std::count(given.begin(), given.end(), static_cast<char>(KashidaGlyph));
       for (std::size_t k = 0; k < n; ++k) kashidas -= line.Codes[k] == CodeOfGlyph(KashidaGlyph);
       parts.Width -= kashidas * (*advances)[KashidaGlyph];
     }
+    std::int64_t firstWidth = 0;
     for (std::size_t k = 0; k < firstEnd; ++k) {
-      for (const char c : line.Glyphs[k]) {
-        parts.FirstWidth += (*advances)[static_cast<std::uint8_t>(c)];
-      }
+      for (const char c : line.Glyphs[k]) firstWidth += (*advances)[static_cast<std::uint8_t>(c)];
     }
+    parts.FirstWidth = firstWidth;
     return parts;
   }
   for (std::size_t i = 0; i < n;) {
