@@ -20,20 +20,27 @@ static_assert(Letter(kArabicQuestionMark).Key == TBytes{0xBF});
 // each run's glyph strings last to first. For a font whose widths add up, the widths of
 // the line and of its first part are summed; for any other, Joined is every part's text in
 // part order, as the forward line breaking measures a line, and First the first part's.
-struct TLineParts {
+}  // namespace
+
+struct TParagraphJoiner::TLineParts {
   std::int64_t Width = 0;
   std::int64_t FirstWidth = 0;
   std::string Joined;
   std::string First;
   std::uint8_t FirstKind = kOtherRun;
   std::uint8_t LastKind = kOtherRun;
+  bool HasKashida = false;  // the line as given holds kashidas
 };
 
-TLineParts PartsOf(const TReadLine& line, std::string_view given, const TAdvances* advances) {
-  TLineParts parts;
+namespace {
+
+TParagraphJoiner::TLineParts PartsOf(const TReadLine& line, std::string_view given,
+                                     const TAdvances* advances, TBreakRule breaks) {
+  TParagraphJoiner::TLineParts parts;
   const std::size_t n = line.Codes.size();
+  parts.HasKashida = given.find(static_cast<char>(KashidaGlyph)) != std::string_view::npos;
   if (n == 0) return parts;
-  auto kind = [&](std::size_t k) { return PropertiesOf(line.Codes[k]).RunKind; };
+  auto kind = [&](std::size_t k) { return PartKindOf(line.Codes[k], breaks); };
   parts.FirstKind = kind(0);
   parts.LastKind = kind(n - 1);
   std::size_t firstEnd = 1;
@@ -41,18 +48,22 @@ TLineParts PartsOf(const TReadLine& line, std::string_view given, const TAdvance
   if (advances) {
     // The order of the glyphs does not change a sum: the line as given, but for the
     // kashidas that were taken out (those not read back as tatweels).
-    std::int64_t kashidas = 0;
-    for (const char c : given) {
-      parts.Width += (*advances)[static_cast<std::uint8_t>(c)];
-      kashidas += c == static_cast<char>(KashidaGlyph);
+    // Summed in a local: a store to the parts could, for all the compiler knows, change
+    // the bytes read.
+    std::int64_t width = 0;
+    for (const char c : given) width += (*advances)[static_cast<std::uint8_t>(c)];
+    parts.Width = width;
+    if (parts.HasKashida) {
+      std::int64_t kashidas =
+          std::count(given.begin(), given.end(), static_cast<char>(KashidaGlyph));
+      for (std::size_t k = 0; k < n; ++k) kashidas -= line.Codes[k] == CodeOfGlyph(KashidaGlyph);
+      parts.Width -= kashidas * (*advances)[KashidaGlyph];
     }
-    for (std::size_t k = 0; k < n; ++k) kashidas -= line.Codes[k] == CodeOfGlyph(KashidaGlyph);
-    parts.Width -= kashidas * (*advances)[KashidaGlyph];
+    std::int64_t firstWidth = 0;
     for (std::size_t k = 0; k < firstEnd; ++k) {
-      for (const char c : line.Glyphs[k]) {
-        parts.FirstWidth += (*advances)[static_cast<std::uint8_t>(c)];
-      }
+      for (const char c : line.Glyphs[k]) firstWidth += (*advances)[static_cast<std::uint8_t>(c)];
     }
+    parts.FirstWidth = firstWidth;
     return parts;
   }
   for (std::size_t i = 0; i < n;) {
@@ -90,7 +101,8 @@ bool TParagraphJoiner::Reaches(std::int64_t Sum, std::string_view Glyphs) const 
 // part, no later part brings the width to the limit.
 bool TParagraphJoiner::StaysWhole(const TReadLine& Line) const {
   const std::size_t n = Line.Codes.size();
-  auto kind = [&](std::size_t k) { return PropertiesOf(Line.Codes[k]).RunKind; };
+  auto kind = [&](std::size_t k) { return PartKindOf(Line.Codes[k], layout_.Breaks); };
+  const bool atSpaces = layout_.Breaks == TBreakRule::AtSpaces;
   const TAdvances* advances = layout_.Font.Advances();
   std::int64_t width = 0;
   std::string joined;
@@ -102,26 +114,36 @@ bool TParagraphJoiner::StaysWhole(const TReadLine& Line) const {
     } else {
       for (std::size_t k = end; k > i; --k) joined += Line.Glyphs[k - 1];
     }
-    if (i > 0 && Reaches(width, joined)) return false;
+    // At spaces the width ends a line only before a word.
+    if (i > 0 && (!atSpaces || kind(i) == kWord) && Reaches(width, joined)) return false;
     i = end;
   }
   return true;
 }
 
 std::optional<std::uint64_t> TParagraphJoiner::LineEndsBefore(const THeld& Line) const {
-  const TLineParts parts = PartsOf(Line.Line, Line.Given, layout_.Font.Advances());
-  const bool z = layout_.Width <= 0;
-  const bool b1 = Reaches(parts.FirstWidth, parts.First);
+  return LineEndsBefore(PartsOf(Line.Line, Line.Given, layout_.Font.Advances(), layout_.Breaks));
+}
+
+std::optional<std::uint64_t> TParagraphJoiner::LineEndsBefore(const TLineParts& parts) const {
+  // At spaces the width ends no line before a line break nor before a line's first part,
+  // so a, b1 and z never count: every line end between two lines of text is a line break
+  // but the one that the width may make between spaces and the word after them.
+  const bool atSpaces = layout_.Breaks == TBreakRule::AtSpaces;
+  const bool z = !atSpaces && layout_.Width <= 0;
+  const bool b1 = !atSpaces && Reaches(parts.FirstWidth, parts.First);
   if (!state_.AnyText) {
     // At the start of the text there is no line before: an empty one reaches the width
     // only when every width does.
     if (state_.Pending == static_cast<std::uint64_t>(b1)) return std::uint64_t{0};
     return SolveLineBreaks(state_.Pending, z, b1, z);
   }
-  const bool a = Reaches(state_.LastWidth, state_.LastParts);
-  const bool b0 = parts.FirstKind != state_.LastKind &&
-                  Reaches(state_.LastWidth + parts.FirstWidth,
-                          layout_.Font.Advances() ? std::string() : state_.LastParts + parts.First);
+  const bool a = !atSpaces && Reaches(state_.LastWidth, state_.LastParts);
+  const bool kinds = atSpaces ? state_.LastKind == kSpaces && parts.FirstKind == kWord
+                              : parts.FirstKind != state_.LastKind;
+  const bool b0 =
+      kinds && Reaches(state_.LastWidth + parts.FirstWidth,
+                       layout_.Font.Advances() ? std::string() : state_.LastParts + parts.First);
   if (state_.Pending == 1 && b0) {
     // One line end, which the width alone makes: it is the width's, unless a line break
     // there would give the same line end and the missing kashidas show it was one.
@@ -136,13 +158,6 @@ std::optional<std::uint64_t> TParagraphJoiner::LineEndsBefore(const THeld& Line)
 
 bool TParagraphJoiner::Justifying() const {
   return layout_.DoJustify && layout_.Font.HasKashidaGlyph();
-}
-
-bool TParagraphJoiner::HasQuestionMark(const TReadLine& Line) {
-  // Both readings of the glyph: the Latin question mark and the Arabic one.
-  return std::any_of(Line.Codes.begin(), Line.Codes.end(), [](TCode code) {
-    return code == CodeOfGlyph('?') || code == kArabicQuestionMark;
-  });
 }
 
 bool TParagraphJoiner::JustificationShowsHardEnd() const {
@@ -188,20 +203,26 @@ std::optional<std::uint64_t> TParagraphJoiner::Decide(THeld& Held, int FirstRead
 }
 
 void TParagraphJoiner::Settle(THeld& Line, std::uint64_t LineEnds) {
-  Line.Before = LineEnds == 0 && state_.AnyText ? state_.Context : TLineContext{};
+  Line.Before =
+      Settle(Line.Line, Line.Given,
+             PartsOf(Line.Line, Line.Given, layout_.Font.Advances(), layout_.Breaks), LineEnds);
   Line.LineEnds = LineEnds;
-  state_.Context = ContextAfter(Line.Line, Line.Before);
+}
+
+TLineContext TParagraphJoiner::Settle(const TReadLine& Line, std::string_view Given,
+                                      TLineParts&& Parts, std::uint64_t LineEnds) {
+  const TLineContext before = LineEnds == 0 && state_.AnyText ? state_.Context : TLineContext{};
+  state_.Context = ContextAfter(Line, before);
   state_.Pending = 0;
   state_.AnyText = true;
-  TLineParts parts = PartsOf(Line.Line, Line.Given, layout_.Font.Advances());
-  state_.LastWidth = parts.Width;
-  state_.LastParts = std::move(parts.Joined);
-  state_.LastKind = parts.LastKind;
-  state_.LastHasKashida =
-      Line.Given.find(static_cast<char>(KashidaGlyph)) != std::string_view::npos;
+  state_.LastWidth = Parts.Width;
+  state_.LastParts = std::move(Parts.Joined);
+  state_.LastKind = Parts.LastKind;
+  state_.LastHasKashida = Parts.HasKashida;
   // Only justification asks how the line would have been widened.
   state_.LastPlain.clear();
-  if (Justifying() && !state_.LastHasKashida) state_.LastPlain.assign(Line.Given);
+  if (Justifying() && !state_.LastHasKashida) state_.LastPlain.assign(Given);
+  return before;
 }
 
 bool TParagraphJoiner::Search(const std::function<bool()>& EndFits) {
@@ -271,6 +292,16 @@ void TParagraphJoiner::AddLine(std::string_view Given, TReadLine& Line, std::str
   if (anyLine_) ++state_.Pending;
   anyLine_ = true;
   if (Line.Codes.empty()) return;
+  if (held_.empty() && !Line.QuestionMarks) {
+    // One reading only and nothing held before it: the line is settled and written at
+    // once, measured once and never copied.
+    TLineParts parts = PartsOf(Line, Given, layout_.Font.Advances(), layout_.Breaks);
+    const std::uint64_t lineEnds = LineEndsBefore(parts).value_or(state_.Pending);
+    const TLineContext before = Settle(Line, Given, std::move(parts), lineEnds);
+    for (std::uint64_t e = 0; e < lineEnds; ++e) Out += "\r\n";
+    AppendLineText(Line, before, Out);
+    return;
+  }
   THeld& held = held_.emplace_back();
   held.Given.assign(Given);
   held.Line = Line;
@@ -281,7 +312,7 @@ void TParagraphJoiner::AddLine(std::string_view Given, TReadLine& Line, std::str
                   .substr(static_cast<std::size_t>(glyph.data() - Given.data()), glyph.size());
     }
   }
-  held.Marks = HasQuestionMark(held.Line);
+  held.Marks = held.Line.QuestionMarks;
   held.StateBefore = state_;
   if (!Search([] { return true; })) SettleAsFirstRead();
   // A line with no question mark has one reading: the lines before it can no longer
@@ -294,9 +325,10 @@ void TParagraphJoiner::AddLine(std::string_view Given, TReadLine& Line, std::str
 }
 
 std::optional<std::uint64_t> TParagraphJoiner::TrailingLineEnds() const {
-  const bool z = layout_.Width <= 0;
+  const bool atSpaces = layout_.Breaks == TBreakRule::AtSpaces;
+  const bool z = !atSpaces && layout_.Width <= 0;
   if (!state_.AnyText) return SolveLineBreaks(state_.Pending, z, false, z);
-  const bool a = Reaches(state_.LastWidth, state_.LastParts);
+  const bool a = !atSpaces && Reaches(state_.LastWidth, state_.LastParts);
   // The last line of the text is never justified, nor one that a line break ended.
   if (!a && Justifying() && state_.LastHasKashida) return std::nullopt;
   if (state_.Pending == 0) return std::uint64_t{0};

@@ -18,6 +18,9 @@ class TParagraphJoiner {
  public:
   explicit TParagraphJoiner(const TForwardLayout& Layout) : layout_(Layout) {}
 
+  /// A line's runs as the forward conversion made them, measured.
+  struct TLineParts;
+
   /// The next line: its bytes as given, and as read back as a paragraph's first line.
   /// Appends to Out the line ends settled before it (CR LF each) and its text.
   void AddLine(std::string_view Given, TReadLine& Line, std::string& Out);
@@ -66,16 +69,19 @@ class TParagraphJoiner {
   bool StaysWhole(const TReadLine& Line) const;
   /// The line breaks before the line that give the line ends seen; nullopt when none do.
   std::optional<std::uint64_t> LineEndsBefore(const THeld& Line) const;
+  std::optional<std::uint64_t> LineEndsBefore(const TLineParts& Parts) const;
   /// The same, for the first reading of the line's question marks from FirstReading on
   /// that the line ends bear out (which it leaves in Line).
   /// Used receives the reading taken.
   std::optional<std::uint64_t> Decide(THeld& Line, int FirstReading, int* Used) const;
   std::optional<std::uint64_t> TrailingLineEnds() const;
-  static bool HasQuestionMark(const TReadLine& Line);
   bool Justifying() const;
   bool JustificationShowsHardEnd() const;
   /// Takes the line as read, after LineEnds line breaks, into the state.
   void Settle(THeld& Line, std::uint64_t LineEnds);
+  /// The same for a line measured as Parts; returns what the text before it leaves.
+  TLineContext Settle(const TReadLine& Line, std::string_view Given, TLineParts&& Parts,
+                      std::uint64_t LineEnds);
   /// Finds readings of the held lines, the newest from its first, that bear out every
   /// line end and then EndFits; false when there are none.
   bool Search(const std::function<bool()>& EndFits);

@@ -2,9 +2,12 @@
 // the forward conversion's shaping and visual order undone.
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
+#include "read_line_codes.h"
 #include "zelvar/code_properties.h"
 #include "zelvar/justify.h"
 #include "zelvar/reverse.h"
@@ -26,6 +29,27 @@ static_assert(Letter(kArabicQuestionMarkCode).Key == TBytes{0xBF});
 static_assert(Letter(kCommaCode).Key == TBytes{0x2C});
 static_assert(Letter(kSemicolonCode).Key == TBytes{0x3B});
 static_assert(CodeOfGlyph(0x3F) == kQuestionMarkCode && CodeOfGlyph(KashidaGlyph) == kTatweelCode);
+
+// Each entry's characters as one four-byte write: Size 0 for the codes whose text is
+// chosen by their context (the comma, the semicolon) and for kUnreadCode.
+struct TKeyText {
+  std::array<char, 4> Bytes{};
+  std::uint8_t Size = 0;
+};
+
+constexpr std::array<TKeyText, LetterCount + 1> MakeKeyTexts() {
+  std::array<TKeyText, LetterCount + 1> table{};
+  for (TCode c = 1; c <= LetterCount; ++c) {
+    if (c == kCommaCode || c == kSemicolonCode) continue;
+    const TBytes& key = Letter(c).Key;
+    TKeyText& text = table[static_cast<std::size_t>(c)];
+    for (std::size_t k = 0; k < key.Size; ++k) text.Bytes[k] = static_cast<char>(key[k]);
+    text.Size = key.Size;
+  }
+  return table;
+}
+
+constexpr std::array<TKeyText, LetterCount + 1> kKeyTexts = MakeKeyTexts();
 
 bool IsArabic(TCode code) { return code != kUnreadCode && PropertiesOf(code).Arabic; }
 bool IsDigit(TCode code) { return code != kUnreadCode && PropertiesOf(code).Digit; }
@@ -54,7 +78,7 @@ void RestoreDigitRuns(TReadLine& line) {
       const auto from = static_cast<std::ptrdiff_t>(i);
       const auto to = static_cast<std::ptrdiff_t>(j);
       std::reverse(line.Codes.begin() + from, line.Codes.begin() + to);
-      std::reverse(line.Glyphs.begin() + from, line.Glyphs.begin() + to);
+      if (!line.Glyphs.empty()) std::reverse(line.Glyphs.begin() + from, line.Glyphs.begin() + to);
     }
     i = j;
   }
@@ -143,50 +167,113 @@ TLineContext ContextAfter(const TReadLine& Line, TLineContext Before) {
   return after;
 }
 
+namespace {
+
+// The common line, every byte read as a glyph string or a kashida stroke that is taken
+// out, read without a branch on the bytes: each byte is written as a glyph string of its
+// own or with the byte after it, and the slot is kept only where a glyph string begins
+// (no pair ends in a lead byte, so the byte before tells). False for any other line.
+// Without glyph strings (Out.Glyphs left empty) the question marks are not chosen.
+template <bool WithGlyphs>
+bool ReadPlainGlyphLine(std::string_view Line, TReadLine& Out) {
+  static_assert(PairsEndInNoLeadByte());
+  const std::size_t n = Line.size();
+  TCode* const codes = Out.Codes.data();
+  std::string_view* const glyphs = WithGlyphs ? Out.Glyphs.data() : nullptr;
+  const char* const line = Line.data();
+  std::size_t at = n;
+  std::uint8_t flags = 0;
+  bool other = false;
+  bool second = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    const detail::TByteReading reading = ReadingOfByte(static_cast<std::uint8_t>(line[i]));
+    const auto next = i + 1 < n ? static_cast<std::uint8_t>(line[i + 1]) : std::uint8_t{0};
+    const TCode pair = CodeOfPairAfter(reading, next);
+    const TCode code = reading.Code | pair;
+    codes[at - 1] = code;
+    if constexpr (WithGlyphs) {
+      glyphs[at - 1] =
+          std::string_view(line + i, 1 + static_cast<std::size_t>(pair != kUnreadCode));
+    }
+    const bool begins = !second;
+    const bool kept = begins & (code != kUnreadCode);
+    other |= begins & (code == kUnreadCode) & (reading.Kind != detail::TByteKind::Kashida);
+    flags |= static_cast<std::uint8_t>(reading.Flags & -static_cast<int>(kept));
+    at -= static_cast<std::size_t>(kept);
+    second = pair != kUnreadCode;
+  }
+  if (other) return false;
+  if (at > 0) {
+    Out.Codes.erase(Out.Codes.begin(), Out.Codes.begin() + static_cast<std::ptrdiff_t>(at));
+    if constexpr (WithGlyphs) {
+      Out.Glyphs.erase(Out.Glyphs.begin(), Out.Glyphs.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+  }
+  Out.QuestionMarks = (flags & detail::kQuestionMarkGlyph) != 0;
+  if (!WithGlyphs && Out.QuestionMarks) return true;
+  if ((flags & detail::kDigitGlyph) != 0) RestoreDigitRuns(Out);
+  if (Out.QuestionMarks) ChooseQuestionMarks(Out, {});
+  return true;
+}
+
+}  // namespace
+
 void ReadGlyphLine(std::string_view Line, const TReverseOptions& Options, std::uint64_t Offset,
                    TReadLine& Out, TUnreadBytes& Unread) {
   const std::size_t n = Line.size();
   // Filled from the back, so that the entries come out in reading order without a turn.
   Out.Codes.resize(n);
   Out.Glyphs.resize(n);
+  if (!Options.KeepTatweel && ReadPlainGlyphLine<true>(Line, Out)) return;
   TCode* const codes = Out.Codes.data();
   std::string_view* const glyphs = Out.Glyphs.data();
   const char* const line = Line.data();
   const bool keepTatweel = Options.KeepTatweel;
   std::size_t at = n;
-  bool numbers = false;
-  bool questionMarks = false;
+  std::uint8_t flags = 0;
   std::size_t p = 0;
   while (p < n) {
     const auto b = static_cast<std::uint8_t>(line[p]);
-    const TCode code = CodeOfGlyph(b);
-    if (code != kUnreadCode) {
-      if (b != KashidaGlyph || keepTatweel) {
+    const detail::TByteReading reading = ReadingOfByte(b);
+    // A one-byte glyph string and a whole two-byte one are read the same way: a byte that
+    // begins no pair has no code of a pair, and a lead byte no code of its own.
+    const auto next = p + 1 < n ? static_cast<std::uint8_t>(line[p + 1]) : std::uint8_t{0};
+    const TCode pair = CodeOfPairAfter(reading, next);
+    const TCode code = reading.Code | pair;
+    if (code != kUnreadCode) [[likely]] {
+      const std::size_t size = 1 + static_cast<std::size_t>(pair != kUnreadCode);
+      --at;
+      codes[at] = code;
+      glyphs[at] = std::string_view(line + p, size);
+      flags |= reading.Flags;
+      p += size;
+      continue;
+    }
+    if (reading.Kind == detail::TByteKind::Kashida) {
+      if (keepTatweel) {
         --at;
-        codes[at] = code;
+        codes[at] = CodeOfGlyph(KashidaGlyph);
         glyphs[at] = std::string_view(line + p, 1);
       }
-      numbers |= b >= '0' && b <= '9';
-      questionMarks |= b == '?';
       ++p;
       continue;
     }
-    if (IsLeadGlyphByte(b)) {
+    if (reading.Kind == detail::TByteKind::Lead) {
       // Justification looks for its points byte by byte, so a kashida can stand between
       // the two bytes of a glyph string.
       std::size_t q = p + 1;
       while (q < n && line[q] == static_cast<char>(KashidaGlyph)) ++q;
       const auto second = q < n ? static_cast<std::uint8_t>(line[q]) : std::uint8_t{0};
-      const TCode pair = q < n ? CodeOfGlyphPair(b, second) : kUnreadCode;
-      if (pair != kUnreadCode) {
+      const TCode apart = q < n ? CodeOfGlyphPair(b, second) : kUnreadCode;
+      if (apart != kUnreadCode) {
         for (std::size_t k = p + 1; keepTatweel && k < q; ++k) {
           --at;
           codes[at] = CodeOfGlyph(KashidaGlyph);
           glyphs[at] = std::string_view(line + k, 1);
         }
         --at;
-        codes[at] = pair;
-        glyphs[at] = q == p + 1 ? std::string_view(line + p, 2) : GlyphPairView(pair, b, second);
+        codes[at] = apart;
+        glyphs[at] = GlyphPairView(apart, b, second);
         p = q + 1;
         continue;
       }
@@ -201,29 +288,41 @@ void ReadGlyphLine(std::string_view Line, const TReverseOptions& Options, std::u
     Out.Codes.erase(Out.Codes.begin(), Out.Codes.begin() + static_cast<std::ptrdiff_t>(at));
     Out.Glyphs.erase(Out.Glyphs.begin(), Out.Glyphs.begin() + static_cast<std::ptrdiff_t>(at));
   }
-  if (numbers) RestoreDigitRuns(Out);
-  if (questionMarks) ChooseQuestionMarks(Out, {});
+  Out.QuestionMarks = (flags & detail::kQuestionMarkGlyph) != 0;
+  if ((flags & detail::kDigitGlyph) != 0) RestoreDigitRuns(Out);
+  if (Out.QuestionMarks) ChooseQuestionMarks(Out, {});
+}
+
+void ReadGlyphLineCodes(std::string_view Line, const TReverseOptions& Options, std::uint64_t Offset,
+                        TReadLine& Out, TUnreadBytes& Unread) {
+  if (!Options.KeepTatweel) {
+    Out.Glyphs.clear();
+    Out.Codes.resize(Line.size());
+    if (ReadPlainGlyphLine<false>(Line, Out) && !Out.QuestionMarks) return;
+  }
+  ReadGlyphLine(Line, Options, Offset, Out, Unread);
 }
 
 void AppendLineText(const TReadLine& Line, TLineContext Before, std::string& Out) {
   const TCodes& codes = Line.Codes;
-  // No entry has more than three characters: room for all of them, cut to size after.
+  // No entry has more than three characters: room for all of them and the fourth byte that
+  // each write carries along, cut to size after.
   const std::size_t start = Out.size();
-  Out.resize(start + 3 * codes.size());
+  Out.resize(start + 3 * codes.size() + 1);
   char* out = Out.data() + start;
-  for (std::size_t i = 0; i < codes.size(); ++i) {
-    const TCode code = codes[i];
-    if (code == kUnreadCode) {
+  const std::size_t n = codes.size();
+  const TCode* const code = codes.data();
+  for (std::size_t i = 0; i < n; ++i) {
+    const TKeyText& text = kKeyTexts[static_cast<std::size_t>(code[i])];
+    if (text.Size != 0) [[likely]] {
+      std::memcpy(out, text.Bytes.data(), text.Bytes.size());
+      out += text.Size;
+    } else if (code[i] == kUnreadCode) {
       *out++ = static_cast<char>(kUnreadByte);
-    } else if ((code == kCommaCode || code == kSemicolonCode) &&
-               InArabicContext(codes, i, Before)) {
-      *out++ = static_cast<char>(code == kCommaCode ? kArabicComma : kArabicSemicolon);
-    } else {
-      const TBytes& key = Letter(code).Key;
-      out[0] = static_cast<char>(key[0]);
-      out[1] = static_cast<char>(key[1]);
-      out[2] = static_cast<char>(key[2]);
-      out += key.Size;
+    } else if (code[i] == kCommaCode || code[i] == kSemicolonCode) {
+      const bool arabic = InArabicContext(codes, i, Before);
+      *out++ = static_cast<char>(code[i] == kCommaCode ? (arabic ? kArabicComma : ',')
+                                                       : (arabic ? kArabicSemicolon : ';'));
     }
   }
   Out.resize(static_cast<std::size_t>(out - Out.data()));

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "paragraph_joiner.h"
+#include "read_line_codes.h"
 #include "zelvar/reverse.h"
 
 namespace zelvar {
@@ -57,10 +58,12 @@ void TReverseStream::Add(std::string_view Codes) {
 }
 
 void TReverseStream::EndLine(std::string_view Line) {
-  ReadGlyphLine(Line, options_, lineStart_, read_, unread_);
   if (joiner_) {
+    ReadGlyphLine(Line, options_, lineStart_, read_, unread_);
     joiner_->AddLine(Line, read_, out_);
   } else {
+    // Without the joiner only the text is asked for.
+    ReadGlyphLineCodes(Line, options_, lineStart_, read_, unread_);
     if (anyLine_) out_ += "\r\n";
     AppendLineText(read_, {}, out_);
   }

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "live_conversion.h"
+#include "recovered_lines.h"
 #include "reverse_direction.h"
 
 class QAction;
@@ -133,8 +134,10 @@ class TfrmMain : public QWidget {
   bool outerSizeSet_ = false;
   int viewPoints_ = 12;  // the size the view shows, in points
   TDirection direction_ = TDirection::ToCodes;
-  TRecoveredText recovered_;  // the text box's glyph text read back, in that direction
-  QFont textFont_;            // the text box's font for Arabic
+  TRecoveredLines recoveredLines_;    // the text box's glyph text read back, line by line
+  mutable TRecoveredText recovered_;  // all of it, made when Save asks for it
+  QFont textFont_;                    // the text box's font for Arabic
+  QString forwardInstruction_;        // step 1's instruction to type or paste Arabic
 };
 
 /// The one main window of the program.

@@ -6,8 +6,12 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QSlider>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QToolButton>
 
 #include "font_size_combo_box.h"
@@ -17,6 +21,7 @@
 #include "memo.h"
 #include "panel.h"
 #include "result_view.h"
+#include "reverse_direction.h"
 #include "status_line.h"
 
 namespace zelvar {
@@ -42,6 +47,7 @@ void TfrmMain::CreateDirectionSwitch() {
   mmRecovered->hide();
   Panel2->AlignClient(mmRecovered);
   textFont_ = mmWin->font();
+  forwardInstruction_ = Label3->text();
 }
 
 void TfrmMain::SetDirection(TDirection Direction) {
@@ -58,12 +64,15 @@ void TfrmMain::SetDirection(TDirection Direction) {
         static_cast<QWidget*>(cbBreakAtSpaces), static_cast<QWidget*>(TrackBar1)}) {
     forwardOnly->setEnabled(!back);
   }
+  // Step 1 asks for Arabic one way and for text set in a QV font the other.
+  Label3->setText(back ? ReverseInstruction() : forwardInstruction_);
   lbResult->setVisible(!back);
   mmRecovered->setVisible(back);
   mmWin->SetTextDirection(back ? Qt::LeftToRight : Qt::RightToLeft);
   if (!back) {
     mmWin->setFont(textFont_);
     recovered_ = {};
+    recoveredLines_.Reset();
     mmRecovered->clear();
   }
 }
@@ -78,19 +87,36 @@ void TfrmMain::cbDirectionChange() {
 void TfrmMain::ShowRecovered() {
   // The glyph text in the QV font and the size chosen in step 2, as the document shows it.
   if (mmWin->font() != lbResult->Font()) mmWin->setFont(lbResult->Font());
-  // The whole text each time: reading back is a table lookup per byte, far below a
-  // keystroke's time for the largest text the box takes.
-  recovered_ = RecoverArabic(mmWin->Text());
-  mmRecovered->setPlainText(recovered_.Text);
-  QString facts = QStringLiteral("بايتات لم تُقرأ: %1").arg(recovered_.UnreadBytes);
-  if (recovered_.UnreadBytes == 0) facts = QStringLiteral("قُرئت كل البايتات");
+  // Only the lines a keystroke touched are read again, and only they are replaced in the
+  // view, so that a keystroke costs the same in a line and in the largest text.
+  const TRecoveredChange change = recoveredLines_.Update(mmWin->Text());
+  if (change.Whole) {
+    mmRecovered->setPlainText(change.Text);
+  } else if (change.Replaced > 0) {
+    QTextDocument* document = mmRecovered->document();
+    const QTextBlock first = document->findBlockByNumber(static_cast<int>(change.FirstLine));
+    const QTextBlock last =
+        document->findBlockByNumber(static_cast<int>(change.FirstLine + change.Replaced - 1));
+    QTextCursor cursor(document);
+    cursor.setPosition(first.position());
+    cursor.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
+    cursor.insertText(change.Text);
+  }
+  const std::uint64_t unread = recoveredLines_.UnreadBytes();
+  QString facts = QStringLiteral("بايتات لم تُقرأ: %1").arg(unread);
+  if (unread == 0) facts = QStringLiteral("قُرئت كل البايتات");
   StatusLine->ShowText(facts, RecoveryCommand());
 }
 
-void TfrmMain::CopyRecovered() { QGuiApplication::clipboard()->setText(recovered_.Text); }
+void TfrmMain::CopyRecovered() {
+  recovered_ = recoveredLines_.Whole();
+  QGuiApplication::clipboard()->setText(recovered_.Text);
+}
 
 const std::string& TfrmMain::SavedResult() const {
-  return direction_ == TDirection::ToArabic ? recovered_.Utf8 : lbResult->Caption();
+  if (direction_ != TDirection::ToArabic) return lbResult->Caption();
+  recovered_ = recoveredLines_.Whole();
+  return recovered_.Utf8;
 }
 
 }  // namespace zelvar

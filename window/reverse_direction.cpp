@@ -33,6 +33,8 @@ QString FontTextOfCodes(std::string_view Codes) {
   return text;
 }
 
+QString ReverseInstruction() { return QStringLiteral("الصق نصاً مكتوباً بخط QV أو افتح ملفه :"); }
+
 QString RecoveryCommand() {
   return QStringLiteral("zelvar-convert --reverse --input-encoding font-text");
 }

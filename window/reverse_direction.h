@@ -30,6 +30,10 @@ TRecoveredText RecoverArabic(const QString& GlyphText);
 /// the characters of an ordinary QV font, which RecoverArabic reads back to the same codes.
 QString FontTextOfCodes(std::string_view Codes);
 
+/// Step 1's instruction back to Arabic: what to put in the text box. No longer than the
+/// forward one, so that it fits wherever the window made room for that.
+QString ReverseInstruction();
+
 /// The command line that recovers the same text from a file of it, for the status line.
 QString RecoveryCommand();
 

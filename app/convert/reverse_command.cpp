@@ -111,7 +111,7 @@ int RunReverseCommand(const TCliOptions& options, std::FILE* in, std::FILE* out,
     }
   }
   std::optional<TForwardLayout> layout;
-  if (font) layout.emplace(TForwardLayout{*font, options.Width, options.Justify});
+  if (font) layout.emplace(TForwardLayout{*font, options.Width, options.Justify, options.Breaks});
   const TReverseOptions reverseOptions{.KeepTatweel = options.KeepTatweel};
 
   TInputChunks input;

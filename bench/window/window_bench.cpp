@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QFont>
 #include <QImage>
@@ -22,7 +23,9 @@
 #include "memo.h"
 #include "qv_font.h"
 #include "result_view.h"
+#include "reverse_direction.h"
 #include "windows1256.h"
+#include "zelvar/convert.h"
 
 namespace zelvar::bench {
 namespace {
@@ -230,6 +233,25 @@ void KeystrokeInOneParagraph(benchmark::State& State) { Keystroke(State, true); 
 
 BENCHMARK(KeystrokeInParagraphs)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(KeystrokeInOneParagraph)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Back to Arabic: 8 MB of glyph text (the font's characters of the codes of paragraphs of
+// prose, as a Unicode program copies them out of a document) in the text box, and a glyph
+// typed in the middle: the recovered Arabic is read again for it.
+constexpr std::size_t kGlyphTextSize = 8 << 20;
+void KeystrokeInGlyphText(benchmark::State& State) {
+  TWindow window;
+  auto* direction = window.window.findChild<QComboBox*>(QStringLiteral("cbDirection"));
+  direction->setCurrentIndex(direction->findData(static_cast<int>(TDirection::ToArabic)));
+  const std::string prose = ArabicText(kGlyphTextSize / 2, false);
+  std::string codes;
+  ConvertText(prose, window.view->MeasureFont(), 520, false, codes);
+  QString glyphs = FontTextOfCodes(codes);
+  while (static_cast<std::size_t>(glyphs.size()) < kGlyphTextSize) glyphs += glyphs;
+  window.memo->SetText(glyphs.left(static_cast<qsizetype>(kGlyphTextSize)));
+  // BEH alone, glyph code 86, is U+2020 as a Windows-1252 character.
+  TypeInTheMiddle(State, window, QStringLiteral("\u2020"));
+}
+BENCHMARK(KeystrokeInGlyphText)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 }  // namespace zelvar::bench

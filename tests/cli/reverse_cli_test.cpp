@@ -74,14 +74,17 @@ TEST_F(ReverseCli, CodesComeBackAsTheTextTheyWereMadeFrom) {
   for (const std::vector<std::string>& layout : std::vector<std::vector<std::string>>{
            {"--width", "300", "--justify"},
            {"--width", "180", "--no-justify"},
-           {"--width", "90", "--justify", "--size", "9", "--dpi", "120"}}) {
+           {"--width", "90", "--justify", "--size", "9", "--dpi", "120"},
+           // Lines broken only at spaces are joined by the same rule.
+           {"--width", "180", "--no-justify", "--break-at-spaces"},
+           {"--width", "300", "--justify", "--break-at-spaces"}}) {
     const std::string codes = Forward(layout);
     std::vector<std::string> args = {"--reverse", "--font-file", kAnsi};
     args.insert(args.end(), layout.begin(), layout.end());
     for (bool pipe : {false, true}) {
       const TRun run = Run(args, codes, pipe);
       EXPECT_EQ(run.Exit, 0) << run.Err;
-      EXPECT_EQ(run.Out, prose) << layout[1] << (pipe ? " through a pipe" : "");
+      EXPECT_EQ(run.Out, prose) << layout[1] << layout.back() << (pipe ? " through a pipe" : "");
       EXPECT_EQ(run.Err, "");
     }
     // Without the options each line of codes stays a line.

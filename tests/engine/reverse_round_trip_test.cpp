@@ -92,6 +92,8 @@ std::size_t LineEnds(std::string_view text) {
   return n;
 }
 
+// Every case under both line-breaking rules: the joiner must find the line ends that each
+// rule makes, whichever rule the case was written for.
 TEST(ReverseRoundTrip, EveryEngineCaseComesBackInItsNormalForm) {
   ASSERT_FALSE(Cases().empty());
   for (const TCase& c : Cases()) {
@@ -99,25 +101,42 @@ TEST(ReverseRoundTrip, EveryEngineCaseComesBackInItsNormalForm) {
     const TAdvanceFont additive(c.Advances);
     const TLiteralFont measured(additive);
     for (const TFont* font : std::initializer_list<const TFont*>{&additive, &measured}) {
-      std::string codes;
-      ConvertText(c.Input, *font, c.Width, c.Justify, codes);
-      const TForwardLayout layout{*font, c.Width, c.Justify};
-      const std::string where = c.File + ":" + std::to_string(c.Line) + " " + c.Comment +
-                                "\n  input: " + DescribeText(c.Input) + "\n  codes: " + Hex(codes);
-      if (c.Input.find('\xDC') == std::string::npos) {
-        const std::string expected = Plain(NormalForm(c.Input, false));
-        const std::string joined = Plain(ReverseText(codes, {}, &layout));
-        EXPECT_EQ(Hex(joined), Hex(expected)) << where;
-        const std::string lines = Plain(ReverseText(codes));
-        EXPECT_EQ(Hex(Without(lines, "\r\n")), Hex(Without(expected, "\r\n"))) << where;
-        EXPECT_EQ(LineEnds(lines), LineEnds(codes)) << where;
-      } else {
-        // A typed tatweel and a kashida are one code: kept as tatweels, they still part
-        // digit runs as the typed one did.
-        const std::string back = ReverseText(codes, {.KeepTatweel = true});
-        EXPECT_EQ(Hex(Plain(Without(back, "\r\n\xDC"))),
-                  Hex(Plain(Without(NormalForm(c.Input, true), "\r\n\xDC"))))
-            << where;
+      for (const TBreakRule breaks : {TBreakRule::BetweenRuns, TBreakRule::AtSpaces}) {
+        std::string codes;
+        ConvertText(c.Input, *font, c.Width, c.Justify, codes, nullptr, breaks);
+        const TForwardLayout layout{*font, c.Width, c.Justify, breaks};
+        const std::string where = c.File + ":" + std::to_string(c.Line) + " " + c.Comment +
+                                  (breaks == TBreakRule::AtSpaces ? " (at spaces)" : "") +
+                                  "\n  input: " + DescribeText(c.Input) +
+                                  "\n  codes: " + Hex(codes);
+        if (c.Input.find('\xDC') == std::string::npos) {
+          const std::string expected = Plain(NormalForm(c.Input, false));
+          const std::string joined = Plain(ReverseText(codes, {}, &layout));
+          if (breaks == TBreakRule::AtSpaces && joined != expected) {
+            // At spaces, spaces that end a line and a line break after them give the codes
+            // of the width's line end where the next word would not have fitted: the
+            // reading back takes the width's (one paragraph), and must then give the same
+            // codes. It never adds a line break.
+            EXPECT_EQ(Hex(Without(joined, "\r\n")), Hex(Without(expected, "\r\n"))) << where;
+            EXPECT_LT(LineEnds(joined), LineEnds(expected)) << where;
+            std::string again;
+            ConvertText(ReverseText(codes, {}, &layout), *font, c.Width, c.Justify, again, nullptr,
+                        breaks);
+            EXPECT_EQ(Hex(again), Hex(codes)) << where;
+          } else {
+            EXPECT_EQ(Hex(joined), Hex(expected)) << where;
+          }
+          const std::string lines = Plain(ReverseText(codes));
+          EXPECT_EQ(Hex(Without(lines, "\r\n")), Hex(Without(expected, "\r\n"))) << where;
+          EXPECT_EQ(LineEnds(lines), LineEnds(codes)) << where;
+        } else {
+          // A typed tatweel and a kashida are one code: kept as tatweels, they still part
+          // digit runs as the typed one did.
+          const std::string back = ReverseText(codes, {.KeepTatweel = true});
+          EXPECT_EQ(Hex(Plain(Without(back, "\r\n\xDC"))),
+                    Hex(Plain(Without(NormalForm(c.Input, true), "\r\n\xDC"))))
+              << where;
+        }
       }
     }
   }
@@ -161,18 +180,21 @@ TEST(ReverseRoundTrip, VowelledProseComesBackExactly) {
   for (const TAdvanceFont* font : {&even, &varied}) {
     for (std::int32_t width : {100000, 400, 120}) {
       for (bool justify : {false, true}) {
-        std::string codes;
-        ConvertText(input.Input.Text, *font, width, justify, codes);
-        const TForwardLayout layout{*font, width, justify};
-        TUnreadBytes unread;
-        const std::string back = ToUtf8(ReverseText(codes, {}, &layout, &unread));
-        EXPECT_EQ(unread.Count, 0u);
-        if (back != prose) {
-          const auto diff = std::mismatch(back.begin(), back.end(), prose.begin(), prose.end());
-          const auto at = static_cast<std::size_t>(diff.first - back.begin());
-          ADD_FAILURE() << "width " << width << ", justify " << justify << ": differs at byte "
-                        << at << "\n  back:  " << back.substr(at > 40 ? at - 40 : 0, 120)
-                        << "\n  prose: " << prose.substr(at > 40 ? at - 40 : 0, 120);
+        for (const TBreakRule breaks : {TBreakRule::BetweenRuns, TBreakRule::AtSpaces}) {
+          std::string codes;
+          ConvertText(input.Input.Text, *font, width, justify, codes, nullptr, breaks);
+          const TForwardLayout layout{*font, width, justify, breaks};
+          TUnreadBytes unread;
+          const std::string back = ToUtf8(ReverseText(codes, {}, &layout, &unread));
+          EXPECT_EQ(unread.Count, 0u);
+          if (back != prose) {
+            const auto diff = std::mismatch(back.begin(), back.end(), prose.begin(), prose.end());
+            const auto at = static_cast<std::size_t>(diff.first - back.begin());
+            ADD_FAILURE() << "width " << width << ", justify " << justify << ", at spaces "
+                          << (breaks == TBreakRule::AtSpaces) << ": differs at byte " << at
+                          << "\n  back:  " << back.substr(at > 40 ? at - 40 : 0, 120)
+                          << "\n  prose: " << prose.substr(at > 40 ? at - 40 : 0, 120);
+          }
         }
       }
     }

@@ -22,20 +22,21 @@ std::string ToUtf8(std::string_view windows1256) {
   return out;
 }
 
-std::string RoundTripFault(const TFuzzInput& input, const TFont& font) {
+std::string RoundTripFault(const TFuzzInput& input, const TFont& font, TBreakRule breaks) {
   std::string text = InputFromWindows1256(input.Text).Text;
   text.erase(std::remove(text.begin(), text.end(), '\xDC'), text.end());
   std::string codes;
-  ConvertText(text, font, input.Width, input.Justify, codes);
-  const TForwardLayout layout{font, input.Width, input.Justify};
+  ConvertText(text, font, input.Width, input.Justify, codes, nullptr, breaks);
+  const TForwardLayout layout{font, input.Width, input.Justify, breaks};
   TUnreadBytes unread;
   const std::string back = ReverseText(codes, {}, &layout, &unread);
   if (unread.Count != 0) return "the conversion's own codes had unread bytes: " + Hex(codes);
   const TUtf8Input again = InputFromUtf8(ToUtf8(back));
   std::string codesAgain;
-  ConvertText(again.Input.Text, font, input.Width, input.Justify, codesAgain);
+  ConvertText(again.Input.Text, font, input.Width, input.Justify, codesAgain, nullptr, breaks);
   if (codesAgain == codes) return {};
-  return "forward(reverse(forward(x))) differs:\n  x:         " + Hex(text) +
+  return std::string(breaks == TBreakRule::AtSpaces ? "at spaces, " : "") +
+         "forward(reverse(forward(x))) differs:\n  x:         " + Hex(text) +
          "\n  forward:   " + Hex(codes) + "\n  reverse:   " + Hex(back) +
          "\n  forward 2: " + Hex(codesAgain) + "\n";
 }
@@ -74,7 +75,9 @@ std::string ArbitraryBytesFault(const TFuzzInput& input, const TFont& font) {
 
 std::string CheckReverse(const TFuzzInput& Input) {
   const TFont& font = FuzzFont(Input.Font);
-  std::string err = RoundTripFault(Input, font) + ArbitraryBytesFault(Input, font);
+  std::string err = RoundTripFault(Input, font, TBreakRule::BetweenRuns) +
+                    RoundTripFault(Input, font, TBreakRule::AtSpaces) +
+                    ArbitraryBytesFault(Input, font);
   if (!err.empty()) {
     err = "font " + std::to_string(Input.Font) + ", width " + std::to_string(Input.Width) +
           ", justify " + std::to_string(Input.Justify) + ", text " + Hex(Input.Text) + ": " + err;

@@ -22,6 +22,7 @@
 #include "main_window.h"
 #include "memo.h"
 #include "result_view.h"
+#include "reverse_direction.h"
 #include "window_controls.h"
 
 using namespace zelvar;
@@ -54,6 +55,8 @@ class TReverseDirectionTest : public QObject {
   void saveWritesUtf8();
   void savedCodesOpenBack();
   void directionKeptForTheNextStart();
+  void instructionSaysWhatToPut();
+  void editsReadBackAsTheWholeText();
 
  private:
   std::unique_ptr<TfrmMain> NewWindow(const QString& Family);
@@ -201,6 +204,82 @@ void TReverseDirectionTest::directionKeptForTheNextStart() {
   const auto window = NewWindow(QStringLiteral("QVtFixtureAnsi"));
   QCOMPARE(Control<QComboBox>(*window, "cbDirection")->currentData().toInt(),
            static_cast<int>(TDirection::ToCodes));
+}
+
+// Step 1's instruction asks for Arabic one way and for text set in a QV font the other,
+// within the room the window made for it, and comes back when the direction does, also
+// for a window that starts in the reverse direction.
+void TReverseDirectionTest::instructionSaysWhatToPut() {
+  QString forward;
+  {
+    const auto window = NewWindow(QStringLiteral("QVtFixtureAnsi"));
+    auto* label = Control<QLabel>(*window, "Label3");
+    forward = label->text();
+    QVERIFY(forward.contains(QStringLiteral("لصقه")));
+    for (const TDirection direction :
+         {TDirection::ToArabic, TDirection::ToCodes, TDirection::ToArabic}) {
+      ChooseDirection(*window, direction);
+      const bool back = direction == TDirection::ToArabic;
+      QCOMPARE(label->text().contains(QStringLiteral("QV")), back);
+      QCOMPARE(label->text() == forward, !back);
+      QVERIFY2(label->wordWrap() ? label->heightForWidth(label->width()) <= label->height()
+                                 : label->sizeHint().width() <= label->width(),
+               qPrintable(label->text()));
+    }
+  }
+  const auto window = NewWindow(QStringLiteral("QVtFixtureAnsi"));
+  auto* label = Control<QLabel>(*window, "Label3");
+  QVERIFY(label->text().contains(QStringLiteral("QV")));
+  ChooseDirection(*window, TDirection::ToCodes);
+  QCOMPARE(label->text(), forward);
+}
+
+// Each edit reads back only the lines it touched: after every one of a run of edits (in
+// a line, across lines, joining and splitting lines, at both ends, a damaged character
+// put in and taken out, the text emptied and filled), the view, the unread count, Copy
+// and Save give what reading the whole text back gives.
+void TReverseDirectionTest::editsReadBackAsTheWholeText() {
+  const QString glyphs = GlyphTextOf(QStringLiteral("QVtFixtureAnsi"));
+  const auto window = NewWindow(QStringLiteral("QVtFixtureAnsi"));
+  ChooseDirection(*window, TDirection::ToArabic);
+  auto* memo = Control<TMemo>(*window, "mmWin");
+  auto* view = Control<QPlainTextEdit>(*window, "mmRecovered");
+  auto* facts = Control<QLabel>(*window, "lbStatus");
+  memo->ReplaceAll(glyphs + u'\n' + glyphs + u'\n' + glyphs);
+  struct TEdit {
+    const char* Name;
+    double From, To;  // the selection replaced, as parts of the text's length
+    QString Put;
+  };
+  const QString damage = QStringLiteral("\u0628");  // an Arabic letter: no font's glyph
+  const TEdit edits[] = {
+      {"a glyph typed in a line", 0.5, 0.5, QStringLiteral("\u2020")},
+      {"the glyph taken back", 0.5, 0.5004, {}},
+      {"a line split", 0.3, 0.3, QStringLiteral("\n")},
+      {"lines joined across", 0.2, 0.7, QStringLiteral("\u2020")},
+      {"lines pasted over a selection", 0.1, 0.4, glyphs + u'\n' + glyphs},
+      {"a damaged character", 0.6, 0.6, damage},
+      {"at the start", 0, 0, glyphs + u'\n'},
+      {"at the end", 1, 1, u'\n' + glyphs},
+      {"an empty line at the end", 1, 1, QStringLiteral("\n")},
+      {"the last line end taken", 0.9999, 1, {}},
+      {"everything", 0, 1, {}},
+      {"into nothing", 0, 0, glyphs},
+  };
+  for (const TEdit& edit : edits) {
+    const auto size = static_cast<double>(memo->Text().size());
+    memo->SetCursorPosition(static_cast<qsizetype>(edit.From * size));
+    memo->SetCursorPosition(static_cast<qsizetype>(edit.To * size), true);
+    memo->InsertText(edit.Put);
+    const TRecoveredText whole = RecoverArabic(memo->Text());
+    QCOMPARE(view->toPlainText(), whole.Text);
+    QVERIFY2(facts->text().contains(QString::number(whole.UnreadBytes)) == (whole.UnreadBytes > 0),
+             edit.Name);
+    QGuiApplication::clipboard()->clear();
+    Click(*window, "sbResultCopy");
+    QVERIFY2(QGuiApplication::clipboard()->text() == whole.Text, edit.Name);
+    QVERIFY2(window->SavedResult() == whole.Utf8, edit.Name);
+  }
 }
 
 QTEST_MAIN(TReverseDirectionTest)

@@ -85,6 +85,90 @@ constexpr bool GlyphStringsArePrefixFree() {
 }
 static_assert(GlyphStringsArePrefixFree(), "a glyph string begins another one");
 
+/// Whether no two-byte glyph string ends in a byte that begins one: then whether a byte
+/// ends a pair depends on the byte before it alone, and a line reads without a chain from
+/// each glyph string's length to where the next begins.
+constexpr bool PairsEndInNoLeadByte() {
+  for (TCode c = 1; c <= LetterCount; ++c) {
+    const TLetter& l = Letter(c);
+    for (const TBytes* form : {&l.Medial, &l.Final, &l.Initial, &l.Isolated}) {
+      if (form->Size == 2 && detail::kGlyphIndex.Lead[(*form)[1]] >= 0) return false;
+    }
+  }
+  return true;
+}
+
+namespace detail {
+
+/// How the reading of a line goes on at a byte: what one table lookup per byte tells.
+enum class TByteKind : std::uint8_t {
+  Glyph,    // a one-byte glyph string, read as Code
+  Kashida,  // the kashida stroke (also a typed tatweel)
+  Lead,     // the first byte of two-byte glyph strings
+  Unread,   // begins no glyph string
+};
+
+inline constexpr std::uint8_t kDigitGlyph = 1;
+inline constexpr std::uint8_t kQuestionMarkGlyph = 2;
+
+struct TByteReading {
+  TByteKind Kind = TByteKind::Unread;
+  std::uint8_t Code = 0;     // the entry of a one-byte glyph string (Glyph only)
+  std::uint8_t PairRow = 0;  // Lead: its row in Pairs plus one; 0 for any other byte
+  std::uint8_t Flags = 0;    // kDigitGlyph, kQuestionMarkGlyph: what asks for more work
+};
+static_assert(LetterCount < 256, "an entry no longer fits a byte of the reading table");
+
+constexpr std::array<TByteReading, 256> MakeByteReadings() {
+  std::array<TByteReading, 256> table{};
+  for (std::size_t b = 0; b < 256; ++b) {
+    const TCode single = kGlyphIndex.Single[b];
+    TByteReading& r = table[b];
+    if (b == 0x60) {
+      r = {TByteKind::Kashida, 0};
+    } else if (single != kUnreadCode) {
+      const bool digit = b >= '0' && b <= '9';
+      r = {TByteKind::Glyph, static_cast<std::uint8_t>(single), 0,
+           static_cast<std::uint8_t>(digit      ? kDigitGlyph
+                                     : b == '?' ? kQuestionMarkGlyph
+                                                : 0)};
+    } else if (kGlyphIndex.Lead[b] >= 0) {
+      r = {TByteKind::Lead, 0, static_cast<std::uint8_t>(kGlyphIndex.Lead[b] + 1)};
+    }
+  }
+  return table;
+}
+
+inline constexpr std::array<TByteReading, 256> kByteReadings = MakeByteReadings();
+
+// The entries of two-byte glyph strings by PairRow and second byte, row 0 reading nothing,
+// so that a byte and the one after it are read without asking first whether they pair.
+constexpr std::array<std::array<std::uint8_t, 256>, kMaxLeadBytes + 1> MakePairReadings() {
+  std::array<std::array<std::uint8_t, 256>, kMaxLeadBytes + 1> table{};
+  for (std::size_t row = 0; row < kMaxLeadBytes; ++row) {
+    for (std::size_t b = 0; b < 256; ++b) {
+      table[row + 1][b] = static_cast<std::uint8_t>(kGlyphIndex.Pairs[row][b]);
+    }
+  }
+  return table;
+}
+
+inline constexpr std::array<std::array<std::uint8_t, 256>, kMaxLeadBytes + 1> kPairReadings =
+    MakePairReadings();
+
+}  // namespace detail
+
+/// What a byte at the start of a glyph string tells in one step.
+constexpr detail::TByteReading ReadingOfByte(std::uint8_t byte) {
+  return detail::kByteReadings[byte];
+}
+
+/// The entry of the two-byte glyph string that a byte read as Reading begins with Second,
+/// or kUnreadCode (also for a byte that begins no pair).
+constexpr TCode CodeOfPairAfter(detail::TByteReading Reading, std::uint8_t Second) {
+  return detail::kPairReadings[Reading.PairRow][Second];
+}
+
 /// The entry a one-byte glyph string reads back as, or kUnreadCode.
 constexpr TCode CodeOfGlyph(std::uint8_t glyph) { return detail::kGlyphIndex.Single[glyph]; }
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "break_rule.h"
 #include "glyph_index.h"
 #include "measure.h"
 #include "shaping.h"
@@ -36,6 +37,7 @@ struct TForwardLayout {
   const TFont& Font;
   std::int32_t Width;
   bool DoJustify;
+  TBreakRule Breaks = TBreakRule::BetweenRuns;  // where the width could end a line
 };
 
 struct TUnreadBytes {
@@ -51,6 +53,7 @@ struct TUnreadBytes {
 struct TReadLine {
   TCodes Codes;
   TCodesStr Glyphs;
+  bool QuestionMarks = false;  // the line holds the glyph that both question marks share
 };
 
 /// What the text before a line holds, for the choice of the question mark, comma and
