@@ -17,6 +17,7 @@
 #include <QStyleHints>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -300,8 +301,9 @@ void TMemo::resizeEvent(QResizeEvent* Event) {
   // at the top, as far into its line as it was, whatever the new wrapping makes of the
   // lines above it. It is the one the user scrolled to, so that resizing back and forth
   // does not creep from line start to line start.
-  const qsizetype topLine = std::clamp<qint64>(
-      (verticalScrollBar()->value() - kMargin) / lineHeight_, 0, lines_.Count() - 1);
+  const qint64 scrolledLines = (verticalScrollBar()->value() - kMargin) / lineHeight_;
+  lines_.LayOutThrough(std::max<qint64>(0, scrolledLines));
+  const qsizetype topLine = std::clamp<qint64>(scrolledLines, 0, lines_.Count() - 1);
   if (readingAt_ < 0 || readingAt_ > text_.size() || lines_.LineOf(readingAt_) != topLine) {
     readingAt_ = lines_.Start(topLine);
   }
@@ -340,14 +342,15 @@ void TMemo::scrollContentsBy(int, int) {
 // Drawing
 
 QString TMemo::LineText(int Line) const {
-  return text_.mid(lines_.Start(Line), lines_.End(text_, Line) - lines_.Start(Line));
+  lines_.LayOutThrough(Line);
+  return text_.mid(lines_.Start(Line), lines_.End(Line) - lines_.Start(Line));
 }
 
 QTextLayout& TMemo::LayoutOf(qsizetype Line) const {
   const qsizetype start = lines_.Start(Line);
   if (auto found = layouts_.find(start); found != layouts_.end()) return *found->second;
   if (layouts_.size() >= kMostLayouts) layouts_.clear();
-  const qsizetype end = lines_.End(text_, Line);
+  const qsizetype end = lines_.End(Line);
   QString text = text_.mid(start, end - start);
   auto layout = std::make_unique<QTextLayout>(QString(), font());
   const bool preeditHere =
@@ -391,6 +394,10 @@ void TMemo::paintEvent(QPaintEvent* Event) {
   QPainter painter(viewport());
   const QRect area = Event->rect();
   const qint64 scrolled = verticalScrollBar()->value();
+  const qsizetype count = lines_.Count();
+  lines_.LayOutThrough((scrolled + area.bottom() - kMargin) / lineHeight_);
+  // The lines laid out now may be more or fewer than the estimate the scroll bar had.
+  if (lines_.Count() != count) QTimer::singleShot(0, this, [this] { UpdateScrollRange(); });
   const qsizetype first = std::max<qint64>(0, (scrolled + area.top() - kMargin) / lineHeight_);
   const qsizetype last =
       std::min<qint64>(lines_.Count() - 1, (scrolled + area.bottom() - kMargin) / lineHeight_);
@@ -398,13 +405,12 @@ void TMemo::paintEvent(QPaintEvent* Event) {
   QTextCharFormat selected;
   selected.setBackground(palette().brush(QPalette::Highlight));
   selected.setForeground(palette().brush(QPalette::HighlightedText));
-  const qsizetype cursorLine = lines_.LineOf(cursor_);
   for (qsizetype i = first; i <= last; ++i) {
     QTextLayout& layout = LayoutOf(i);
     const QPointF origin = LineOrigin(i);
     QList<QTextLayout::FormatRange> selections;
     const qsizetype start = lines_.Start(i);
-    const qsizetype end = lines_.End(text_, i);
+    const qsizetype end = lines_.End(i);
     if (HasSelection() && SelectionStart() <= end && SelectionEnd() >= start) {
       QTextLayout::FormatRange range;
       range.start = static_cast<int>(std::max(SelectionStart(), start) - start);
@@ -414,7 +420,10 @@ void TMemo::paintEvent(QPaintEvent* Event) {
       DrawSelectedEnds(painter, i, selected.background());
     }
     layout.draw(&painter, origin, selections);
-    if (i == cursorLine && hasFocus() && caretShown_) {
+    // The caret's line, found among those laid out: the caret may be far below them.
+    const bool caretHere =
+        start <= cursor_ && (i + 1 >= lines_.Count() || cursor_ < lines_.Start(i + 1));
+    if (caretHere && hasFocus() && caretShown_) {
       const qreal x = InsideBox(origin.x() + layout.lineAt(0).cursorToX(static_cast<int>(
                                                  cursor_ - start + preedit_.size())));
       painter.fillRect(QRectF(x, static_cast<qreal>(LineTop(i)), 1, lineHeight_),
@@ -434,7 +443,7 @@ void TMemo::DrawSelectedEnds(QPainter& Painter, qsizetype Line, const QBrush& Hi
   // empty line's too), a space wide. The paragraphs run right to left: both lie at the
   // line's left end.
   const qsizetype start = lines_.Start(Line);
-  const qsizetype end = lines_.End(text_, Line);
+  const qsizetype end = lines_.End(Line);
   const QTextLine drawn = LayoutOf(Line).lineAt(0);
   const qreal left = LineOrigin(Line).x();
   const auto top = static_cast<qreal>(LineTop(Line));
@@ -471,7 +480,7 @@ QRect TMemo::CharacterRect(qsizetype Position) const {
   const qreal left = LineOrigin(line).x();
   const auto at = static_cast<int>(Position - lines_.Start(line));
   const qreal x1 = drawn.cursorToX(at);
-  const qsizetype next = std::min(NextCluster(Position), lines_.End(text_, line));
+  const qsizetype next = std::min(NextCluster(Position), lines_.End(line));
   const qreal x2 = drawn.cursorToX(static_cast<int>(next - lines_.Start(line)));
   const auto top = static_cast<qreal>(LineTop(line));
   return QRectF(left + std::min(x1, x2), top, std::abs(x2 - x1), lineHeight_).toAlignedRect();
@@ -490,8 +499,8 @@ QRect TMemo::CursorRect() const {
 }
 
 qsizetype TMemo::PositionAt(const QPoint& Point) const {
-  if (lines_.Count() == 0) return 0;
   const qint64 y = static_cast<qint64>(Point.y()) + verticalScrollBar()->value() - kMargin;
+  lines_.LayOutThrough(std::max<qint64>(0, y / lineHeight_));
   const qsizetype line = std::clamp<qint64>(y < 0 ? -1 : y / lineHeight_, 0, lines_.Count() - 1);
   if (y < 0) return 0;
   if (y >= static_cast<qint64>(lines_.Count()) * lineHeight_) return text_.size();
@@ -582,7 +591,7 @@ qsizetype TMemo::PreviousWord(qsizetype Position) const {
 }
 
 qsizetype TMemo::LastOnLine(qsizetype Line) const {
-  const qsizetype end = lines_.End(text_, Line);
+  const qsizetype end = lines_.End(Line);
   if (Line + 1 >= lines_.Count() || lines_.Start(Line + 1) != end) return end;
   return IsBreakSpace(text_[end - 1]) ? end - 1
                                       : std::max(lines_.Start(Line), PreviousCluster(end));
@@ -591,6 +600,7 @@ qsizetype TMemo::LastOnLine(qsizetype Line) const {
 qsizetype TMemo::LineMove(qsizetype Lines) const {
   const qsizetype line = lines_.LineOf(cursor_) + Lines;
   if (line < 0) return 0;
+  lines_.LayOutThrough(line);
   if (line >= lines_.Count()) return text_.size();
   const qreal x = goalX_ >= 0 ? goalX_ : CursorX();
   const int offset = LayoutOf(line).lineAt(0).xToCursor(x - LineOrigin(line).x());
@@ -787,7 +797,7 @@ QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery Query) const {
     case Qt::ImFont:
       return font();
     case Qt::ImSurroundingText:
-      return text_.mid(from, std::min(lines_.End(text_, line), cursor_ + kSurroundingText) - from);
+      return text_.mid(from, std::min(lines_.End(line), cursor_ + kSurroundingText) - from);
     case Qt::ImCursorPosition:
       return static_cast<int>(cursor_ - from);
     case Qt::ImAnchorPosition:

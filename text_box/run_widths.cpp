@@ -1,8 +1,9 @@
 #include "run_widths.h"
 
 #include <QTextBoundaryFinder>
-#include <QTextLayout>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace zelvar {
 
@@ -41,21 +42,37 @@ qreal TRunWidths::Measured(QStringView Run) {
   return width;
 }
 
-qsizetype TRunWidths::Fit(QStringView Run, qreal Room) const {
-  QTextLayout layout(Run.toString(), font_);
-  QTextOption option;
-  option.setWrapMode(QTextOption::WrapAnywhere);
-  option.setTextDirection(Qt::RightToLeft);
-  layout.setTextOption(option);
-  layout.beginLayout();
-  QTextLine line = layout.createLine();
-  line.setLineWidth(Room);
-  const qsizetype fits = line.textLength();
-  layout.endLayout();
-  if (fits > 0) return fits;
-  QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, Run);
-  const qsizetype first = clusters.toNextBoundary();
-  return first > 0 ? first : Run.size();
+qsizetype TRunWidths::Fit(QStringView Run, qreal Room) {
+  // The longest start of Run that fits, set as it is drawn at a line's start. Lengths are
+  // doubled until one does not fit, then the clusters' ends between are halved: a line of
+  // a long word (a file of digits) costs a few measures of little more than the line, most
+  // of them short enough to be kept.
+  const auto fits = [&](qsizetype Length) { return Measured(Run.left(Length)) <= Room; };
+  qsizetype fit = 0;
+  qsizetype over = Run.size() + 1;
+  for (qsizetype length = 1; length < over; length = std::min(2 * length, Run.size())) {
+    if (!fits(length)) {
+      over = length;
+      break;
+    }
+    fit = length;
+    if (length == Run.size()) return length;
+  }
+  // A cluster longer than this is not text anyone types.
+  constexpr qsizetype kLongestCluster = 32;
+  const auto scanned = std::min(Run.size(), over + kLongestCluster);
+  QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, Run.data(), scanned);
+  std::vector<qsizetype> ends;
+  for (qsizetype end = clusters.toNextBoundary(); end > 0; end = clusters.toNextBoundary()) {
+    ends.push_back(end);
+    if (end >= over) break;
+  }
+  if (ends.empty()) return Run.size();
+  const auto fitting = std::partition_point(ends.begin(), ends.end(), [&](qsizetype End) {
+    return End <= fit || (End < over && fits(End));
+  });
+  // Even the first cluster is wider than the line: it stands alone on it.
+  return fitting == ends.begin() ? ends.front() : *(fitting - 1);
 }
 
 }  // namespace zelvar

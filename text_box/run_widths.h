@@ -24,7 +24,7 @@ class TRunWidths {
   qreal Width(QStringView Run, qreal At);
   /// How many characters of Run fit in Room, cut between two clusters; at least one
   /// cluster.
-  qsizetype Fit(QStringView Run, qreal Room) const;
+  qsizetype Fit(QStringView Run, qreal Room);
 
  private:
   struct THash {
