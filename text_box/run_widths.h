@@ -40,6 +40,8 @@ class TRunWidths {
   QFont font_;
   QFontMetricsF metrics_;
   std::unordered_map<std::u16string, qreal, THash, std::equal_to<>> known_;
+  qsizetype keptCharacters_ = 0;
+  qsizetype lastFit_ = 1;  // what the last Fit found: where the next one looks first
 };
 
 }  // namespace zelvar

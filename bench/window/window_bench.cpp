@@ -145,6 +145,31 @@ void KeystrokeInDigits(benchmark::State& State, QSize WindowSize) {
   TypeInTheMiddle(State, window, QStringLiteral("5"));
 }
 
+// The text box's own part of a keystroke in the digits, without the window's conversion:
+// its lines are laid out only as far as they are shown.
+void MemoKeystrokeInDigits(benchmark::State& State) {
+  TMemo memo;
+  memo.resize(kMaximized);
+  memo.show();
+  QString digits;
+  digits.reserve(kDigitsSize);
+  while (digits.size() < kDigitsSize) digits += QStringLiteral("1234567890");
+  memo.SetText(digits);
+  memo.setFocus();
+  memo.SetCursorPosition(digits.size() / 2);
+  QKeyEvent digit(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
+  QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+  QImage screen(memo.size(), QImage::Format_RGB32);
+  bool typed = false;
+  for (auto _ : State) {
+    QApplication::sendEvent(&memo, typed ? &backspace : &digit);
+    typed = !typed;
+    memo.viewport()->render(&screen);
+    benchmark::DoNotOptimize(screen.bits());
+  }
+}
+
+BENCHMARK(MemoKeystrokeInDigits)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(OpenDigits)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(KeystrokeInDigits, , kFirstSize)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(KeystrokeInDigits, Maximized, kMaximized)
