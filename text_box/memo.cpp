@@ -120,6 +120,8 @@ void TMemo::ApplyEdit(const TMemoEdit& Edit, bool Backwards) {
   const QString& removed = Backwards ? Edit.Added : Edit.Removed;
   const QString& added = Backwards ? Edit.Removed : Edit.Added;
   const TMemoChange change{Edit.Position, removed.size(), added.size()};
+  const bool selectionWas = HasSelection();
+  const QRect caretWas = CursorRect();
   text_.replace(Edit.Position, removed.size(), added);
   lines_.Edit(text_, change);
   layouts_.clear();
@@ -133,12 +135,33 @@ void TMemo::ApplyEdit(const TMemoEdit& Edit, bool Backwards) {
   UpdateScrollRange();
   EnsureCursorVisible();
   RestartBlink();
-  viewport()->update();
+  UpdateChangedLines(selectionWas, caretWas);
   if (QAccessible::isActive()) {
     QAccessibleTextUpdateEvent update(this, static_cast<int>(Edit.Position), removed, added);
     QAccessible::updateAccessibility(&update);
   }
   emit Changed(change);
+}
+
+void TMemo::UpdateChangedLines(bool SelectionWas, const QRect& CaretWas) {
+  // Only what the edit changed is drawn again: its lines, and those below them where they
+  // moved. A selection before or after may reach any line. (A scroll to the caret draws
+  // the whole view anyway.)
+  if (SelectionWas || HasSelection()) {
+    viewport()->update();
+    return;
+  }
+  const TMemoLines::TChanged changed = lines_.Changed();
+  const qint64 top = std::max<qint64>(0, LineTop(changed.First));
+  const qint64 bottom =
+      changed.Moved ? viewport()->height()
+                    : std::min<qint64>(viewport()->height(), LineTop(changed.Last) + lineHeight_);
+  QRegion area = CaretWas.adjusted(-2, 0, 2, 0);
+  area += CursorRect().adjusted(-2, 0, 2, 0);
+  if (bottom > top) {
+    area += QRect(0, static_cast<int>(top), viewport()->width(), static_cast<int>(bottom - top));
+  }
+  viewport()->update(area);
 }
 
 void TMemo::ReplaceSelection(const QString& Text, TMemoUndo::TKind Kind) {

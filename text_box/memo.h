@@ -122,6 +122,8 @@ class TMemo : public QAbstractScrollArea {
   // paragraph breaks made LFs.
   void Replace(qsizetype Position, qsizetype Removed, const QString& Added, TMemoUndo::TKind Kind);
   void ApplyEdit(const TMemoEdit& Edit, bool Backwards);
+  // Draws again what an edit changed, and the caret where it was before it.
+  void UpdateChangedLines(bool SelectionWas, const QRect& CaretWas);
   void ReplaceSelection(const QString& Text, TMemoUndo::TKind Kind);
   void DeleteTo(qsizetype Position, TMemoUndo::TKind Kind);
 

@@ -279,6 +279,10 @@ void TMemoLines::Edit(const QString& Text, const TMemoChange& Change) {
   mended.insert(mended.end(), laid.begin(), laid.end());
   mended.insert(mended.end(), estimates.begin(), estimates.end());
   for (auto old = rest; old != starts_.end(); ++old) mended.push_back(*old + shift);
+  // The line that the lines laid out met holds the text it held, at the same place if
+  // there are as many lines before it as there were.
+  changed_ = {first, first + static_cast<qsizetype>(laid.size()) - (met >= 0 ? 1 : 0),
+              met < 0 || mended.size() != starts_.size()};
   starts_ = std::move(mended);
 }
 

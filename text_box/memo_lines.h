@@ -51,6 +51,14 @@ class TMemoLines {
   void LayOutAll();
   /// Whether every line is laid out.
   bool AllLaidOut() const { return pending_.empty(); }
+  /// The lines the last Edit changed: First to Last; the lines after them are where they
+  /// were, unless Moved (a line more or fewer, or the rest of a paragraph rewrapped).
+  struct TChanged {
+    qsizetype First = 0;
+    qsizetype Last = 0;
+    bool Moved = true;
+  };
+  TChanged Changed() const { return changed_; }
   /// How many lines were laid out since the last Layout or Edit began: by it, and for
   /// what was asked since.
   qsizetype LaidOut() const { return laidOut_; }
@@ -82,6 +90,7 @@ class TMemoLines {
   std::vector<qsizetype> starts_{0};
   std::vector<TPending> pending_;  // in text order, apart
   qsizetype laidOut_ = 0;
+  TChanged changed_;
 };
 
 /// Whether the text box may end a line after this character.

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <string>
 
 #include "arabic_text.h"
@@ -42,6 +43,12 @@ QString UnicodeText(bool Paragraph, std::size_t Size = kTextSize) {
     text += QChar(kWindows1256Chars[static_cast<std::uint8_t>(bytes[i])]);
   }
   return text;
+}
+
+double ThreadMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 // The window's first size, and maximized on a common laptop screen.
@@ -76,10 +83,14 @@ void TypeInTheMiddle(benchmark::State& State, TWindow& Window, const QString& Ty
   QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
   QImage screen(window.size(), QImage::Format_RGB32);
   bool typed = false;
-  // The goal is every keystroke within a frame: the slowest one is kept besides the mean.
+  // The goal is every keystroke within a frame: the slowest one is kept besides the mean,
+  // in time passed and in time of this thread's processor (which a machine shared with
+  // other work does not swell).
   std::chrono::steady_clock::duration worst{};
+  double worstCpu = 0;
   for (auto _ : State) {
     const auto began = std::chrono::steady_clock::now();
+    const double beganCpu = ThreadMilliseconds();
     QApplication::sendEvent(memo, typed ? &backspace : &letter);
     typed = !typed;
     // The frame: the text box and the result view painted as the screen shows them.
@@ -87,8 +98,10 @@ void TypeInTheMiddle(benchmark::State& State, TWindow& Window, const QString& Ty
     view->viewport()->render(&screen);
     benchmark::DoNotOptimize(screen.bits());
     worst = std::max(worst, std::chrono::steady_clock::now() - began);
+    worstCpu = std::max(worstCpu, ThreadMilliseconds() - beganCpu);
   }
   State.counters["worst_ms"] = std::chrono::duration<double, std::milli>(worst).count();
+  State.counters["worst_cpu_ms"] = worstCpu;
   State.counters["paragraphs"] = static_cast<double>(memo->Text().count(u'\n') + 1);
   State.counters["memo_lines"] = memo->LineCount();
   State.counters["result_lines"] = view->LineCount();
@@ -289,6 +302,10 @@ BENCHMARK_CAPTURE(Keystroke, In8MbOneParagraphMaximized, true, kLargestText, kMa
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The window as it first starts, converting into codes: not with the settings that the
+  // user's (or a test's) last session kept, such as the reverse direction.
+  const QTemporaryDir settings;
+  qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
   QApplication application(argc, argv);
   zelvar::RegisterBundledFonts();
   benchmark::Initialize(&argc, argv);
