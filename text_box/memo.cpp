@@ -17,6 +17,7 @@
 #include <QStyleHints>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -119,6 +120,8 @@ void TMemo::ApplyEdit(const TMemoEdit& Edit, bool Backwards) {
   const QString& removed = Backwards ? Edit.Added : Edit.Removed;
   const QString& added = Backwards ? Edit.Removed : Edit.Added;
   const TMemoChange change{Edit.Position, removed.size(), added.size()};
+  const bool selectionWas = HasSelection();
+  const QRect caretWas = CursorRect();
   text_.replace(Edit.Position, removed.size(), added);
   lines_.Edit(text_, change);
   layouts_.clear();
@@ -132,12 +135,33 @@ void TMemo::ApplyEdit(const TMemoEdit& Edit, bool Backwards) {
   UpdateScrollRange();
   EnsureCursorVisible();
   RestartBlink();
-  viewport()->update();
+  UpdateChangedLines(selectionWas, caretWas);
   if (QAccessible::isActive()) {
     QAccessibleTextUpdateEvent update(this, static_cast<int>(Edit.Position), removed, added);
     QAccessible::updateAccessibility(&update);
   }
   emit Changed(change);
+}
+
+void TMemo::UpdateChangedLines(bool SelectionWas, const QRect& CaretWas) {
+  // Only what the edit changed is drawn again: its lines, and those below them where they
+  // moved. A selection before or after may reach any line. (A scroll to the caret draws
+  // the whole view anyway.)
+  if (SelectionWas || HasSelection()) {
+    viewport()->update();
+    return;
+  }
+  const TMemoLines::TChanged changed = lines_.Changed();
+  const qint64 top = std::max<qint64>(0, LineTop(changed.First));
+  const qint64 bottom =
+      changed.Moved ? viewport()->height()
+                    : std::min<qint64>(viewport()->height(), LineTop(changed.Last) + lineHeight_);
+  QRegion area = CaretWas.adjusted(-2, 0, 2, 0);
+  area += CursorRect().adjusted(-2, 0, 2, 0);
+  if (bottom > top) {
+    area += QRect(0, static_cast<int>(top), viewport()->width(), static_cast<int>(bottom - top));
+  }
+  viewport()->update(area);
 }
 
 void TMemo::ReplaceSelection(const QString& Text, TMemoUndo::TKind Kind) {
@@ -300,8 +324,9 @@ void TMemo::resizeEvent(QResizeEvent* Event) {
   // at the top, as far into its line as it was, whatever the new wrapping makes of the
   // lines above it. It is the one the user scrolled to, so that resizing back and forth
   // does not creep from line start to line start.
-  const qsizetype topLine = std::clamp<qint64>(
-      (verticalScrollBar()->value() - kMargin) / lineHeight_, 0, lines_.Count() - 1);
+  const qint64 scrolledLines = (verticalScrollBar()->value() - kMargin) / lineHeight_;
+  lines_.LayOutThrough(std::max<qint64>(0, scrolledLines));
+  const qsizetype topLine = std::clamp<qint64>(scrolledLines, 0, lines_.Count() - 1);
   if (readingAt_ < 0 || readingAt_ > text_.size() || lines_.LineOf(readingAt_) != topLine) {
     readingAt_ = lines_.Start(topLine);
   }
@@ -340,14 +365,15 @@ void TMemo::scrollContentsBy(int, int) {
 // Drawing
 
 QString TMemo::LineText(int Line) const {
-  return text_.mid(lines_.Start(Line), lines_.End(text_, Line) - lines_.Start(Line));
+  lines_.LayOutThrough(Line);
+  return text_.mid(lines_.Start(Line), lines_.End(Line) - lines_.Start(Line));
 }
 
 QTextLayout& TMemo::LayoutOf(qsizetype Line) const {
   const qsizetype start = lines_.Start(Line);
   if (auto found = layouts_.find(start); found != layouts_.end()) return *found->second;
   if (layouts_.size() >= kMostLayouts) layouts_.clear();
-  const qsizetype end = lines_.End(text_, Line);
+  const qsizetype end = lines_.End(Line);
   QString text = text_.mid(start, end - start);
   auto layout = std::make_unique<QTextLayout>(QString(), font());
   const bool preeditHere =
@@ -391,6 +417,10 @@ void TMemo::paintEvent(QPaintEvent* Event) {
   QPainter painter(viewport());
   const QRect area = Event->rect();
   const qint64 scrolled = verticalScrollBar()->value();
+  const qsizetype count = lines_.Count();
+  lines_.LayOutThrough((scrolled + area.bottom() - kMargin) / lineHeight_);
+  // The lines laid out now may be more or fewer than the estimate the scroll bar had.
+  if (lines_.Count() != count) QTimer::singleShot(0, this, [this] { UpdateScrollRange(); });
   const qsizetype first = std::max<qint64>(0, (scrolled + area.top() - kMargin) / lineHeight_);
   const qsizetype last =
       std::min<qint64>(lines_.Count() - 1, (scrolled + area.bottom() - kMargin) / lineHeight_);
@@ -398,13 +428,12 @@ void TMemo::paintEvent(QPaintEvent* Event) {
   QTextCharFormat selected;
   selected.setBackground(palette().brush(QPalette::Highlight));
   selected.setForeground(palette().brush(QPalette::HighlightedText));
-  const qsizetype cursorLine = lines_.LineOf(cursor_);
   for (qsizetype i = first; i <= last; ++i) {
     QTextLayout& layout = LayoutOf(i);
     const QPointF origin = LineOrigin(i);
     QList<QTextLayout::FormatRange> selections;
     const qsizetype start = lines_.Start(i);
-    const qsizetype end = lines_.End(text_, i);
+    const qsizetype end = lines_.End(i);
     if (HasSelection() && SelectionStart() <= end && SelectionEnd() >= start) {
       QTextLayout::FormatRange range;
       range.start = static_cast<int>(std::max(SelectionStart(), start) - start);
@@ -414,7 +443,10 @@ void TMemo::paintEvent(QPaintEvent* Event) {
       DrawSelectedEnds(painter, i, selected.background());
     }
     layout.draw(&painter, origin, selections);
-    if (i == cursorLine && hasFocus() && caretShown_) {
+    // The caret's line, found among those laid out: the caret may be far below them.
+    const bool caretHere =
+        start <= cursor_ && (i + 1 >= lines_.Count() || cursor_ < lines_.Start(i + 1));
+    if (caretHere && hasFocus() && caretShown_) {
       const qreal x = InsideBox(origin.x() + layout.lineAt(0).cursorToX(static_cast<int>(
                                                  cursor_ - start + preedit_.size())));
       painter.fillRect(QRectF(x, static_cast<qreal>(LineTop(i)), 1, lineHeight_),
@@ -434,7 +466,7 @@ void TMemo::DrawSelectedEnds(QPainter& Painter, qsizetype Line, const QBrush& Hi
   // empty line's too), a space wide. The paragraphs run right to left: both lie at the
   // line's left end.
   const qsizetype start = lines_.Start(Line);
-  const qsizetype end = lines_.End(text_, Line);
+  const qsizetype end = lines_.End(Line);
   const QTextLine drawn = LayoutOf(Line).lineAt(0);
   const qreal left = LineOrigin(Line).x();
   const auto top = static_cast<qreal>(LineTop(Line));
@@ -471,7 +503,7 @@ QRect TMemo::CharacterRect(qsizetype Position) const {
   const qreal left = LineOrigin(line).x();
   const auto at = static_cast<int>(Position - lines_.Start(line));
   const qreal x1 = drawn.cursorToX(at);
-  const qsizetype next = std::min(NextCluster(Position), lines_.End(text_, line));
+  const qsizetype next = std::min(NextCluster(Position), lines_.End(line));
   const qreal x2 = drawn.cursorToX(static_cast<int>(next - lines_.Start(line)));
   const auto top = static_cast<qreal>(LineTop(line));
   return QRectF(left + std::min(x1, x2), top, std::abs(x2 - x1), lineHeight_).toAlignedRect();
@@ -490,8 +522,8 @@ QRect TMemo::CursorRect() const {
 }
 
 qsizetype TMemo::PositionAt(const QPoint& Point) const {
-  if (lines_.Count() == 0) return 0;
   const qint64 y = static_cast<qint64>(Point.y()) + verticalScrollBar()->value() - kMargin;
+  lines_.LayOutThrough(std::max<qint64>(0, y / lineHeight_));
   const qsizetype line = std::clamp<qint64>(y < 0 ? -1 : y / lineHeight_, 0, lines_.Count() - 1);
   if (y < 0) return 0;
   if (y >= static_cast<qint64>(lines_.Count()) * lineHeight_) return text_.size();
@@ -582,7 +614,7 @@ qsizetype TMemo::PreviousWord(qsizetype Position) const {
 }
 
 qsizetype TMemo::LastOnLine(qsizetype Line) const {
-  const qsizetype end = lines_.End(text_, Line);
+  const qsizetype end = lines_.End(Line);
   if (Line + 1 >= lines_.Count() || lines_.Start(Line + 1) != end) return end;
   return IsBreakSpace(text_[end - 1]) ? end - 1
                                       : std::max(lines_.Start(Line), PreviousCluster(end));
@@ -591,6 +623,7 @@ qsizetype TMemo::LastOnLine(qsizetype Line) const {
 qsizetype TMemo::LineMove(qsizetype Lines) const {
   const qsizetype line = lines_.LineOf(cursor_) + Lines;
   if (line < 0) return 0;
+  lines_.LayOutThrough(line);
   if (line >= lines_.Count()) return text_.size();
   const qreal x = goalX_ >= 0 ? goalX_ : CursorX();
   const int offset = LayoutOf(line).lineAt(0).xToCursor(x - LineOrigin(line).x());
@@ -787,7 +820,7 @@ QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery Query) const {
     case Qt::ImFont:
       return font();
     case Qt::ImSurroundingText:
-      return text_.mid(from, std::min(lines_.End(text_, line), cursor_ + kSurroundingText) - from);
+      return text_.mid(from, std::min(lines_.End(line), cursor_ + kSurroundingText) - from);
     case Qt::ImCursorPosition:
       return static_cast<int>(cursor_ - from);
     case Qt::ImAnchorPosition:

@@ -66,7 +66,12 @@ class TMemo : public QAbstractScrollArea {
   /// The editor's own menu, in the application's language.
   QMenu* CreateContextMenu();
 
-  int LineCount() const { return static_cast<int>(lines_.Count()); }
+  /// How many lines the text takes, every one laid out to count it: for tests and
+  /// measurements; the box itself lays out only the lines it shows.
+  int LineCount() const {
+    lines_.LayOutAll();
+    return static_cast<int>(lines_.Count());
+  }
   /// The line the cursor is drawn on.
   int CursorLine() const { return static_cast<int>(lines_.LineOf(cursor_)); }
   /// The text of one line as drawn, without the paragraph's line break.
@@ -117,6 +122,8 @@ class TMemo : public QAbstractScrollArea {
   // paragraph breaks made LFs.
   void Replace(qsizetype Position, qsizetype Removed, const QString& Added, TMemoUndo::TKind Kind);
   void ApplyEdit(const TMemoEdit& Edit, bool Backwards);
+  // Draws again what an edit changed, and the caret where it was before it.
+  void UpdateChangedLines(bool SelectionWas, const QRect& CaretWas);
   void ReplaceSelection(const QString& Text, TMemoUndo::TKind Kind);
   void DeleteTo(qsizetype Position, TMemoUndo::TKind Kind);
 
@@ -160,7 +167,8 @@ class TMemo : public QAbstractScrollArea {
   void RestartBlink();
 
   QString text_;
-  TMemoLines lines_;
+  // Laid out as far as they are drawn, clicked or reached, also while drawing.
+  mutable TMemoLines lines_;
   std::unique_ptr<TRunWidths> widths_;
   TMemoUndo undo_;
   qsizetype cursor_ = 0;

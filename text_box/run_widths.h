@@ -24,7 +24,7 @@ class TRunWidths {
   qreal Width(QStringView Run, qreal At);
   /// How many characters of Run fit in Room, cut between two clusters; at least one
   /// cluster.
-  qsizetype Fit(QStringView Run, qreal Room) const;
+  qsizetype Fit(QStringView Run, qreal Room);
 
  private:
   struct THash {
@@ -40,6 +40,8 @@ class TRunWidths {
   QFont font_;
   QFontMetricsF metrics_;
   std::unordered_map<std::u16string, qreal, THash, std::equal_to<>> known_;
+  qsizetype keptCharacters_ = 0;
+  qsizetype lastFit_ = 1;  // what the last Fit found: where the next one looks first
 };
 
 }  // namespace zelvar

@@ -218,6 +218,43 @@ void TResultView::focusOutEvent(QFocusEvent* Event) {
   viewport()->update();
 }
 
+namespace {
+
+// The bytes of a line that reach into a view Room wide, where the line starts at X and is
+// Width wide, and where the first of them starts: a line far wider than the view (a digit
+// run of megabytes is one line) is not placed whole at every paint. The advances add up,
+// so the line is walked from its nearer end; a glyph more on each side keeps what
+// overhangs its advance.
+struct TShown {
+  std::string_view Bytes;
+  std::int64_t X;
+};
+TShown ShownPart(std::string_view Line, std::int64_t X, std::int64_t Width, std::int64_t Room,
+                 const TAdvances& Advances) {
+  if (X >= 0 && X + Width <= Room) return {Line, X};
+  const auto advance = [&](std::size_t At) {
+    return static_cast<std::int64_t>(Advances[static_cast<std::uint8_t>(Line[At])]);
+  };
+  std::size_t from = 0;
+  std::size_t to = Line.size();
+  std::int64_t left = X;
+  if (-X <= X + Width - Room) {
+    while (from + 1 < to && left + advance(from) <= 0) left += advance(from++);
+    std::int64_t right = left;
+    for (to = from; to < Line.size() && right < Room;) right += advance(to++);
+  } else {
+    std::int64_t right = X + Width;
+    while (to > from + 1 && right - advance(to - 1) >= Room) right -= advance(--to);
+    left = right;
+    for (from = to; from > 0 && left > 0;) left -= advance(--from);
+  }
+  if (from > 0) left -= advance(--from);
+  if (to < Line.size()) ++to;
+  return {Line.substr(from, to - from), left};
+}
+
+}  // namespace
+
 void TResultView::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
   if (hasFocus()) {  // where Ctrl+C copies the result
@@ -242,9 +279,11 @@ void TResultView::paintEvent(QPaintEvent*) {
     if (lineTop >= areaHeight) break;
     const std::string_view line = Line(i);
     if (line.empty()) continue;
-    const auto x = static_cast<qreal>(areaWidth - kMargin - qvFont_->TextWidth(line) + fromRight);
-    painter.drawGlyphRun(QPointF(),
-                         qvFont_->glyphRun(line, QPointF(x, static_cast<qreal>(lineTop) + ascent)));
+    const TShown shown = ShownPart(line, areaWidth - kMargin + fromRight - widths_[i], widths_[i],
+                                   areaWidth, *qvFont_->Advances());
+    painter.drawGlyphRun(
+        QPointF(), qvFont_->glyphRun(shown.Bytes, QPointF(static_cast<qreal>(shown.X),
+                                                          static_cast<qreal>(lineTop) + ascent)));
   }
 }
 

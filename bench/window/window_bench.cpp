@@ -13,6 +13,9 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <string>
 
 #include "arabic_text.h"
@@ -31,9 +34,11 @@ namespace zelvar::bench {
 namespace {
 
 constexpr std::size_t kTextSize = 1 << 20;
+// The largest text the window takes.
+constexpr std::size_t kLargestText = 8 << 20;
 
-QString UnicodeText(bool Paragraph) {
-  const std::string bytes = ArabicText(kTextSize, Paragraph);
+QString UnicodeText(bool Paragraph, std::size_t Size = kTextSize) {
+  const std::string bytes = ArabicText(Size, Paragraph);
   QString text;
   text.reserve(static_cast<qsizetype>(bytes.size()));
   for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -43,10 +48,20 @@ QString UnicodeText(bool Paragraph) {
   return text;
 }
 
-// The window at its first size, its result in the bundled font at 12 points.
+double ThreadMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The window's first size, and maximized on a common laptop screen.
+constexpr QSize kFirstSize(608, 534);
+constexpr QSize kMaximized(1600, 975);
+
+// The window at a size, its result in the bundled font at 12 points.
 struct TWindow {
-  TWindow() {
-    window.resize(608, 534);
+  explicit TWindow(QSize Size = kFirstSize) {
+    window.resize(Size);
     window.show();
     QFont font(QStringLiteral("QVZelvarNaskh"));
     font.setPixelSize(16);  // 12 points at 96 pixels per inch
@@ -71,23 +86,35 @@ void TypeInTheMiddle(benchmark::State& State, TWindow& Window, const QString& Ty
   QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
   QImage screen(window.size(), QImage::Format_RGB32);
   bool typed = false;
+  // The goal is every keystroke within a frame: the slowest one is kept besides the mean,
+  // in time passed and in time of this thread's processor (which a machine shared with
+  // other work does not swell).
+  std::chrono::steady_clock::duration worst{};
+  double worstCpu = 0;
   for (auto _ : State) {
+    const auto began = std::chrono::steady_clock::now();
+    const double beganCpu = ThreadMilliseconds();
     QApplication::sendEvent(memo, typed ? &backspace : &letter);
     typed = !typed;
     // The frame: the text box and the result view painted as the screen shows them.
     memo->viewport()->render(&screen);
     view->viewport()->render(&screen);
     benchmark::DoNotOptimize(screen.bits());
+    worst = std::max(worst, std::chrono::steady_clock::now() - began);
+    worstCpu = std::max(worstCpu, ThreadMilliseconds() - beganCpu);
   }
+  State.counters["worst_ms"] = std::chrono::duration<double, std::milli>(worst).count();
+  State.counters["worst_cpu_ms"] = worstCpu;
   State.counters["paragraphs"] = static_cast<double>(memo->Text().count(u'\n') + 1);
   State.counters["memo_lines"] = memo->LineCount();
   State.counters["result_lines"] = view->LineCount();
 }
 
 // A letter typed inside a word.
-void Keystroke(benchmark::State& State, bool Paragraph) {
-  TWindow window;
-  window.memo->SetText(UnicodeText(Paragraph));
+void Keystroke(benchmark::State& State, bool Paragraph, std::size_t Size = kTextSize,
+               QSize WindowSize = kFirstSize) {
+  TWindow window(WindowSize);
+  window.memo->SetText(UnicodeText(Paragraph, Size));
   TypeInTheMiddle(State, window, QStringLiteral("\u0628"));
 }
 
@@ -124,9 +151,9 @@ void OpenDigits(benchmark::State& State) {
 }
 
 // A digit typed in the middle of the run, which keeps it one run.
-void KeystrokeInDigits(benchmark::State& State) {
+void KeystrokeInDigits(benchmark::State& State, QSize WindowSize) {
   QTemporaryDir dir;
-  TWindow window;
+  TWindow window(WindowSize);
   if (!window.window.Files().OpenFile(DigitsFile(dir))) {
     State.SkipWithError("Open failed");
     return;
@@ -134,8 +161,36 @@ void KeystrokeInDigits(benchmark::State& State) {
   TypeInTheMiddle(State, window, QStringLiteral("5"));
 }
 
+// The text box's own part of a keystroke in the digits, without the window's conversion:
+// its lines are laid out only as far as they are shown.
+void MemoKeystrokeInDigits(benchmark::State& State) {
+  TMemo memo;
+  memo.resize(kMaximized);
+  memo.show();
+  QString digits;
+  digits.reserve(kDigitsSize);
+  while (digits.size() < kDigitsSize) digits += QStringLiteral("1234567890");
+  memo.SetText(digits);
+  memo.setFocus();
+  memo.SetCursorPosition(digits.size() / 2);
+  QKeyEvent digit(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
+  QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+  QImage screen(memo.size(), QImage::Format_RGB32);
+  bool typed = false;
+  for (auto _ : State) {
+    QApplication::sendEvent(&memo, typed ? &backspace : &digit);
+    typed = !typed;
+    memo.viewport()->render(&screen);
+    benchmark::DoNotOptimize(screen.bits());
+  }
+}
+
+BENCHMARK(MemoKeystrokeInDigits)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(OpenDigits)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(KeystrokeInDigits)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(KeystrokeInDigits, , kFirstSize)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(KeystrokeInDigits, Maximized, kMaximized)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 // The same keystroke without the text box: what the window itself does for it, the
 // text decoded and converted again where it changed, and the result laid out and its
@@ -253,11 +308,26 @@ void KeystrokeInGlyphText(benchmark::State& State) {
 }
 BENCHMARK(KeystrokeInGlyphText)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// Maximized, and with the largest text the window takes: the goal is the same frame.
+BENCHMARK_CAPTURE(Keystroke, InParagraphsMaximized, false, kTextSize, kMaximized)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+BENCHMARK_CAPTURE(Keystroke, In8MbParagraphsMaximized, false, kLargestText, kMaximized)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+BENCHMARK_CAPTURE(Keystroke, In8MbOneParagraphMaximized, true, kLargestText, kMaximized)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
 }  // namespace
 }  // namespace zelvar::bench
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The window as it first starts, converting into codes: not with the settings that the
+  // user's (or a test's) last session kept, such as the reverse direction.
+  const QTemporaryDir settings;
+  qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
   QApplication application(argc, argv);
   zelvar::RegisterBundledFonts();
   benchmark::Initialize(&argc, argv);

@@ -24,9 +24,14 @@ TMemoLines FakeLines(qreal Letter, qreal Space) {
       [=](QStringView, qreal Room) { return static_cast<qsizetype>(Room / Letter); });
 }
 
-std::vector<qsizetype> Starts(const TMemoLines& Lines) {
+// Every line, laid out as it is asked for.
+std::vector<qsizetype> Starts(TMemoLines& Lines) {
   std::vector<qsizetype> starts;
-  for (qsizetype i = 0; i < Lines.Count(); ++i) starts.push_back(Lines.Start(i));
+  for (qsizetype i = 0;; ++i) {
+    Lines.LayOutThrough(i);
+    if (i >= Lines.Count()) break;
+    starts.push_back(Lines.Start(i));
+  }
   return starts;
 }
 
@@ -52,6 +57,9 @@ struct TEditCase {
   qreal Width;     // the box's width
   int EditSize;    // at most this many characters removed and added
   bool Paragraph;  // no line break is ever added
+  // Compared whole after every this many edits; between, a line here and there is asked
+  // for, so that edits meet lines not laid out yet, as in a box that shows a few.
+  int CompareEvery = 1;
 };
 
 void ExpectMendedEqualsWhole(const TEditCase& Case, QRandomGenerator& Random) {
@@ -69,6 +77,11 @@ void ExpectMendedEqualsWhole(const TEditCase& Case, QRandomGenerator& Random) {
     const QString before = text;
     text.replace(at, removed, added);
     mended.Edit(text, TMemoChange{at, removed, added.size()});
+    if (edit % Case.CompareEvery != 0) {
+      mended.LineOf(Random.bounded(static_cast<int>(text.size()) + 1));
+      mended.LayOutThrough(Random.bounded(static_cast<int>(mended.Count())));
+      continue;
+    }
     whole.Layout(text, Case.Width);
     ASSERT_EQ(Starts(mended), Starts(whole))
         << Case.Name << ", edit " << edit << ": " << removed << " chars at " << at << " of \""
@@ -97,6 +110,17 @@ TEST(TextBoxLines, MendedLinesEqualAWholeWrapping) {
   for (const qreal width : {600.0, 1300.0, 2001.0, 2100.0}) {
     cases.push_back({"a 2,000-letter word, narrow", longWord, 1, width, 3, true});
     cases.push_back({"long words, narrow", longWords, 1, width, 3, false});
+  }
+  // Words of thousands of letters on lines of a few: an edit moves every later break of
+  // the word, and the lines past a screenful are left to be laid out when asked for.
+  const QString hugeWord(3000, u'ب');
+  const QString hugeWords = hugeWord + u'\n' + QString(2500, u'س') + QStringLiteral(" كتب\n") +
+                            hugeWord + u' ' + hugeWord;
+  for (const int every : {1, 7}) {
+    cases.push_back({"a word of 3,000 letters, keystrokes", hugeWord, 1, 10, 1, true, every});
+    cases.push_back({"a word of 3,000 letters, pastes", hugeWord, 1, 1.5, 300, true, every});
+    cases.push_back({"huge words in paragraphs, edits", hugeWords, 1, 7, 3, false, every});
+    cases.push_back({"huge words in paragraphs, pastes", hugeWords, 1, 3, 400, false, every});
   }
   for (const TEditCase& edits : cases) {
     SCOPED_TRACE(edits.Name);
@@ -128,6 +152,8 @@ TEST(TextBoxLines, AKeystrokeInALongParagraphLaysOutFewLines) {
   QString text;
   while (text.size() < 200000) text += QStringLiteral("كتب من الكتابة ");
   lines.Layout(text, 100);
+  // Laid out whole, as the box lays out the lines wherever the caret goes before it types.
+  lines.LayOutAll();
   const qsizetype count = lines.Count();
   ASSERT_GT(count, 10000);
   for (const qsizetype at : {qsizetype{0}, text.size() / 2, text.size() / 2 + 3, text.size()}) {
@@ -138,6 +164,32 @@ TEST(TextBoxLines, AKeystrokeInALongParagraphLaysOutFewLines) {
     lines.Edit(text, TMemoChange{at, 1, 0});
     EXPECT_LE(lines.LaidOut(), 4) << "deleted at " << at;
     EXPECT_EQ(lines.Count(), count);
+  }
+}
+
+TEST(TextBoxLines, AKeystrokeInAWordOfMegabytesLaysOutAScreenful) {
+  // 200,000 digits without a space, ten to a line: the first lines of a new wrapping are
+  // laid out at once, and a keystroke anywhere lays out a screenful after it, not the
+  // 20,000 lines whose breaks it moves; the lines asked for later are those of a whole
+  // wrapping.
+  QString text;
+  while (text.size() < 200000) text += QStringLiteral("1234567890");
+  TMemoLines whole = FakeLines(10, 4);
+  whole.Layout(text, 100);
+  EXPECT_LE(whole.LaidOut(), 1000) << "a new wrapping";
+  for (const qsizetype at : {qsizetype{5}, text.size() / 2, text.size() - 5}) {
+    TMemoLines lines = FakeLines(10, 4);
+    QString typed = text;
+    lines.Layout(typed, 100);
+    const qsizetype line = lines.LineOf(at);  // the caret goes there, and is shown
+    lines.LayOutThrough(line + 40);
+    typed.insert(at, u'5');
+    lines.Edit(typed, TMemoChange{at, 0, 1});
+    lines.LineOf(at + 1);
+    lines.LayOutThrough(line + 40);
+    EXPECT_LE(lines.LaidOut(), 1000) << "typed at " << at;
+    whole.Layout(typed, 100);
+    EXPECT_EQ(Starts(lines), Starts(whole)) << "typed at " << at;
   }
 }
 

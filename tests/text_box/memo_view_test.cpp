@@ -42,6 +42,19 @@ void SendMouse(QWidget* Target, QEvent::Type Type, const QPoint& At, Qt::MouseBu
   QApplication::sendEvent(Target, &event);
 }
 
+// The parts of a widget drawn again, as its paint events ask.
+class TPainted : public QObject {
+ public:
+  explicit TPainted(QWidget* Widget) { Widget->installEventFilter(this); }
+  QRegion Region;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* Event) override {
+    if (Event->type() == QEvent::Paint) Region += static_cast<QPaintEvent*>(Event)->region();
+    return false;
+  }
+};
+
 }  // namespace
 
 class TMemoViewTest : public QObject {
@@ -54,6 +67,8 @@ class TMemoViewTest : public QObject {
   void selectionShowsWhatCopyTakes();
   void menuKeyOpensAtTheCaret();
   void dragPastTheEdgeScrollsOnItsOwn();
+  void aKeystrokeDrawsAgainWhatItChanged_data();
+  void aKeystrokeDrawsAgainWhatItChanged();
 };
 
 void TMemoViewTest::resizingKeepsTheFirstVisibleCharacter() {
@@ -198,6 +213,44 @@ void TMemoViewTest::dragPastTheEdgeScrollsOnItsOwn() {
   QTest::qWait(300);
   QCOMPARE(memo.SelectionEnd(), released);
   QCOMPARE(memo.verticalScrollBar()->value(), scrolled);
+}
+
+void TMemoViewTest::aKeystrokeDrawsAgainWhatItChanged_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<bool>("linesMove");
+  QTest::newRow("a letter") << QStringLiteral("\u0628") << false;
+  QTest::newRow("a line break") << QStringLiteral("\n") << true;
+}
+
+void TMemoViewTest::aKeystrokeDrawsAgainWhatItChanged() {
+  // Short paragraphs, one line each: a letter changes its line alone, and a line break
+  // moves every line below it, which are drawn again down to the view's bottom.
+  QFETCH(QString, typed);
+  QFETCH(bool, linesMove);
+  TMemo memo;
+  memo.resize(400, 300);
+  memo.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&memo));
+  QString text;
+  for (int i = 0; i < 40; ++i) text += QStringLiteral("كلمة%1\n").arg(i);
+  memo.SetText(text);
+  memo.setFocus();
+  const qsizetype at = text.indexOf(QStringLiteral("كلمة5")) + 2;
+  memo.SetCursorPosition(at);
+  QCoreApplication::processEvents();
+  const QRect line = memo.CharacterRect(at);
+  TPainted painted(memo.viewport());
+  QKeyEvent key(QEvent::KeyPress, typed == u'\n' ? Qt::Key_Return : Qt::Key_unknown, Qt::NoModifier,
+                typed);
+  QApplication::sendEvent(&memo, &key);
+  QTRY_VERIFY(!painted.Region.isEmpty());
+  const QRect drawn = painted.Region.boundingRect();
+  QCOMPARE(drawn.top(), line.top());
+  if (linesMove) {
+    QCOMPARE(drawn.bottom(), memo.viewport()->height() - 1);
+  } else {
+    QCOMPARE(drawn.bottom(), line.bottom());
+  }
 }
 
 QTEST_MAIN(TMemoViewTest)

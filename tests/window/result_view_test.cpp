@@ -2,8 +2,10 @@
 // right edge and starts where the measured width says, glyphs in the order of their codes.
 #include <QFontDatabase>
 #include <QImage>
+#include <QPainter>
 #include <QScrollBar>
 #include <QtTest>
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -85,6 +87,7 @@ class TResultViewTest : public QObject {
   void scrollsToEveryLine();
   void scrollsToTheLeftEndOfAWideLine();
   void changedCaptionDrawsAsANewOne();
+  void aLineFarWiderThanTheViewIsDrawnAsAWhole();
 };
 
 void TResultViewTest::initTestCase() {
@@ -221,6 +224,34 @@ void TResultViewTest::changedCaptionDrawsAsANewOne() {
     view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
     whole->verticalScrollBar()->setValue(whole->verticalScrollBar()->maximum());
     QCOMPARE(Render(*view), Render(*whole));
+  }
+}
+
+void TResultViewTest::aLineFarWiderThanTheViewIsDrawnAsAWhole() {
+  // A digit run of megabytes is one line; the view draws only what of it reaches into the
+  // view, which must look as the whole line drawn there, wherever it is scrolled.
+  std::string line;
+  while (line.size() < 3000) line += "\x48\x85\x20\x86\x83\x47";
+  const auto view = NewView(120, 60);
+  view->show();
+  view->SetCaption(line);
+  const QvFont& font = view->MeasureFont();
+  const auto width = static_cast<int>(font.TextWidth(line));
+  QScrollBar* bar = view->horizontalScrollBar();
+  for (const int value : {bar->maximum(), bar->maximum() - 7, bar->maximum() / 2, 13, 0}) {
+    bar->setValue(value);
+    QImage shown(view->viewport()->size(), QImage::Format_RGB32);
+    shown.fill(Qt::white);
+    view->viewport()->render(&shown);
+    QImage whole(shown.size(), QImage::Format_RGB32);
+    whole.fill(Qt::white);
+    QPainter painter(&whole);
+    painter.setPen(Qt::black);
+    const int x = view->viewport()->width() - 4 - width + bar->maximum() - value;
+    painter.drawGlyphRun(QPointF(),
+                         font.glyphRun(line, QPointF(x, std::ceil(font.rawFont().ascent()))));
+    painter.end();
+    QVERIFY2(shown == whole, qPrintable(QStringLiteral("scrolled to %1").arg(value)));
   }
 }
 
