@@ -181,7 +181,7 @@ static_assert(DigitRunsTurnAsBytes());
 // Waiting, it is shaped again with each piece: the wait costs at most longRun bytes per
 // piece, and a run of any length costs time in proportion to it.
 std::size_t ShapeCodes(const std::uint8_t* in, std::size_t n, std::size_t from, bool last,
-                       std::size_t longRun, std::vector<Code>& codes, TDigitRun& digits,
+                       std::size_t longRun, TCodeBuffer& codes, TDigitRun& digits,
                        std::size_t& waited) {
   const Tables& t = T();
   const std::size_t end = last ? n : n - std::min(n, kLookahead);
@@ -208,14 +208,21 @@ std::size_t ShapeCodes(const std::uint8_t* in, std::size_t n, std::size_t from, 
     digits.EndedAt = m;
     digits.EndedLength = digits.Length;
   }
+  // Bytes that begin neither a ligature nor a digit run are their own codes, one load
+  // each; the others leave this loop for a closer look.
+  const std::size_t plainEnd = std::min(end, n - 1);  // a byte read together with the next
   while (a < end) {
-    if (a + 1 < n) {
-      if (const Code c = t.plainCode[TwoBytes(in + a)]; c != kSpecial) {
-        out[m++] = c;
-        ++a;
-        continue;
-      }
+    const std::uint8_t* const plainIn = in + a;
+    Code* const plainOut = out + m;
+    std::size_t k = 0;
+    for (const std::size_t count = plainEnd > a ? plainEnd - a : 0; k < count; ++k) {
+      const Code c = t.plainCode[TwoBytes(plainIn + k)];
+      if (c == kSpecial) break;
+      plainOut[k] = c;
     }
+    a += k;
+    m += k;
+    if (a >= end) break;
     const std::size_t runFrom = a;
     const Shaped first = CodeAt(t, in, n, a);
     a += first.length;
