@@ -134,10 +134,10 @@ class TSinglePass {
   TSpill spill_;
   TStreamLimits limits_;
   std::unique_ptr<TGlyphs> glyph_;
-  std::string pending_;              // bytes not yet shaped, after context_ bytes that were
-  std::size_t context_ = 0;          // 1 once a byte was shaped: the one before pending ones
-  TCodeBuffer codes_;  // the code laid last, then codes still to lay
-  std::unique_ptr<char[]> buffer_;   // the current line at its top, written downwards
+  std::string pending_;             // bytes not yet shaped, after context_ bytes that were
+  std::size_t context_ = 0;         // 1 once a byte was shaped: the one before pending ones
+  TCodeBuffer codes_;               // the code laid last, then codes still to lay
+  std::unique_ptr<char[]> buffer_;  // the current line at its top, written downwards
   std::size_t capacity_ = 0;
   std::size_t lineSize_ = 0;
   std::size_t runSize_ = 0;  // the line's bytes right of the current run
