@@ -522,11 +522,7 @@ void TSinglePass::LayCodes(std::size_t count, std::string& Out) {
   // Copied next to the glyphs, so that the loop below addresses both from the stack
   // instead of holding two more pointers in registers.
   const std::array<std::uint8_t, LetterCount + 1> info = atSpaces ? T().infoAtSpaces : T().info;
-  const TGlyphs& glyph = *glyph_;
-  // The glyph of the code at k, in the form its neighbours call for.
-  auto glyphAt = [&](const Code* k) -> const TGlyph& {
-    return glyph[*k][(info[k[-1]] & kJoinsOnward) | (info[k[1]] & kArabic)];
-  };
+  const TGlyph* const glyph = glyph_->front().data();  // four forms to a code
 
   // One flat loop over the codes: where a run ends depends on the text and would be
   // mispredicted at almost every word as a branch, so run ends are computed, and only
@@ -549,66 +545,90 @@ void TSinglePass::LayCodes(std::size_t count, std::string& Out) {
       lineStarts_->push_back({byte, read + kLookahead, Out.size(), before, byWidth});
     }
   };
-  for (const Code* c = codes_.data() + 1; c != end; ++c) {
-    const TGlyph& g = glyphAt(c);
-    const unsigned kind = info[*c] & kKindMask;
-    // Where the current run began, in the line and in the running width: the run that
-    // ends a full line begins the next one.
-    const bool runBegins = kind != (info[c[-1]] & kKindMask);
-    runTop = runBegins ? pos : runTop;
-    runStart = runBegins ? total : runStart;
-    if constexpr (Held) runHeld = runHeld && !runBegins;
-    if constexpr (Observed) {
-      if (__builtin_expect(heldRuns_ != 0, 0) && runBegins && --heldRuns_ == 0) {
+  // A code and its two neighbours decide its glyph and whether a run ends. They are
+  // carried from one code to the next in registers: the glyphs' stores go through a char
+  // pointer, after which codes read from memory would have to be read again.
+  const Code* c = codes_.data() + 1;
+  unsigned before = info[c[-1]];
+  unsigned code = *c;
+  unsigned here = info[code];
+  while (c != end) {
+    // Most codes only lay a glyph: they take this inner loop, whose few values keep
+    // their registers. It stops at the end of the codes, or after a code that made the
+    // line full or is a line break, for the decisions below.
+    const TGlyph* g;
+    unsigned next;
+    unsigned after;
+    for (;;) {
+      next = c[1];
+      after = info[next];
+      g = &glyph[code * 4u + ((before & kJoinsOnward) | (after & kArabic))];
+      // Where the current run began, in the line and in the running width: the run that
+      // ends a full line begins the next one.
+      const bool runBegins = ((here ^ before) & kKindMask) != 0;
+      runTop = runBegins ? pos : runTop;
+      runStart = runBegins ? total : runStart;
+      if constexpr (Held) runHeld = runHeld && !runBegins;
+      if constexpr (Observed) {
+        if (__builtin_expect(heldRuns_ != 0, 0) && runBegins && --heldRuns_ == 0) {
+          full = FullAt(lineStart);
+        }
+        runBytes = runBegins ? bytes : runBytes;
+        runBefore = runBegins ? c[-1] : runBefore;
+        bytes += T().length[*c];  // now past c
+      }
+      std::memcpy(pos - 2, g->bytes.data(), 2);
+      pos -= g->size;
+      total += g->width;
+      // A line fills up inside its last run, whose end is then awaited.
+      if (__builtin_expect(unsigned{total >= full} | unsigned{g->lineBreak}, 0)) break;
+      before = here;
+      code = next;
+      here = after;
+      if (++c == end) break;
+    }
+    if (c == end) break;
+    const unsigned kind = here & kKindMask;
+    // A run ends where the kind changes; each line break is a run of its own.
+    if (g->lineBreak || (after & kKindMask) != kind) {
+      // At spaces, the width ends a line only before a word that something stands
+      // before on the line: spaces hang at its end, a word wider than it stands alone.
+      // Held, what stands before it may be in held_, right of the run.
+      if (total >= full &&
+          (!atSpaces ||
+           (kind == kWordKind &&
+            (runHeld ? runHeldAt_ > 0 : runTop != top || (Held && held_.Size() > 0))))) {
+        const std::int64_t fromWidth = g->lineBreak ? total : runStart;
+        if (Held && runHeld && !g->lineBreak) {
+          // The run began in the held part: the line is what is held right of it, and
+          // all the buffer holds is the run, which begins the next line.
+          EmitLine(top, true, fromWidth - lineStart, runHeldAt_, Out);
+          runHeld = false;
+        } else {
+          char* const from = g->lineBreak ? pos : runTop;
+          emit(from, true, fromWidth - lineStart);
+          const auto size = static_cast<std::size_t>(from - pos);
+          std::memmove(top - size, pos, size);
+          pos = top - size;
+        }
+        runTop = top;
+        lineStart = fromWidth;
         full = FullAt(lineStart);
+        if (!g->lineBreak) observe(c, runBytes, runBefore, true);
       }
-      runBytes = runBegins ? bytes : runBytes;
-      runBefore = runBegins ? c[-1] : runBefore;
-      bytes += T().length[*c];  // now past c
-    }
-    std::memcpy(pos - 2, g.bytes.data(), 2);
-    pos -= g.size;
-    total += g.width;
-    // Only a full line or a line break leads in here; a line fills up inside its last
-    // run, whose end is then awaited.
-    if (__builtin_expect(unsigned{total >= full} | unsigned{g.lineBreak}, 0)) {
-      // A run ends where the kind changes; each line break is a run of its own.
-      if (g.lineBreak || (info[c[1]] & kKindMask) != kind) {
-        // At spaces, the width ends a line only before a word that something stands
-        // before on the line: spaces hang at its end, a word wider than it stands alone.
-        // Held, what stands before it may be in held_, right of the run.
-        if (total >= full &&
-            (!atSpaces ||
-             (kind == kWordKind &&
-              (runHeld ? runHeldAt_ > 0 : runTop != top || (Held && held_.Size() > 0))))) {
-          const std::int64_t fromWidth = g.lineBreak ? total : runStart;
-          if (Held && runHeld && !g.lineBreak) {
-            // The run began in the held part: the line is what is held right of it, and
-            // all the buffer holds is the run, which begins the next line.
-            EmitLine(top, true, fromWidth - lineStart, runHeldAt_, Out);
-            runHeld = false;
-          } else {
-            char* const from = g.lineBreak ? pos : runTop;
-            emit(from, true, fromWidth - lineStart);
-            const auto size = static_cast<std::size_t>(from - pos);
-            std::memmove(top - size, pos, size);
-            pos = top - size;
-          }
-          runTop = top;
-          lineStart = fromWidth;
-          full = FullAt(lineStart);
-          if (!g.lineBreak) observe(c, runBytes, runBefore, true);
-        }
-        if (g.lineBreak) {
-          emit(pos, false, 0);
-          pos = top;
-          runTop = top;
-          lineStart = total;
-          full = FullAt(lineStart);
-          observe(c, bytes, *c, false);
-        }
+      if (g->lineBreak) {
+        emit(pos, false, 0);
+        pos = top;
+        runTop = top;
+        lineStart = total;
+        full = FullAt(lineStart);
+        observe(c, bytes, *c, false);
       }
     }
+    before = here;
+    code = next;
+    here = after;
+    ++c;
   }
   lineSize_ = static_cast<std::size_t>(top - pos);
   runSize_ = static_cast<std::size_t>(top - runTop);
