@@ -110,6 +110,14 @@ struct PointIndex {
 // Made by the compiler, as the single pass's indexes are.
 constexpr PointIndex kPoints;
 
+// Each point index's bit, looked up: shifting by an index read from a table costs the
+// justification's scan more than one more load.
+constexpr std::array<std::uint64_t, kNoPoint + 1> kBit = [] {
+  std::array<std::uint64_t, kNoPoint + 1> bits{};
+  for (std::size_t k = 0; k < bits.size(); ++k) bits[k] = std::uint64_t{1} << k;
+  return bits;
+}();
+
 }  // namespace
 
 // The measured loop tries the points in turn and puts a kashida before the first
@@ -147,7 +155,7 @@ TJustified AppendJustifiedLine(std::string_view line, std::int64_t lineWidth,
   std::uint64_t seen = 0;
   const auto note = [&](std::uint8_t k, std::size_t j) {
     firstAt[k] = static_cast<std::uint32_t>(j);
-    seen |= std::uint64_t{1} << k;
+    seen |= kBit[k];
   };
   if (n > 0) note(points.last[bytes[n - 1]], n - 1);
   for (std::size_t j = n > 0 ? n - 1 : 0; j-- > 0;) note(points.pair[TwoBytes(bytes + j)], j);
@@ -175,7 +183,13 @@ TJustified AppendJustifiedLine(std::string_view line, std::int64_t lineWidth,
     const auto k = static_cast<std::size_t>(std::countr_zero(present));
     widened[rank] = std::uint64_t{firstAt[k]} << 8 | rank;
   }
-  std::sort(widened.begin(), widened.begin() + static_cast<std::ptrdiff_t>(widenedCount));
+  // A few dozen at most, nearly in order already: sorted by insertion, in place.
+  for (std::size_t e = 1; e < widenedCount; ++e) {
+    const std::uint64_t entry = widened[e];
+    std::size_t to = e;
+    for (; to > 0 && widened[to - 1] > entry; --to) widened[to] = widened[to - 1];
+    widened[to] = entry;
+  }
   const auto place = [&](std::uint64_t e) { return static_cast<std::size_t>(e >> 8); };
   const auto kashidasAt = [&](std::uint64_t e) {
     return static_cast<std::size_t>(each + (static_cast<std::int64_t>(e & 0xFF) < extra ? 1 : 0));
