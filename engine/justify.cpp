@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "two_bytes.h"
 
@@ -174,35 +175,48 @@ TJustified AppendJustifiedLine(std::string_view line, std::int64_t lineWidth,
   }
   const std::int64_t each = total / count;
   const std::int64_t extra = total % count;  // the first points in trying order get one more
-  // The points that get kashidas, in trying order: all of them, or the first few when
-  // there are fewer kashidas than points. Each is kept as its first place and, below
-  // it, its rank; sorted, they are in the order the kashidas are written in.
-  std::array<std::uint64_t, KashidaPointCount> widened;
+  // The points that get kashidas are all of them, or the first few in trying order when
+  // there are fewer kashidas than points. Their places are marked as bits over the line,
+  // which read in order give the order the kashidas are written in, with no comparison
+  // whose outcome the processor would have to guess.
   const auto widenedCount = static_cast<std::size_t>(each > 0 ? count : extra);
+  const std::size_t wordCount = n / 64 + 1;
+  std::array<std::uint64_t, 8> shortLine{};  // a line of up to 511 bytes
+  std::vector<std::uint64_t> longLine;
+  std::uint64_t* marked = shortLine.data();
+  if (wordCount > shortLine.size()) {
+    longLine.assign(wordCount, 0);
+    marked = longLine.data();
+  }
+  std::array<std::uint8_t, kNoPoint + 1> rankOf;
   for (std::size_t rank = 0; rank < widenedCount; ++rank, present &= present - 1) {
     const auto k = static_cast<std::size_t>(std::countr_zero(present));
-    widened[rank] = std::uint64_t{firstAt[k]} << 8 | rank;
+    marked[firstAt[k] / 64] |= std::uint64_t{1} << (firstAt[k] % 64);
+    rankOf[k] = static_cast<std::uint8_t>(rank);
   }
-  // A few dozen at most, nearly in order already: sorted by insertion, in place.
-  for (std::size_t e = 1; e < widenedCount; ++e) {
-    const std::uint64_t entry = widened[e];
-    std::size_t to = e;
-    for (; to > 0 && widened[to - 1] > entry; --to) widened[to] = widened[to - 1];
-    widened[to] = entry;
-  }
-  const auto place = [&](std::uint64_t e) { return static_cast<std::size_t>(e >> 8); };
-  const auto kashidasAt = [&](std::uint64_t e) {
-    return static_cast<std::size_t>(each + (static_cast<std::int64_t>(e & 0xFF) < extra ? 1 : 0));
+  struct TWidening {
+    std::size_t At;        // the place in the line the kashidas go before
+    std::size_t Kashidas;  // at least one
   };
+  std::array<TWidening, KashidaPointCount> widened;
+  std::size_t listed = 0;
+  for (std::size_t w = 0; w < wordCount; ++w) {
+    for (std::uint64_t bits = marked[w]; bits != 0; bits &= bits - 1) {
+      const std::size_t at = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+      const std::uint8_t k =
+          at + 1 < n ? points.pair[TwoBytes(bytes + at)] : points.last[bytes[at]];
+      widened[listed++] = {at, static_cast<std::size_t>(each + (rankOf[k] < extra ? 1 : 0))};
+    }
+  }
 
   // A line this long (only a width of millions of pixels makes one) goes out in parts.
   constexpr std::size_t kSpillSize = 1 << 20;
   if (spill && n + static_cast<std::size_t>(total) > kSpillSize) {
     std::size_t from = 0;
-    for (std::size_t e = 0; e < widenedCount; ++e) {
-      std::size_t kashidas = kashidasAt(widened[e]);
-      out.append(line.substr(from, place(widened[e]) - from));
-      from = place(widened[e]);
+    for (std::size_t e = 0; e < listed; ++e) {
+      std::size_t kashidas = widened[e].Kashidas;
+      out.append(line.substr(from, widened[e].At - from));
+      from = widened[e].At;
       while (kashidas > 0) {
         const std::size_t part = std::min(kashidas, kSpillSize);
         out.append(part, static_cast<char>(KashidaGlyph));
@@ -234,10 +248,10 @@ TJustified AppendJustifiedLine(std::string_view line, std::int64_t lineWidth,
     }
     to += length;
   };
-  for (std::size_t e = 0; e < widenedCount; ++e) {
-    const std::size_t kashidas = kashidasAt(widened[e]);
-    copy(place(widened[e]));
-    from = place(widened[e]);
+  for (std::size_t e = 0; e < listed; ++e) {
+    const std::size_t kashidas = widened[e].Kashidas;
+    copy(widened[e].At);
+    from = widened[e].At;
     if (kashidas <= kChunk) {
       std::memcpy(to, kashidaChunk.data(), kChunk);
     } else {

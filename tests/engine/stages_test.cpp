@@ -368,10 +368,10 @@ TEST(JustifyLine, WidenedLinesReachTheWidthByLessThanOneKashida) {
 }
 
 // Lines holding many of the kashida points, in an order unlike the trying order, several
-// times over, among glyphs that are no point: from one kashida to several per point, the
-// counted widening puts each kashida where measuring after every one puts it. Fewer
-// kashidas than points go to the first points in trying order, written where those
-// points first occur.
+// times over, among glyphs that are no point, some of them hundreds of bytes long: from one kashida
+// to several per point, the counted widening puts each kashida where measuring after every one puts
+// it. Fewer kashidas than points go to the first points in trying order, written where those points
+// first occur.
 TEST(JustifyLine, ScrambledPointsWidenAsMeasured) {
   const TAdvanceFont additive(MakeAdvances(10, 4, 3, 0));
   const TLiteralFont literal(additive);
@@ -382,7 +382,8 @@ TEST(JustifyLine, ScrambledPointsWidenAsMeasured) {
   };
   for (int round = 0; round < 40; ++round) {
     std::string line;
-    const std::uint32_t glyphs = 1 + next(60);
+    // Now and then a line longer than the widening's bit marks of a short line hold.
+    const std::uint32_t glyphs = round % 8 == 0 ? 300 + next(300) : 1 + next(60);
     for (std::uint32_t g = 0; g < glyphs; ++g) {
       if (next(3) == 0) {
         line += static_cast<char>(next(2) == 0 ? 0x20 : 0x42);  // no point
