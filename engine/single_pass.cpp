@@ -521,8 +521,15 @@ void TSinglePass::LayCodes(std::size_t count, std::string& Out) {
 
   // Copied next to the glyphs, so that the loop below addresses both from the stack
   // instead of holding two more pointers in registers.
-  const std::array<std::uint8_t, LetterCount + 1> info = atSpaces ? T().infoAtSpaces : T().info;
-  const TGlyph* const glyph = glyph_->front().data();  // four forms to a code
+  // Per code, its properties and above them where its four forms begin among the glyphs,
+  // so that one value carried per code gives both.
+  const std::array<std::uint8_t, LetterCount + 1>& properties =
+      atSpaces ? T().infoAtSpaces : T().info;
+  std::array<std::uint32_t, LetterCount + 1> info;
+  for (std::size_t code = 0; code < info.size(); ++code) {
+    info[code] = static_cast<std::uint32_t>(code * 4) << 8 | properties[code];
+  }
+  const TGlyph* const glyph = glyph_->front().data();
 
   // One flat loop over the codes: where a run ends depends on the text and would be
   // mispredicted at almost every word as a branch, so run ends are computed, and only
@@ -550,19 +557,16 @@ void TSinglePass::LayCodes(std::size_t count, std::string& Out) {
   // pointer, after which codes read from memory would have to be read again.
   const Code* c = codes_.data() + 1;
   unsigned before = info[c[-1]];
-  unsigned code = *c;
-  unsigned here = info[code];
+  unsigned here = info[*c];
   while (c != end) {
     // Most codes only lay a glyph: they take this inner loop, whose few values keep
     // their registers. It stops at the end of the codes, or after a code that made the
     // line full or is a line break, for the decisions below.
     const TGlyph* g;
-    unsigned next;
     unsigned after;
     for (;;) {
-      next = c[1];
-      after = info[next];
-      g = &glyph[code * 4u + ((before & kJoinsOnward) | (after & kArabic))];
+      after = info[c[1]];
+      g = &glyph[(here >> 8) + ((before & kJoinsOnward) | (after & kArabic))];
       // Where the current run began, in the line and in the running width: the run that
       // ends a full line begins the next one.
       const bool runBegins = ((here ^ before) & kKindMask) != 0;
@@ -583,7 +587,6 @@ void TSinglePass::LayCodes(std::size_t count, std::string& Out) {
       // A line fills up inside its last run, whose end is then awaited.
       if (__builtin_expect(unsigned{total >= full} | unsigned{g->lineBreak}, 0)) break;
       before = here;
-      code = next;
       here = after;
       if (++c == end) break;
     }
@@ -626,7 +629,6 @@ void TSinglePass::LayCodes(std::size_t count, std::string& Out) {
       }
     }
     before = here;
-    code = next;
     here = after;
     ++c;
   }
