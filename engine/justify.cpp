@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 #include "two_bytes.h"
 
@@ -91,24 +93,31 @@ constexpr std::uint8_t kNoPoint = 63;
 struct PointIndex {
   std::array<std::uint8_t, 256> last;    // a one-byte point, or kNoPoint
   std::array<std::uint8_t, 65536> pair;  // any point, by TwoBytes, or kNoPoint
-  PointIndex() {
+  constexpr PointIndex() : last{}, pair{} {
     last.fill(kNoPoint);
     pair.fill(kNoPoint);
     for (std::size_t k = 0; k < KashidaPointCount; ++k) {
       const TBytes& p = KashidaPoints[k];
       for (int second = 0; second < 256; ++second) {
-        const std::uint8_t bytes[2] = {p[0], static_cast<std::uint8_t>(second)};
-        if (p.Size == 1 || p[1] == second) pair[TwoBytes(bytes)] = static_cast<std::uint8_t>(k);
+        if (p.Size == 1 || p[1] == second) {
+          pair[TwoBytes(p[0], static_cast<std::uint8_t>(second))] = static_cast<std::uint8_t>(k);
+        }
       }
       if (p.Size == 1) last[p[0]] = static_cast<std::uint8_t>(k);
     }
   }
 };
 
-const PointIndex& Points() {
-  static const PointIndex index;
-  return index;
-}
+// Made by the compiler, as the single pass's indexes are.
+constexpr PointIndex kPoints;
+
+// Each point index's bit, looked up: shifting by an index read from a table costs the
+// justification's scan more than one more load.
+constexpr std::array<std::uint64_t, kNoPoint + 1> kBit = [] {
+  std::array<std::uint64_t, kNoPoint + 1> bits{};
+  for (std::size_t k = 0; k < bits.size(); ++k) bits[k] = std::uint64_t{1} << k;
+  return bits;
+}();
 
 }  // namespace
 
@@ -128,22 +137,29 @@ TJustified AppendJustifiedLine(std::string_view line, std::int64_t lineWidth,
   }
   const std::size_t n = line.size();
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(line.data());
-  const PointIndex& points = Points();
-  // Scanning forwards lists the points in the order of their first occurrences, which
-  // is the order the kashidas are written in. A byte that begins no point is listed
-  // under kNoPoint, so that no byte needs a branch of its own.
-  std::array<std::uint8_t, 64> order;  // at most the 44 points and kNoPoint
-  std::array<std::size_t, 64> orderAt;
-  std::size_t listed = 0;
-  std::uint64_t seen = 0;
-  for (std::size_t j = 0; j < n; ++j) {
-    const std::uint8_t k = j + 1 < n ? points.pair[TwoBytes(bytes + j)] : points.last[bytes[j]];
-    const std::uint64_t bit = std::uint64_t{1} << k;
-    order[listed] = k;
-    orderAt[listed] = j;
-    listed += (seen & bit) == 0;
-    seen |= bit;
+  const PointIndex& points = kPoints;
+  if (n > LongestJustifiedLine) {
+    // Too long to be drawn out: left short, if a kashida could widen it at all.
+    for (std::size_t j = 0; j < n; ++j) {
+      if ((j + 1 < n ? points.pair[TwoBytes(bytes + j)] : points.last[bytes[j]]) != kNoPoint) {
+        out.append(line);
+        return TJustified::LeftShort;
+      }
+    }
+    out.append(line);
+    return TJustified::AsGiven;
   }
+  // Where each point first occurs: read from the line's end back to its start, every
+  // byte writes its place over the one of the same point further right. A byte that
+  // begins no point writes under kNoPoint, so that no byte needs a branch of its own.
+  std::array<std::uint32_t, kNoPoint + 1> firstAt;
+  std::uint64_t seen = 0;
+  const auto note = [&](std::uint8_t k, std::size_t j) {
+    firstAt[k] = static_cast<std::uint32_t>(j);
+    seen |= kBit[k];
+  };
+  if (n > 0) note(points.last[bytes[n - 1]], n - 1);
+  for (std::size_t j = n > 0 ? n - 1 : 0; j-- > 0;) note(points.pair[TwoBytes(bytes + j)], j);
   std::uint64_t present = seen & ((std::uint64_t{1} << KashidaPointCount) - 1);
   if (present == 0) {
     out.append(line);
@@ -152,30 +168,55 @@ TJustified AppendJustifiedLine(std::string_view line, std::int64_t lineWidth,
 
   // Not reached, the line is narrower than the width: at least one kashida is needed.
   const std::int64_t total = (static_cast<std::int64_t>(width) - lineWidth + kashida - 1) / kashida;
-  // Each point's place in trying order.
-  std::array<std::uint8_t, 64> rank;
-  std::int64_t count = 0;
-  for (; present != 0; present &= present - 1) {
-    rank[static_cast<std::size_t>(std::countr_zero(present))] = static_cast<std::uint8_t>(count++);
-  }
-  if (n > LongestJustifiedLine || total > MostKashidasPerPoint * count) {
+  const std::int64_t count = std::popcount(present);
+  if (total > MostKashidasPerPoint * count) {
     out.append(line);
     return TJustified::LeftShort;
   }
   const std::int64_t each = total / count;
   const std::int64_t extra = total % count;  // the first points in trying order get one more
+  // The points that get kashidas are all of them, or the first few in trying order when
+  // there are fewer kashidas than points. Their places are marked as bits over the line,
+  // which read in order give the order the kashidas are written in, with no comparison
+  // whose outcome the processor would have to guess.
+  const auto widenedCount = static_cast<std::size_t>(each > 0 ? count : extra);
+  const std::size_t wordCount = n / 64 + 1;
+  std::array<std::uint64_t, 8> shortLine{};  // a line of up to 511 bytes
+  std::vector<std::uint64_t> longLine;
+  std::uint64_t* marked = shortLine.data();
+  if (wordCount > shortLine.size()) {
+    longLine.assign(wordCount, 0);
+    marked = longLine.data();
+  }
+  std::array<std::uint8_t, kNoPoint + 1> rankOf;
+  for (std::size_t rank = 0; rank < widenedCount; ++rank, present &= present - 1) {
+    const auto k = static_cast<std::size_t>(std::countr_zero(present));
+    marked[firstAt[k] / 64] |= std::uint64_t{1} << (firstAt[k] % 64);
+    rankOf[k] = static_cast<std::uint8_t>(rank);
+  }
+  struct TWidening {
+    std::size_t At;        // the place in the line the kashidas go before
+    std::size_t Kashidas;  // at least one
+  };
+  std::array<TWidening, KashidaPointCount> widened;
+  std::size_t listed = 0;
+  for (std::size_t w = 0; w < wordCount; ++w) {
+    for (std::uint64_t bits = marked[w]; bits != 0; bits &= bits - 1) {
+      const std::size_t at = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+      const std::uint8_t k =
+          at + 1 < n ? points.pair[TwoBytes(bytes + at)] : points.last[bytes[at]];
+      widened[listed++] = {at, static_cast<std::size_t>(each + (rankOf[k] < extra ? 1 : 0))};
+    }
+  }
 
   // A line this long (only a width of millions of pixels makes one) goes out in parts.
   constexpr std::size_t kSpillSize = 1 << 20;
   if (spill && n + static_cast<std::size_t>(total) > kSpillSize) {
     std::size_t from = 0;
     for (std::size_t e = 0; e < listed; ++e) {
-      const std::uint8_t k = order[e];
-      if (k >= KashidaPointCount) continue;
-      auto kashidas = static_cast<std::size_t>(each + (rank[k] < extra ? 1 : 0));
-      if (kashidas == 0) continue;
-      out.append(line.substr(from, orderAt[e] - from));
-      from = orderAt[e];
+      std::size_t kashidas = widened[e].Kashidas;
+      out.append(line.substr(from, widened[e].At - from));
+      from = widened[e].At;
       while (kashidas > 0) {
         const std::size_t part = std::min(kashidas, kSpillSize);
         out.append(part, static_cast<char>(KashidaGlyph));
@@ -208,12 +249,9 @@ TJustified AppendJustifiedLine(std::string_view line, std::int64_t lineWidth,
     to += length;
   };
   for (std::size_t e = 0; e < listed; ++e) {
-    const std::uint8_t k = order[e];
-    if (k >= KashidaPointCount) continue;
-    const auto kashidas = static_cast<std::size_t>(each + (rank[k] < extra ? 1 : 0));
-    if (kashidas == 0) continue;
-    copy(orderAt[e]);
-    from = orderAt[e];
+    const std::size_t kashidas = widened[e].Kashidas;
+    copy(widened[e].At);
+    from = widened[e].At;
     if (kashidas <= kChunk) {
       std::memcpy(to, kashidaChunk.data(), kChunk);
     } else {

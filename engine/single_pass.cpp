@@ -181,7 +181,7 @@ static_assert(DigitRunsTurnAsBytes());
 // Waiting, it is shaped again with each piece: the wait costs at most longRun bytes per
 // piece, and a run of any length costs time in proportion to it.
 std::size_t ShapeCodes(const std::uint8_t* in, std::size_t n, std::size_t from, bool last,
-                       std::size_t longRun, std::vector<Code>& codes, TDigitRun& digits,
+                       std::size_t longRun, TCodeBuffer& codes, TDigitRun& digits,
                        std::size_t& waited) {
   const Tables& t = T();
   const std::size_t end = last ? n : n - std::min(n, kLookahead);
@@ -208,14 +208,21 @@ std::size_t ShapeCodes(const std::uint8_t* in, std::size_t n, std::size_t from, 
     digits.EndedAt = m;
     digits.EndedLength = digits.Length;
   }
+  // Bytes that begin neither a ligature nor a digit run are their own codes, one load
+  // each; the others leave this loop for a closer look.
+  const std::size_t plainEnd = std::min(end, n - 1);  // a byte read together with the next
   while (a < end) {
-    if (a + 1 < n) {
-      if (const Code c = t.plainCode[TwoBytes(in + a)]; c != kSpecial) {
-        out[m++] = c;
-        ++a;
-        continue;
-      }
+    const std::uint8_t* const plainIn = in + a;
+    Code* const plainOut = out + m;
+    std::size_t k = 0;
+    for (const std::size_t count = plainEnd > a ? plainEnd - a : 0; k < count; ++k) {
+      const Code c = t.plainCode[TwoBytes(plainIn + k)];
+      if (c == kSpecial) break;
+      plainOut[k] = c;
     }
+    a += k;
+    m += k;
+    if (a >= end) break;
     const std::size_t runFrom = a;
     const Shaped first = CodeAt(t, in, n, a);
     a += first.length;
@@ -514,12 +521,15 @@ void TSinglePass::LayCodes(std::size_t count, std::string& Out) {
 
   // Copied next to the glyphs, so that the loop below addresses both from the stack
   // instead of holding two more pointers in registers.
-  const std::array<std::uint8_t, LetterCount + 1> info = atSpaces ? T().infoAtSpaces : T().info;
-  const TGlyphs& glyph = *glyph_;
-  // The glyph of the code at k, in the form its neighbours call for.
-  auto glyphAt = [&](const Code* k) -> const TGlyph& {
-    return glyph[*k][(info[k[-1]] & kJoinsOnward) | (info[k[1]] & kArabic)];
-  };
+  // Per code, its properties and above them where its four forms begin among the glyphs,
+  // so that one value carried per code gives both.
+  const std::array<std::uint8_t, LetterCount + 1>& properties =
+      atSpaces ? T().infoAtSpaces : T().info;
+  std::array<std::uint32_t, LetterCount + 1> info;
+  for (std::size_t code = 0; code < info.size(); ++code) {
+    info[code] = static_cast<std::uint32_t>(code * 4) << 8 | properties[code];
+  }
+  const TGlyph* const glyph = glyph_->front().data();
 
   // One flat loop over the codes: where a run ends depends on the text and would be
   // mispredicted at almost every word as a branch, so run ends are computed, and only
@@ -542,66 +552,85 @@ void TSinglePass::LayCodes(std::size_t count, std::string& Out) {
       lineStarts_->push_back({byte, read + kLookahead, Out.size(), before, byWidth});
     }
   };
-  for (const Code* c = codes_.data() + 1; c != end; ++c) {
-    const TGlyph& g = glyphAt(c);
-    const unsigned kind = info[*c] & kKindMask;
-    // Where the current run began, in the line and in the running width: the run that
-    // ends a full line begins the next one.
-    const bool runBegins = kind != (info[c[-1]] & kKindMask);
-    runTop = runBegins ? pos : runTop;
-    runStart = runBegins ? total : runStart;
-    if constexpr (Held) runHeld = runHeld && !runBegins;
-    if constexpr (Observed) {
-      if (__builtin_expect(heldRuns_ != 0, 0) && runBegins && --heldRuns_ == 0) {
+  // A code and its two neighbours decide its glyph and whether a run ends. They are
+  // carried from one code to the next in registers: the glyphs' stores go through a char
+  // pointer, after which codes read from memory would have to be read again.
+  const Code* c = codes_.data() + 1;
+  unsigned before = info[c[-1]];
+  unsigned here = info[*c];
+  while (c != end) {
+    // Most codes only lay a glyph: they take this inner loop, whose few values keep
+    // their registers. It stops at the end of the codes, or after a code that made the
+    // line full or is a line break, for the decisions below.
+    const TGlyph* g;
+    unsigned after;
+    for (;;) {
+      after = info[c[1]];
+      g = &glyph[(here >> 8) + ((before & kJoinsOnward) | (after & kArabic))];
+      // Where the current run began, in the line and in the running width: the run that
+      // ends a full line begins the next one.
+      const bool runBegins = ((here ^ before) & kKindMask) != 0;
+      runTop = runBegins ? pos : runTop;
+      runStart = runBegins ? total : runStart;
+      if constexpr (Held) runHeld = runHeld && !runBegins;
+      if constexpr (Observed) {
+        if (__builtin_expect(heldRuns_ != 0, 0) && runBegins && --heldRuns_ == 0) {
+          full = FullAt(lineStart);
+        }
+        runBytes = runBegins ? bytes : runBytes;
+        runBefore = runBegins ? c[-1] : runBefore;
+        bytes += T().length[*c];  // now past c
+      }
+      std::memcpy(pos - 2, g->bytes.data(), 2);
+      pos -= g->size;
+      total += g->width;
+      // A line fills up inside its last run, whose end is then awaited.
+      if (__builtin_expect(unsigned{total >= full} | unsigned{g->lineBreak}, 0)) break;
+      before = here;
+      here = after;
+      if (++c == end) break;
+    }
+    if (c == end) break;
+    const unsigned kind = here & kKindMask;
+    // A run ends where the kind changes; each line break is a run of its own.
+    if (g->lineBreak || (after & kKindMask) != kind) {
+      // At spaces, the width ends a line only before a word that something stands
+      // before on the line: spaces hang at its end, a word wider than it stands alone.
+      // Held, what stands before it may be in held_, right of the run.
+      if (total >= full &&
+          (!atSpaces ||
+           (kind == kWordKind &&
+            (runHeld ? runHeldAt_ > 0 : runTop != top || (Held && held_.Size() > 0))))) {
+        const std::int64_t fromWidth = g->lineBreak ? total : runStart;
+        if (Held && runHeld && !g->lineBreak) {
+          // The run began in the held part: the line is what is held right of it, and
+          // all the buffer holds is the run, which begins the next line.
+          EmitLine(top, true, fromWidth - lineStart, runHeldAt_, Out);
+          runHeld = false;
+        } else {
+          char* const from = g->lineBreak ? pos : runTop;
+          emit(from, true, fromWidth - lineStart);
+          const auto size = static_cast<std::size_t>(from - pos);
+          std::memmove(top - size, pos, size);
+          pos = top - size;
+        }
+        runTop = top;
+        lineStart = fromWidth;
         full = FullAt(lineStart);
+        if (!g->lineBreak) observe(c, runBytes, runBefore, true);
       }
-      runBytes = runBegins ? bytes : runBytes;
-      runBefore = runBegins ? c[-1] : runBefore;
-      bytes += T().length[*c];  // now past c
-    }
-    std::memcpy(pos - 2, g.bytes.data(), 2);
-    pos -= g.size;
-    total += g.width;
-    // Only a full line or a line break leads in here; a line fills up inside its last
-    // run, whose end is then awaited.
-    if (__builtin_expect(unsigned{total >= full} | unsigned{g.lineBreak}, 0)) {
-      // A run ends where the kind changes; each line break is a run of its own.
-      if (g.lineBreak || (info[c[1]] & kKindMask) != kind) {
-        // At spaces, the width ends a line only before a word that something stands
-        // before on the line: spaces hang at its end, a word wider than it stands alone.
-        // Held, what stands before it may be in held_, right of the run.
-        if (total >= full &&
-            (!atSpaces ||
-             (kind == kWordKind &&
-              (runHeld ? runHeldAt_ > 0 : runTop != top || (Held && held_.Size() > 0))))) {
-          const std::int64_t fromWidth = g.lineBreak ? total : runStart;
-          if (Held && runHeld && !g.lineBreak) {
-            // The run began in the held part: the line is what is held right of it, and
-            // all the buffer holds is the run, which begins the next line.
-            EmitLine(top, true, fromWidth - lineStart, runHeldAt_, Out);
-            runHeld = false;
-          } else {
-            char* const from = g.lineBreak ? pos : runTop;
-            emit(from, true, fromWidth - lineStart);
-            const auto size = static_cast<std::size_t>(from - pos);
-            std::memmove(top - size, pos, size);
-            pos = top - size;
-          }
-          runTop = top;
-          lineStart = fromWidth;
-          full = FullAt(lineStart);
-          if (!g.lineBreak) observe(c, runBytes, runBefore, true);
-        }
-        if (g.lineBreak) {
-          emit(pos, false, 0);
-          pos = top;
-          runTop = top;
-          lineStart = total;
-          full = FullAt(lineStart);
-          observe(c, bytes, *c, false);
-        }
+      if (g->lineBreak) {
+        emit(pos, false, 0);
+        pos = top;
+        runTop = top;
+        lineStart = total;
+        full = FullAt(lineStart);
+        observe(c, bytes, *c, false);
       }
     }
+    before = here;
+    here = after;
+    ++c;
   }
   lineSize_ = static_cast<std::size_t>(top - pos);
   runSize_ = static_cast<std::size_t>(top - runTop);

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "held_line.h"
@@ -39,6 +40,30 @@ struct TLineStart {
 void ConvertInSinglePass(std::string_view Text, const TAdvances& Advances, std::int32_t Width,
                          bool DoJustify, std::string& Result,
                          TBreakRule Breaks = TBreakRule::BetweenRuns);
+
+/// Makes a vector's new elements without a value: a buffer that resize grows ahead of the
+/// writes that fill it, and so need not be filled with zeros first.
+template <class T>
+struct TUnfilled : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = TUnfilled<U>;
+  };
+  TUnfilled() = default;
+  template <class U>
+  TUnfilled(const TUnfilled<U>&) noexcept {}
+  template <class U>
+  void construct(U* at) noexcept {
+    ::new (static_cast<void*>(at)) U;
+  }
+  template <class U, class... TArgs>
+  void construct(U* at, TArgs&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<TArgs>(args)...);
+  }
+};
+
+/// The codes of the single pass, one byte each.
+using TCodeBuffer = std::vector<std::uint8_t, TUnfilled<std::uint8_t>>;
 
 /// A long digit run that had not ended where the bytes stopped: its codes are laid in text
 /// order as they come, instead of waiting whole, and the run is turned around once it ends.
@@ -109,10 +134,10 @@ class TSinglePass {
   TSpill spill_;
   TStreamLimits limits_;
   std::unique_ptr<TGlyphs> glyph_;
-  std::string pending_;              // bytes not yet shaped, after context_ bytes that were
-  std::size_t context_ = 0;          // 1 once a byte was shaped: the one before pending ones
-  std::vector<std::uint8_t> codes_;  // the code laid last, then codes still to lay
-  std::unique_ptr<char[]> buffer_;   // the current line at its top, written downwards
+  std::string pending_;             // bytes not yet shaped, after context_ bytes that were
+  std::size_t context_ = 0;         // 1 once a byte was shaped: the one before pending ones
+  TCodeBuffer codes_;               // the code laid last, then codes still to lay
+  std::unique_ptr<char[]> buffer_;  // the current line at its top, written downwards
   std::size_t capacity_ = 0;
   std::size_t lineSize_ = 0;
   std::size_t runSize_ = 0;  // the line's bytes right of the current run

@@ -1,6 +1,8 @@
 #include "arabic_text.h"
 
 #include <cstdint>
+#include <iterator>
+#include <string_view>
 #include <vector>
 
 #include "utf8.h"
@@ -164,14 +166,14 @@ class TRandom {
   std::uint64_t state_ = 0x5A31E;
 };
 
-}  // namespace
-
-std::string ArabicText(std::size_t Size, bool Paragraph) {
+// Prose of lines from Shortest to Longest characters, each ended by LineEnd.
+std::string Prose(std::size_t Size, std::uint32_t Shortest, std::uint32_t Longest,
+                  std::string_view LineEnd) {
   TRandom rng;
   std::string text;
   text.reserve(Size + 16);
   std::size_t lineStart = 0;
-  std::size_t lineLength = 60 + rng.Next(141);
+  std::size_t lineLength = Shortest + rng.Next(Longest - Shortest + 1);
   while (text.size() < Size) {
     const std::uint32_t pick = rng.Next(100);
     if (pick < 4) {  // a number, now and then with a decimal point
@@ -194,15 +196,21 @@ std::string ArabicText(std::size_t Size, bool Paragraph) {
     else if (mark < 10)
       text += '\xBF';  // ARABIC QUESTION MARK
     if (text.size() - lineStart >= lineLength) {
-      text += Paragraph ? " " : "\r\n";
+      text += LineEnd;
       lineStart = text.size();
-      lineLength = 60 + rng.Next(141);
+      lineLength = Shortest + rng.Next(Longest - Shortest + 1);
     } else {
       text += ' ';
     }
   }
   text.resize(Size);
   return text;
+}
+
+}  // namespace
+
+std::string ArabicText(std::size_t Size, bool Paragraph) {
+  return Prose(Size, 60, 200, Paragraph ? " " : "\r\n");
 }
 
 std::string Utf8ArabicText(std::size_t Size) {
@@ -219,6 +227,24 @@ std::string Utf8ArabicText(std::size_t Size) {
       text.resize(before);
       break;
     }
+  }
+  return text;
+}
+
+std::string Utf8ArticleText(std::size_t Size) {
+  const std::string windows1256 = Prose(Size, 150, 1500, "\n");
+  // Marks that Windows-1256 lacks (SUPERSCRIPT ALEF, a small high Quranic mark) and
+  // letters of other languages (VEH, FARSI YEH).
+  const char32_t extras[] = {0x0670, 0x06D6, 0x06A4, 0x06CC};
+  std::string text;
+  text.reserve(Size + Size / 8);
+  TRandom rng;
+  std::size_t extra = 0;
+  for (char b : windows1256) {
+    const char16_t c = Windows1256ToUnicode(static_cast<std::uint8_t>(b));
+    AppendUtf8(text, c);
+    if (c >= 0x0621 && rng.Next(16) == 0) AppendUtf8(text, extras[extra++ % std::size(extras)]);
+    if (text.size() >= Size) break;
   }
   return text;
 }

@@ -15,4 +15,10 @@ std::string ArabicText(std::size_t Size, bool Paragraph);
 /// line breaks, cut at a character boundary to at most Size bytes.
 std::string Utf8ArabicText(std::size_t Size);
 
+/// The same words as real articles hold them, as a UTF-8 file of about Size bytes: one
+/// paragraph of 150 to 1,500 characters a line, and after one letter in sixteen a
+/// character that Windows-1256 lacks (a mark that is left out, a letter of another
+/// language that becomes a space).
+std::string Utf8ArticleText(std::size_t Size);
+
 }  // namespace zelvar::bench

@@ -70,6 +70,20 @@ void Convert(benchmark::State& state, bool paragraph, std::int32_t width, bool j
   state.counters["out_bytes"] = static_cast<double>(result.size());
 }
 
+// Articles as the command line hands them to the engine, decoded from UTF-8 (1.38 MB of
+// it, as a real corpus of news articles): long paragraphs, so that nearly every line is
+// ended by the width and justified.
+void ConvertArticles(benchmark::State& state) {
+  static const std::string text = InputFromUtf8(Utf8ArticleText(1'380'000)).Input.Text;
+  std::string result;
+  for (auto _ : state) {
+    ConvertText(text, Font(), kLineWidth, state.range(0) != 0, result);
+    benchmark::DoNotOptimize(result.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+  state.counters["out_bytes"] = static_cast<double>(result.size());
+}
+
 // A UTF-8 file, mostly two-byte Arabic letters, spaces and LF, to engine input.
 void DecodeUtf8(benchmark::State& state) {
   const std::string text = Utf8ArabicText(static_cast<std::size_t>(state.range(0)));
@@ -148,6 +162,8 @@ BENCHMARK(StreamSpaceRun)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 BENCHMARK(ConvertLinesJustifiedAtSpaces)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+// Argument 1: justified.
+BENCHMARK(ConvertArticles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecodeUtf8)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(CheckUtf8)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecodeWindows1256)->Arg(kLarge)->Unit(benchmark::kMillisecond);

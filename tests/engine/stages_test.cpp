@@ -14,6 +14,7 @@
 #include "zelvar/advance_font.h"
 #include "zelvar/convert.h"
 #include "zelvar/convert_in_pieces.h"
+#include "zelvar/kashida_points.h"
 
 namespace zelvar::testing {
 namespace {
@@ -362,6 +363,43 @@ TEST(JustifyLine, WidenedLinesReachTheWidthByLessThanOneKashida) {
         EXPECT_TRUE(natural >= width || line == Bytes({0x68, 0x51, 0x4F, 0x47}) || line.empty())
             << Hex(line) << " not widened to " << width;
       }
+    }
+  }
+}
+
+// Lines holding many of the kashida points, in an order unlike the trying order, several
+// times over, among glyphs that are no point, some of them hundreds of bytes long: from one kashida
+// to several per point, the counted widening puts each kashida where measuring after every one puts
+// it. Fewer kashidas than points go to the first points in trying order, written where those points
+// first occur.
+TEST(JustifyLine, ScrambledPointsWidenAsMeasured) {
+  const TAdvanceFont additive(MakeAdvances(10, 4, 3, 0));
+  const TLiteralFont literal(additive);
+  std::uint32_t seed = 2024;
+  auto next = [&](std::uint32_t bound) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % bound;
+  };
+  for (int round = 0; round < 40; ++round) {
+    std::string line;
+    // Now and then a line longer than the widening's bit marks of a short line hold.
+    const std::uint32_t glyphs = round % 8 == 0 ? 300 + next(300) : 1 + next(60);
+    for (std::uint32_t g = 0; g < glyphs; ++g) {
+      if (next(3) == 0) {
+        line += static_cast<char>(next(2) == 0 ? 0x20 : 0x42);  // no point
+      } else {
+        line += KashidaPoints[next(KashidaPointCount)].View();
+      }
+    }
+    const std::int64_t natural = additive.TextWidth(line);
+    for (std::int64_t kashidas = 1; kashidas <= 3 * KashidaPointCount;
+         kashidas += 1 + kashidas / 8) {
+      const auto width = static_cast<std::int32_t>(natural + 3 * kashidas);
+      std::string viaTable, viaMeasuring;
+      const TJustified table = JustifyLine(line, *additive.Advances(), width, viaTable);
+      const TJustified measured = JustifyLine(line, literal, width, viaMeasuring);
+      ASSERT_EQ(table, measured) << Hex(line) << " at " << width;
+      ASSERT_EQ(Hex(viaTable), Hex(viaMeasuring)) << Hex(line) << " at " << width;
     }
   }
 }

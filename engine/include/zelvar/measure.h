@@ -2,8 +2,10 @@
 // engine needs no windowing system.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 namespace zelvar {
@@ -35,7 +37,11 @@ class TFont {
 };
 
 /// A width limited to the range of a 32-bit Integer, as the engine compares widths.
-std::int32_t ClampToInteger(std::int64_t Width);
+/// Inline: justification asks it of every line.
+inline std::int32_t ClampToInteger(std::int64_t Width) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      Width, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
 
 /// The pixel width of a string in a font, limited to the range of a 32-bit Integer.
 std::int32_t GetTextWidth(std::string_view Text, const TFont& Font);
