@@ -378,7 +378,17 @@ class TEncoder {
   // counted and taken out here, in one pass over what the steps wrote (from to end), which
   // finds them many bytes at a time. Returns the new end.
   char* Settle(char* from, char* end) {
-    if (from == end) return end;
+    if (end - from < 64) {  // after a vector step stopped: a character or a few bytes
+      char* kept = from;
+      for (char* p = from; p != end; ++p) {
+        const auto byte = static_cast<std::uint8_t>(*p);
+        unknownCount_ += byte == kUnknownByte;
+        droppedCount_ += byte == kDroppedInTable;
+        *kept = static_cast<char>(byte);
+        kept += byte != kDroppedInTable;
+      }
+      return kept;
+    }
     unknownCount_ += CountByte(from, end, kUnknownByte);
     char* const kept = RemoveDroppedMarks(from, end);
     droppedCount_ += static_cast<std::size_t>(end - kept);

@@ -41,20 +41,42 @@ ZELVAR_AVX2 std::uint32_t Continuations(__m256i bytes) {
   return Mask(_mm256_cmpeq_epi8(_mm256_and_si256(bytes, Bytes(0xC0)), Bytes(0x80)));
 }
 
-// The Arabic block's byte of every position, as if a lead D8 to DB stood there and the
-// next byte were its continuation: the code point's low eight bits pick one of 256 bytes,
-// sixteen tables of sixteen looked up at once each.
-ZELVAR_AVX2 __m256i ArabicBytes(__m256i lead, __m256i next, const std::uint8_t* arabic) {
-  const __m256i index = _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(lead, 6), Bytes(0xC0)),
-                                        _mm256_and_si256(next, Bytes(0x3F)));
-  const __m256i low = _mm256_and_si256(index, Bytes(0x0F));
-  const __m256i high = _mm256_and_si256(_mm256_srli_epi16(index, 4), Bytes(0x0F));
-  __m256i bytes = _mm256_setzero_si256();
+// The 256 bytes of the Arabic block as sixteen tables of sixteen, each given as its
+// difference (XOR) from the table before within its half (the first of a half as it is), so
+// that the tables from the first of a half up to any one, XORed together, give that one.
+struct TArabicTables {
+  __m256i Differences[16];
+};
+
+ZELVAR_AVX2 TArabicTables MakeArabicTables(const std::uint8_t* arabic) {
+  TArabicTables tables;
+  const auto* table = reinterpret_cast<const __m128i*>(arabic);
   for (int k = 0; k < 16; ++k) {
-    const __m256i table = _mm256_broadcastsi128_si256(
-        _mm_load_si128(reinterpret_cast<const __m128i*>(arabic + 16 * k)));
-    const __m256i found = _mm256_shuffle_epi8(table, low);
-    bytes = _mm256_or_si256(bytes, _mm256_and_si256(_mm256_cmpeq_epi8(high, Bytes(k)), found));
+    const __m128i difference =
+        k % 8 == 0 ? _mm_load_si128(table + k)
+                   : _mm_xor_si128(_mm_load_si128(table + k), _mm_load_si128(table + k - 1));
+    tables.Differences[k] = _mm256_broadcastsi128_si256(difference);
+  }
+  return tables;
+}
+
+// The Arabic block's byte of every position, as if a lead D8 to DB stood there and the next
+// byte were its continuation. The code point's low eight bits, counted down by 16 a step,
+// pick from each table of their half by their low four bits while they are not below 0 (a
+// shuffle gives 0 for an index with its top bit set, and the count saturates at -128): the
+// XOR of what the tables up to the code's own give is that table's byte. The upper half
+// (DA, DB) is the same with the top bit flipped, which puts the lower half below 0.
+ZELVAR_AVX2 __m256i ArabicBytes(__m256i lead, __m256i next, const TArabicTables& tables) {
+  const __m256i code = _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(lead, 6), Bytes(0xC0)),
+                                       _mm256_and_si256(next, Bytes(0x3F)));
+  __m256i lower = code;
+  __m256i upper = _mm256_xor_si256(code, Bytes(0x80));
+  __m256i bytes = _mm256_setzero_si256();
+  for (int k = 0; k < 8; ++k) {
+    bytes = _mm256_xor_si256(bytes, _mm256_shuffle_epi8(tables.Differences[k], lower));
+    bytes = _mm256_xor_si256(bytes, _mm256_shuffle_epi8(tables.Differences[8 + k], upper));
+    lower = _mm256_subs_epi8(lower, Bytes(16));
+    upper = _mm256_subs_epi8(upper, Bytes(16));
   }
   return bytes;
 }
@@ -95,6 +117,7 @@ ZELVAR_AVX2 TArabicRun PutArabicRunAvx2(const std::uint8_t* at, std::size_t size
                                         const std::uint8_t* arabic, std::uint8_t unknown,
                                         std::uint8_t dropped) {
   TArabicRun run;
+  const TArabicTables tables = MakeArabicTables(arabic);
   // A block reads 32 bytes and the one after, for a character that ends past it.
   while (run.Read + 33 <= size) {
     const std::uint8_t* const block = at + run.Read;
@@ -111,7 +134,7 @@ ZELVAR_AVX2 TArabicRun PutArabicRunAvx2(const std::uint8_t* at, std::size_t size
                         _mm256_cmpeq_epi8(here, Bytes(0x1A))));
     // ASCII where the top bit is clear, else the Arabic byte.
     const __m256i bytes = _mm256_andnot_si256(
-        leftToCaller, _mm256_blendv_epi8(here, ArabicBytes(here, next, arabic), here));
+        leftToCaller, _mm256_blendv_epi8(here, ArabicBytes(here, next, tables), here));
     const std::uint32_t zero = Mask(_mm256_cmpeq_epi8(bytes, _mm256_setzero_si256()));
     const std::uint32_t goodStart = (ascii | (arabicLead & nextContinuation)) & ~zero;
     const std::uint32_t goodContinuation = continuation & arabicLead << 1;
