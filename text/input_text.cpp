@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "presentation_forms.h"
+#include "utf8_arabic_avx2.h"
 #include "windows1256.h"
 
 namespace zelvar {
@@ -71,6 +72,31 @@ constexpr std::array<std::uint8_t, 0x800> MakeShortCharTable() {
   bytes['\r'] = bytes['\n'] = bytes[kUnknownByte] = 0;
   return bytes;
 }
+
+// The vector steps take ASCII as standing for itself, but for the characters the table
+// leaves to the general path.
+constexpr bool AsciiIsItselfOrLeftToCaller() {
+  const std::array<std::uint8_t, 0x800> bytes = MakeShortCharTable();
+  for (char32_t c = 0; c < 0x80; ++c) {
+    if (bytes[c] != (IsAsciiLeftToCaller(c) ? 0 : c)) return false;
+  }
+  return true;
+}
+static_assert(AsciiIsItselfOrLeftToCaller());
+
+// The Arabic block's part of the table, U+0600 to U+06FF, for the vector steps.
+struct alignas(16) TArabicBlockBytes {
+  std::array<std::uint8_t, 0x100> Bytes;
+};
+
+constexpr TArabicBlockBytes MakeArabicBlockBytes() {
+  const std::array<std::uint8_t, 0x800> bytes = MakeShortCharTable();
+  TArabicBlockBytes block{};
+  for (std::size_t k = 0; k < 0x100; ++k) block.Bytes[k] = bytes[0x600 + k];
+  return block;
+}
+
+constexpr TArabicBlockBytes kArabicBlockBytes = MakeArabicBlockBytes();
 
 constexpr bool OnlyDroppedMarksBecome(std::uint8_t marker) {
   const std::array<std::uint8_t, 0x800> bytes = MakeShortCharTable();
@@ -219,7 +245,8 @@ TSequence DecodeSequence(std::string_view bytes, std::size_t i) {
 class TEncoder {
  public:
   // Lost, when given, receives the characters counted as unknown or dropped.
-  explicit TEncoder(std::size_t sizeHint, TLostChars* lost = nullptr) : lost_(lost) {
+  explicit TEncoder(std::size_t sizeHint, TLostChars* lost = nullptr, bool vectorSteps = false)
+      : vectorSteps_(vectorSteps), lost_(lost) {
     text_.resize(sizeHint + sizeHint / 8 + 8);
   }
 
@@ -270,10 +297,25 @@ class TEncoder {
     char* const start = text_.data() + used_;
     char* const limit = text_.data() + text_.size();
     char* out = start;
+    // The portable steps' output from here on: its unknown characters still to count and its
+    // dropped marks to take out, before the vector steps write after it.
+    char* stepped = out;
     while (true) {
-      // Eight bytes at a step while no character in them takes another path.
+      if (vectorSteps_) {
+        out = Settle(stepped, out);
+        const TArabicRun run = PutArabicRunAvx2(in + i, n - i, out, kArabicBlockBytes.Bytes.data(),
+                                                kUnknownByte, kDroppedInTable);
+        out += run.Written;
+        i += run.Read;
+        unknownCount_ += run.Unknown;
+        droppedCount_ += run.Dropped;
+        stepped = out;
+      }
+      // Eight bytes at a step while no character in them takes another path; after the
+      // vector steps, only past what they stopped at.
+      const std::size_t stepsEnd = vectorSteps_ ? i + 16 : n;
       std::uint64_t carried = 0;
-      while (i + 8 < n) {
+      while (i + 8 < n && i < stepsEnd) {
         const TBlockPut put = PutPlainBlock(in + i, carried, out);
         out += put.Written;
         i += static_cast<std::size_t>(put.Read);
@@ -281,13 +323,15 @@ class TEncoder {
       }
       if (carried) ++i;  // the continuation byte of a character already put
       // One character at a time up to one that takes another path, and up to the last two
-      // bytes.
+      // bytes; after the vector steps only one, which may be theirs again after it.
       std::uint8_t byte = 0;
-      while (i + 1 < n && (byte = kPlainPairTable[Pair(in + i)]) != 0) {
+      const std::size_t charsEnd = vectorSteps_ ? i + 1 : n;
+      while (i + 1 < n && i < charsEnd && (byte = kPlainPairTable[Pair(in + i)]) != 0) {
         *out++ = static_cast<char>(byte);
         i += 1 + (in[i] >> 7);
       }
       if (i + 1 >= n) break;
+      if (byte != 0) continue;
       const std::uint8_t lead = in[i];
       if ((lead == '\n' || lead == '\r') && limit - out > static_cast<std::ptrdiff_t>(n - i)) {
         out[0] = '\r';
@@ -304,13 +348,7 @@ class TEncoder {
     }
     // Every character taken here ends a CR's wait for its LF.
     if (i != from) afterCr_ = false;
-    // A test per character, for the few that are unknown or dropped, would cost every
-    // character: they are written as kUnknownByte and kDroppedInTable, then counted and
-    // taken out in one pass over the run, which finds them many bytes at a time.
-    unknownCount_ += CountByte(start, out, kUnknownByte);
-    char* const end = RemoveDroppedMarks(start, out);
-    droppedCount_ += static_cast<std::size_t>(out - end);
-    used_ += static_cast<std::size_t>(end - start);
+    used_ += static_cast<std::size_t>(Settle(stepped, out) - start);
     return i;
   }
 
@@ -333,6 +371,28 @@ class TEncoder {
   void Emit(char byte) {
     Reserve(1);
     text_[used_++] = byte;
+  }
+
+  // A test per character in the portable steps, for the few that are unknown or dropped,
+  // would cost every character: they are written as kUnknownByte and kDroppedInTable, then
+  // counted and taken out here, in one pass over what the steps wrote (from to end), which
+  // finds them many bytes at a time. Returns the new end.
+  char* Settle(char* from, char* end) {
+    if (end - from < 64) {  // after a vector step stopped: a character or a few bytes
+      char* kept = from;
+      for (char* p = from; p != end; ++p) {
+        const auto byte = static_cast<std::uint8_t>(*p);
+        unknownCount_ += byte == kUnknownByte;
+        droppedCount_ += byte == kDroppedInTable;
+        *kept = static_cast<char>(byte);
+        kept += byte != kDroppedInTable;
+      }
+      return kept;
+    }
+    unknownCount_ += CountByte(from, end, kUnknownByte);
+    char* const kept = RemoveDroppedMarks(from, end);
+    droppedCount_ += static_cast<std::size_t>(end - kept);
+    return kept;
   }
 
   // The first byte from p on before end that is the given one, else end.
@@ -406,6 +466,7 @@ class TEncoder {
   std::size_t unknownCount_ = 0;
   std::size_t droppedCount_ = 0;
   bool afterCr_ = false;
+  bool vectorSteps_ = false;  // PutPlainRun takes the AVX2 steps where they apply
   TLostChars* lost_ = nullptr;
 };
 
@@ -430,11 +491,15 @@ std::string_view DescribeUtf8Fault(TUtf8Fault fault) {
 }
 
 TUtf8Input InputFromUtf8(std::string_view bytes, bool atTextStart) {
+  return InputFromUtf8(bytes, atTextStart, TUtf8Steps::Fastest);
+}
+
+TUtf8Input InputFromUtf8(std::string_view bytes, bool atTextStart, TUtf8Steps steps) {
   const std::size_t n = bytes.size();
   std::size_t i = 0;
   if (atTextStart && bytes.starts_with("\xEF\xBB\xBF")) i = 3;
 
-  TEncoder encoder(n);
+  TEncoder encoder(n, nullptr, steps == TUtf8Steps::Fastest && HaveAvx2());
   while (i < n) {
     i = encoder.PutPlainRun(bytes, i);
     if (i == n) break;

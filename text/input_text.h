@@ -63,6 +63,11 @@ struct TUtf8Input {
 /// piece's start.
 TUtf8Input InputFromUtf8(std::string_view bytes, bool atTextStart = true);
 
+/// Which steps InputFromUtf8 takes over plain text: the fastest this processor has, or only
+/// the portable ones, which give the same (the tests compare them).
+enum class TUtf8Steps : std::uint8_t { Fastest, Portable };
+TUtf8Input InputFromUtf8(std::string_view bytes, bool atTextStart, TUtf8Steps steps);
+
 /// The first fault of invalid UTF-8, as InputFromUtf8 reports it; nullopt when the bytes
 /// are valid UTF-8. It writes nothing, for checking a whole input before converting any.
 std::optional<TUtf8Error> FindUtf8Error(std::string_view bytes);

@@ -55,6 +55,16 @@ void BM_DecodeUtf8(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 
+// The same by the portable steps alone, as a processor without AVX2 decodes.
+void BM_DecodeUtf8Portable(benchmark::State& state) {
+  const std::string& text = Text(state);
+  for (auto _ : state) {
+    zelvar::TUtf8Input input = zelvar::InputFromUtf8(text, true, zelvar::TUtf8Steps::Portable);
+    benchmark::DoNotOptimize(input.Input.Text.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+
 void BM_CheckUtf8(benchmark::State& state) {
   const std::string& text = Text(state);
   for (auto _ : state) benchmark::DoNotOptimize(zelvar::FindUtf8Error(text));
@@ -62,6 +72,7 @@ void BM_CheckUtf8(benchmark::State& state) {
 }
 
 BENCHMARK(BM_DecodeUtf8)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DecodeUtf8Portable)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CheckUtf8)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

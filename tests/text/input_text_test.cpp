@@ -112,13 +112,25 @@ TEST(InputFromUtf8, GivesWindows1256AndCountsWhatItLacks) {
       {"LF CR is two breaks", "\n\r", "0D 0A 0D 0A", 0},
       {"LINE SEPARATOR and PARAGRAPH SEPARATOR", "a\u2028b\u2029", "61 0D 0A 62 0D 0A", 0},
   };
+  // Alone, and with a tail long enough for the vector steps to take the case in blocks; by
+  // the fastest steps and by the portable ones.
+  const std::string tail(40, 'x');
+  std::string tailHex;
+  for (std::size_t k = 0; k < tail.size(); ++k) tailHex += " 78";
   for (const Utf8Case& c : cases) {
-    SCOPED_TRACE(c.What);
-    const TUtf8Input result = InputFromUtf8(c.Input);
-    ASSERT_FALSE(result.Error.has_value()) << "offset " << result.Error->Offset;
-    EXPECT_EQ(Hex(result.Input.Text), c.Expected);
-    EXPECT_EQ(result.Input.UnknownCount, c.Unknown);
-    EXPECT_EQ(result.Input.DroppedCount, c.Dropped);
+    for (const bool withTail : {false, true}) {
+      for (const TUtf8Steps steps : {TUtf8Steps::Fastest, TUtf8Steps::Portable}) {
+        SCOPED_TRACE(std::string(c.What) + (withTail ? ", with a tail" : "") +
+                     (steps == TUtf8Steps::Portable ? ", portable steps" : ""));
+        const TUtf8Input result = InputFromUtf8(c.Input + (withTail ? tail : ""), true, steps);
+        ASSERT_FALSE(result.Error.has_value()) << "offset " << result.Error->Offset;
+        const std::string expected = std::string(c.Expected) + (withTail ? tailHex : "");
+        EXPECT_EQ(Hex(result.Input.Text),
+                  withTail && expected[0] == ' ' ? expected.substr(1) : expected);
+        EXPECT_EQ(result.Input.UnknownCount, c.Unknown);
+        EXPECT_EQ(result.Input.DroppedCount, c.Dropped);
+      }
+    }
   }
 }
 
@@ -168,6 +180,10 @@ TEST(InputFromUtf8, ReportsTheFirstInvalidSequenceWithItsByteOffset) {
       EXPECT_EQ(result.Error->Offset, prefix.size() + c.Offset);
       EXPECT_EQ(result.Error->Fault, c.Fault) << DescribeUtf8Fault(result.Error->Fault);
       EXPECT_TRUE(result.Input.Text.empty());
+      const TUtf8Input portable = InputFromUtf8(input, true, TUtf8Steps::Portable);
+      ASSERT_TRUE(portable.Error.has_value());
+      EXPECT_EQ(portable.Error->Offset, result.Error->Offset);
+      EXPECT_EQ(portable.Error->Fault, result.Error->Fault);
       const std::optional<TUtf8Error> found = FindUtf8Error(input);
       ASSERT_TRUE(found.has_value());
       EXPECT_EQ(found->Offset, result.Error->Offset);
@@ -196,8 +212,10 @@ std::string Utf8(char32_t c) {
   return out;
 }
 
+// By the fastest steps and by the portable ones.
 ::testing::AssertionResult DecodesAsReference(const std::string& input) {
   const TUtf8Input actual = InputFromUtf8(input);
+  const TUtf8Input portable = InputFromUtf8(input, true, TUtf8Steps::Portable);
   const TUtf8Input expected = ReferenceInputFromUtf8(input);
   const auto describe = [](const TUtf8Input& r) {
     if (r.Error) {
@@ -228,29 +246,32 @@ std::string Utf8(char32_t c) {
   }
   const std::string want = describe(expected);
   if (describe(actual) == want && actual.Input.Text == expected.Input.Text &&
+      describe(portable) == want && portable.Input.Text == expected.Input.Text &&
       (found ? describe(checked) == want : !expected.Error) && describe(pieces) == want) {
     return ::testing::AssertionSuccess();
   }
   return ::testing::AssertionFailure()
-         << "input " << Hex(input) << "\n  actual   " << describe(actual) << "\n  expected " << want
-         << "\n  checker  " << (found ? describe(checked) : "valid") << "\n  by pieces "
-         << describe(pieces);
+         << "input " << Hex(input) << "\n  actual   " << describe(actual) << "\n  portable "
+         << describe(portable) << "\n  expected " << want << "\n  checker  "
+         << (found ? describe(checked) : "valid") << "\n  by pieces " << describe(pieces);
 }
 
 // The fast paths of InputFromUtf8 (ASCII and the two-byte characters that are one fixed
-// byte, eight bytes at a step; the marks and characters that the code page lacks and the
-// line ends beside them) must give what the general path gives: every two-byte character,
-// at every place of a step and across the end of one, before each composing mark and the
-// other characters that the fast path leaves alone.
+// byte, eight bytes at a step, or thirty-two in the vector steps; the marks and characters
+// that the code page lacks and the line ends beside them) must give what the general path
+// gives: every two-byte character, at every place of a step and across the end of one,
+// before each composing mark and the other characters that the fast path leaves alone.
 TEST(InputFromUtf8, EveryTwoByteCharacterDecodesAsThePlainDecoder) {
   const std::vector<std::string> followers = {"",   Utf8(0x0653), Utf8(0x0654), Utf8(0x0655), "x",
                                               "\n", "\r\n",       Utf8(0xFEFB), Bytes({0xD9})};
   const std::string plain = Utf8(0x0628) + " " + Utf8(0x064A) + "ab" + Utf8(0x0627) + "c";
+  const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFG";
   for (char32_t c = 0x80; c < 0x800; ++c) {
-    for (std::size_t shift = 0; shift < 8; ++shift) {
-      const std::string prefix = std::string("abcdefg").substr(0, shift);
+    for (std::size_t shift = 0; shift < 33; ++shift) {
+      const std::string prefix = letters.substr(0, shift);
       for (const std::string& follower : followers) {
-        ASSERT_TRUE(DecodesAsReference(prefix + Utf8(c) + follower + Utf8(c) + "bc" + plain));
+        ASSERT_TRUE(DecodesAsReference(prefix + Utf8(c) + follower + Utf8(c) + "bc" + plain +
+                                       plain + plain));
       }
     }
   }
@@ -290,7 +311,7 @@ TEST(InputFromUtf8, RandomTextsDecodeAsThePlainDecoder) {
   };
   for (int round = 0; round < 20000; ++round) {
     std::string input = below(8) == 0 ? "\xEF\xBB\xBF" : "";
-    const std::size_t length = below(round < 19800 ? 24 : 3000);
+    const std::size_t length = below(round < 19800 ? 48 : 3000);
     for (std::size_t k = 0; k < length; ++k) {
       input += pieces[below(pieces.size())];
     }
