@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,41 @@ struct TParagraphCase {
 
 // The test font: letters 10 px, space 4, kashida 3. Each text is one the width breaks
 // into more lines than it has paragraphs; given the options, it must come back whole.
+// Without the forward options a line is read without its glyph strings where nothing asks
+// for them, and as ReadGlyphLine reads it elsewhere: both must give the same text. Lines of glyph
+// strings drawn at random from the table, with digits, full stops, commas, semicolons, question
+// marks, spaces, kashidas (also inside pairs and next to numbers) and unread bytes among them.
+TEST(ReverseLine, EveryLineReadsAsTheCarefulReadingGivesIt) {
+  std::vector<std::string> glyphs;
+  for (TCode c = 1; c <= LetterCount; ++c) {
+    const TLetter& l = Letter(c);
+    for (const TBytes* form : {&l.Medial, &l.Final, &l.Initial, &l.Isolated}) {
+      if (form->Size > 0 && (*form)[0] != 0x0D && (*form)[0] != 0x0A) {
+        glyphs.emplace_back(form->View());
+      }
+    }
+  }
+  for (const char* extra : {"1", "2", ".", ",", ";", "?", " ", "`", "\x01", "\xA2`\xCA"}) {
+    for (int k = 0; k < 8; ++k) glyphs.emplace_back(extra);
+  }
+  std::uint64_t state = 12345;
+  auto next = [&](std::uint64_t bound) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return (state >> 33) % bound;
+  };
+  for (int round = 0; round < 20000; ++round) {
+    std::string line;
+    const std::uint64_t count = next(12);
+    for (std::uint64_t k = 0; k < count; ++k) line += glyphs[next(glyphs.size())];
+    TReadLine read;
+    TUnreadBytes unread;
+    ReadGlyphLine(line, {}, 0, read, unread);
+    std::string careful;
+    AppendLineText(read, {}, careful);
+    ASSERT_EQ(Hex(ReverseText(line)), Hex(careful)) << Hex(line);
+  }
+}
+
 TEST(ReverseParagraphs, TheWidthsLineEndsAreJoinedAndLineBreaksKept) {
   const std::string words = "\xC8\xED\xCA \xD3\xE3\xCA \xCA\xC8\xED \xE1\xC7\xC8 \xD3\xE3";
   const std::string oversize = "\xD3\xE3\xCA\xC8\xED\xCA\xC8\xED\xCA\xC8";  // 100 px
