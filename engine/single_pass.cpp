@@ -475,6 +475,7 @@ void TSinglePass::EmitLine(const char* from, bool justify, std::int64_t lineWidt
 template <bool Observed, bool Held>
 void TSinglePass::LayCodes(std::size_t count, std::string& Out) {
   static_assert(!(Observed && Held), "line starts are observed without a Spill");
+  constexpr bool Plain = !Observed && !Held;
   assert(count + 2 <= codes_.size());
   // Room for every glyph as two bytes and the stray byte of the lowest one, left
   // uninitialised: only the top, as long as the longest line, is ever written.
@@ -556,6 +557,28 @@ void TSinglePass::LayCodes(std::size_t count, std::string& Out) {
   // carried from one code to the next in registers: the glyphs' stores go through a char
   // pointer, after which codes read from memory would have to be read again.
   const Code* c = codes_.data() + 1;
+  // Plain, where the run that ends with code Last began, found by stepping back over its
+  // codes: once a run, not at every code. A run that began before these codes began where
+  // runTop and runStart still tell, as no line ended since (lines end only at run ends).
+  // Runs of line breaks need no start: they end their line wherever they begin.
+  auto findRunStart = [&](const Code* last) {
+    std::size_t size = 0;
+    std::int64_t runWidth = 0;
+    for (const Code* k = last;; --k) {
+      const unsigned kBefore = info[k[-1]];
+      const unsigned kHere = info[*k];
+      const TGlyph& kGlyph =
+          glyph[(kHere >> 8) + ((kBefore & kJoinsOnward) | (info[k[1]] & kArabic))];
+      size += kGlyph.size;
+      runWidth += kGlyph.width;
+      if (((kHere ^ kBefore) & kKindMask) != 0) {
+        runTop = pos + size;
+        runStart = total - runWidth;
+        return;
+      }
+      if (k == codes_.data() + 1) return;
+    }
+  };
   unsigned before = info[c[-1]];
   unsigned here = info[*c];
   while (c != end) {
@@ -568,18 +591,20 @@ void TSinglePass::LayCodes(std::size_t count, std::string& Out) {
       after = info[c[1]];
       g = &glyph[(here >> 8) + ((before & kJoinsOnward) | (after & kArabic))];
       // Where the current run began, in the line and in the running width: the run that
-      // ends a full line begins the next one.
-      const bool runBegins = ((here ^ before) & kKindMask) != 0;
-      runTop = runBegins ? pos : runTop;
-      runStart = runBegins ? total : runStart;
-      if constexpr (Held) runHeld = runHeld && !runBegins;
-      if constexpr (Observed) {
-        if (__builtin_expect(heldRuns_ != 0, 0) && runBegins && --heldRuns_ == 0) {
-          full = FullAt(lineStart);
+      // ends a full line begins the next one. Plain, that is worked out only when needed.
+      if constexpr (!Plain) {
+        const bool runBegins = ((here ^ before) & kKindMask) != 0;
+        runTop = runBegins ? pos : runTop;
+        runStart = runBegins ? total : runStart;
+        if constexpr (Held) runHeld = runHeld && !runBegins;
+        if constexpr (Observed) {
+          if (__builtin_expect(heldRuns_ != 0, 0) && runBegins && --heldRuns_ == 0) {
+            full = FullAt(lineStart);
+          }
+          runBytes = runBegins ? bytes : runBytes;
+          runBefore = runBegins ? c[-1] : runBefore;
+          bytes += T().length[*c];  // now past c
         }
-        runBytes = runBegins ? bytes : runBytes;
-        runBefore = runBegins ? c[-1] : runBefore;
-        bytes += T().length[*c];  // now past c
       }
       std::memcpy(pos - 2, g->bytes.data(), 2);
       pos -= g->size;
@@ -594,6 +619,7 @@ void TSinglePass::LayCodes(std::size_t count, std::string& Out) {
     const unsigned kind = here & kKindMask;
     // A run ends where the kind changes; each line break is a run of its own.
     if (g->lineBreak || (after & kKindMask) != kind) {
+      if (Plain && !g->lineBreak && total >= full) findRunStart(c);
       // At spaces, the width ends a line only before a word that something stands
       // before on the line: spaces hang at its end, a word wider than it stands alone.
       // Held, what stands before it may be in held_, right of the run.
@@ -632,6 +658,7 @@ void TSinglePass::LayCodes(std::size_t count, std::string& Out) {
     here = after;
     ++c;
   }
+  if constexpr (Plain) findRunStart(end - 1);
   lineSize_ = static_cast<std::size_t>(top - pos);
   runSize_ = static_cast<std::size_t>(top - runTop);
   total_ = total;
