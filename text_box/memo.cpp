@@ -136,6 +136,7 @@ void TMemo::ApplyEdit(const TMemoEdit& Edit, bool Backwards) {
   EnsureCursorVisible();
   RestartBlink();
   UpdateChangedLines(selectionWas, caretWas);
+  LayOutWhileIdle();
   if (QAccessible::isActive()) {
     QAccessibleTextUpdateEvent update(this, static_cast<int>(Edit.Position), removed, added);
     QAccessible::updateAccessibility(&update);
@@ -294,7 +295,12 @@ void TMemo::Relayout() {
   lines_.Layout(text_, wrappedAt_);
   layouts_.clear();
   UpdateScrollRange();
+  LayOutWhileIdle();
   viewport()->update();
+}
+
+void TMemo::LayOutWhileIdle() {
+  if (!lines_.AllLaidOut()) layOut_.start(0, this);
 }
 
 void TMemo::UpdateScrollRange() {
@@ -544,6 +550,17 @@ void TMemo::RestartBlink() {
 void TMemo::timerEvent(QTimerEvent* Event) {
   if (Event->timerId() == tripleClick_.timerId()) {
     tripleClick_.stop();
+    return;
+  }
+  if (Event->timerId() == layOut_.timerId()) {
+    // A few milliseconds at a time, so that keys and paints come between. The lines still
+    // to be laid out lie below the view (what is drawn, and all above it, is laid out when
+    // drawn), so the view stays where it is.
+    constexpr qsizetype kLinesAtATime = 500;
+    const qsizetype count = lines_.Count();
+    lines_.LayOutMore(kLinesAtATime);
+    if (lines_.AllLaidOut()) layOut_.stop();
+    if (lines_.Count() != count) UpdateScrollRange();
     return;
   }
   if (Event->timerId() == autoScroll_.timerId()) {

@@ -133,6 +133,9 @@ class TMemo : public QAbstractScrollArea {
   void Relayout();
   qreal WrapWidth() const;
   void UpdateScrollRange();
+  // Goes on laying out, while the box is idle, the lines that a change left to be laid
+  // out when asked for, so that the scroll bar becomes exact.
+  void LayOutWhileIdle();
   void EnsureCursorVisible();
   QTextLayout& LayoutOf(qsizetype Line) const;
   // Where a line's top is in the viewport, as scrolled now.
@@ -184,6 +187,7 @@ class TMemo : public QAbstractScrollArea {
   QBasicTimer blink_;
   QBasicTimer tripleClick_;  // a press while it runs, after a double click, takes the paragraph
   QBasicTimer autoScroll_;   // runs while a drag selection's pointer is above or below the box
+  QBasicTimer layOut_;       // lays out the lines not laid out yet, a few at a time, while idle
   QPoint dragAt_;            // where that pointer last was, in the viewport
   QPoint doubleClickedAt_;
   bool caretShown_ = true;

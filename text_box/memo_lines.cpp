@@ -160,6 +160,13 @@ void TMemoLines::LayOutThrough(qsizetype Line) {
 
 void TMemoLines::LayOutAll() { LayOutThrough(std::numeric_limits<qsizetype>::max() - 1); }
 
+void TMemoLines::LayOutMore(qsizetype Lines) {
+  if (pending_.empty()) return;
+  const qsizetype from =
+      std::lower_bound(starts_.begin(), starts_.end(), pending_.front().From) - starts_.begin();
+  LayOutPart(0, from + Lines, -1);
+}
+
 qsizetype TMemoLines::LineOf(qsizetype Position) {
   const auto after =
       std::upper_bound(pending_.begin(), pending_.end(), Position,

@@ -49,6 +49,8 @@ class TMemoLines {
   /// Lays out lines 0 to Line, or all there are if fewer: their starts and ends are exact.
   void LayOutThrough(qsizetype Line);
   void LayOutAll();
+  /// Lays out about Lines more of the lines not laid out yet, the first of them.
+  void LayOutMore(qsizetype Lines);
   /// Whether every line is laid out.
   bool AllLaidOut() const { return pending_.empty(); }
   /// The lines the last Edit changed: First to Last; the lines after them are where they

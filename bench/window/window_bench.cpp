@@ -185,6 +185,28 @@ void MemoKeystrokeInDigits(benchmark::State& State) {
   }
 }
 
+// Ctrl+End in the digits just opened: every line before the end is laid out on the way,
+// since where a line of one word starts depends on all before it.
+void MemoEndOfDigits(benchmark::State& State) {
+  TMemo memo;
+  memo.resize(kMaximized);
+  memo.show();
+  QString digits;
+  digits.reserve(kDigitsSize);
+  while (digits.size() < kDigitsSize) digits += QStringLiteral("1234567890");
+  QImage screen(memo.size(), QImage::Format_RGB32);
+  for (auto _ : State) {
+    State.PauseTiming();
+    memo.SetText(digits);
+    State.ResumeTiming();
+    memo.SetCursorPosition(digits.size());
+    memo.viewport()->render(&screen);
+    benchmark::DoNotOptimize(screen.bits());
+  }
+  State.counters["lines_laid_out"] = static_cast<double>(memo.LinesLaidOut());
+}
+
+BENCHMARK(MemoEndOfDigits)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(MemoKeystrokeInDigits)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(OpenDigits)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(KeystrokeInDigits, , kFirstSize)->Unit(benchmark::kMillisecond)->MinTime(2.0);

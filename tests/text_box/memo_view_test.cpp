@@ -69,6 +69,7 @@ class TMemoViewTest : public QObject {
   void dragPastTheEdgeScrollsOnItsOwn();
   void aKeystrokeDrawsAgainWhatItChanged_data();
   void aKeystrokeDrawsAgainWhatItChanged();
+  void scrollBarBecomesExactWhileIdle();
 };
 
 void TMemoViewTest::resizingKeepsTheFirstVisibleCharacter() {
@@ -251,6 +252,28 @@ void TMemoViewTest::aKeystrokeDrawsAgainWhatItChanged() {
   } else {
     QCOMPARE(drawn.bottom(), line.bottom());
   }
+}
+
+void TMemoViewTest::scrollBarBecomesExactWhileIdle() {
+  // Text of thousands of lines wrapped anew to a new width is laid out a screenful at
+  // first, the rest estimated; while the box is idle it is laid out, and the scroll bar
+  // then reaches the last line exactly, as a box that counted every line shows.
+  const QString text = NumberedText(20000);
+  TMemo counted;
+  TMemo memo;
+  for (TMemo* box : {&counted, &memo}) {
+    box->resize(400, 200);
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box));
+    box->SetText(text);
+    box->resize(300, 200);
+  }
+  const int lines = counted.LineCount();
+  QVERIFY2(memo.LinesLaidOut() < lines / 2,
+           qPrintable(QStringLiteral("%1 of %2").arg(memo.LinesLaidOut()).arg(lines)));
+  const int exact = lines * memo.LineHeight() + 2 * 4 - memo.viewport()->height();
+  QVERIFY(memo.verticalScrollBar()->maximum() != exact);
+  QTRY_COMPARE(memo.verticalScrollBar()->maximum(), exact);
 }
 
 QTEST_MAIN(TMemoViewTest)
