@@ -430,6 +430,12 @@ void TMemo::paintEvent(QPaintEvent* Event) {
   const qsizetype first = std::max<qint64>(0, (scrolled + area.top() - kMargin) / lineHeight_);
   const qsizetype last =
       std::min<qint64>(lines_.Count() - 1, (scrolled + area.bottom() - kMargin) / lineHeight_);
+  // Scrolled into the text, the margins frame whole lines and show no slice of the lines
+  // beyond them; at the text's own top and bottom they are room for marks that stand out
+  // of their line.
+  const QScrollBar* bar = verticalScrollBar();
+  painter.setClipRect(viewport()->rect().adjusted(0, scrolled > bar->minimum() ? kMargin : 0, 0,
+                                                  scrolled < bar->maximum() ? -kMargin : 0));
   painter.setPen(palette().color(QPalette::Text));
   QTextCharFormat selected;
   selected.setBackground(palette().brush(QPalette::Highlight));

@@ -70,6 +70,8 @@ class TMemoViewTest : public QObject {
   void aKeystrokeDrawsAgainWhatItChanged_data();
   void aKeystrokeDrawsAgainWhatItChanged();
   void scrollBarBecomesExactWhileIdle();
+  void caretFollowedByWholeLines_data();
+  void caretFollowedByWholeLines();
 };
 
 void TMemoViewTest::resizingKeepsTheFirstVisibleCharacter() {
@@ -274,6 +276,58 @@ void TMemoViewTest::scrollBarBecomesExactWhileIdle() {
   const int exact = lines * memo.LineHeight() + 2 * 4 - memo.viewport()->height();
   QVERIFY(memo.verticalScrollBar()->maximum() != exact);
   QTRY_COMPARE(memo.verticalScrollBar()->maximum(), exact);
+}
+
+void TMemoViewTest::caretFollowedByWholeLines_data() {
+  QTest::addColumn<int>("height");
+  QTest::addColumn<int>("words");
+  // Heights that whole lines fill and heights that leave room below them; texts of a few
+  // lines more than the box shows and of thousands.
+  for (const int height : {103, 120, 200, 211}) {
+    for (const int words : {150, 6000}) {
+      QTest::addRow("%d px, %d words", height, words) << height << words;
+    }
+  }
+}
+
+void TMemoViewTest::caretFollowedByWholeLines() {
+  // Where the box scrolls to follow the caret (a paste, typing at the end, Up and Down), its
+  // top line is whole: a line cut in half at the top reads as damaged text.
+  QFETCH(int, height);
+  QFETCH(int, words);
+  TMemo memo;
+  memo.resize(400, height);
+  memo.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&memo));
+  const QScrollBar* bar = memo.verticalScrollBar();
+  const auto topLineWhole = [&] { return bar->value() % memo.LineHeight() == 0; };
+  memo.ReplaceAll(NumberedText(words));  // as the Paste button does: the caret at the end
+  QVERIFY(bar->value() > 0);
+  QVERIFY2(topLineWhole(), qPrintable(QString::number(bar->value())));
+  // The margin above the top line shows none of the line before it.
+  const QImage shown = memo.viewport()->grab().toImage();
+  const QColor ground = memo.palette().color(QPalette::Base);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < shown.width(); ++x) {
+      QVERIFY2(shown.pixelColor(x, y) == ground,
+               qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+    }
+  }
+  memo.SetCursorPosition(0);
+  QVERIFY2(topLineWhole(), qPrintable(QString::number(bar->value())));
+  for (int i = 0; i < 7; ++i) QTest::keyClick(&memo, Qt::Key_Down);
+  QVERIFY2(topLineWhole(), qPrintable(QString::number(bar->value())));
+  QTest::keyClick(&memo, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClicks(&memo, QStringLiteral("abc"));
+  QVERIFY2(topLineWhole(), qPrintable(QString::number(bar->value())));
+  // A new font or a new height, with the caret at the end.
+  QFont font = memo.font();
+  font.setPixelSize(19);
+  memo.setFont(font);
+  QTest::keyClick(&memo, Qt::Key_End, Qt::ControlModifier);
+  QVERIFY2(topLineWhole(), qPrintable(QString::number(bar->value())));
+  memo.resize(437, height + 37);
+  QVERIFY2(topLineWhole(), qPrintable(QString::number(bar->value())));
 }
 
 QTEST_MAIN(TMemoViewTest)
