@@ -122,11 +122,16 @@ void Keystroke(benchmark::State& State, bool Paragraph, std::size_t Size = kText
 // for 20 s opening it, and as long at every keystroke, while each change of a digit run
 // cost time in proportion to the whole run.
 constexpr qsizetype kDigitsSize = 6 << 20;
-QString DigitsFile(const QTemporaryDir& Dir) {
-  const QString path = Dir.filePath(QStringLiteral("digits.txt"));
+QByteArray Digits() {
   QByteArray digits;
   digits.reserve(kDigitsSize);
   while (digits.size() < kDigitsSize) digits += "1234567890";
+  return digits;
+}
+
+QString DigitsFile(const QTemporaryDir& Dir) {
+  const QString path = Dir.filePath(QStringLiteral("digits.txt"));
+  const QByteArray digits = Digits();
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(digits) != digits.size()) {
     qFatal("cannot write %s", qPrintable(path));
@@ -167,9 +172,7 @@ void MemoKeystrokeInDigits(benchmark::State& State) {
   TMemo memo;
   memo.resize(kMaximized);
   memo.show();
-  QString digits;
-  digits.reserve(kDigitsSize);
-  while (digits.size() < kDigitsSize) digits += QStringLiteral("1234567890");
+  const QString digits = QString::fromLatin1(Digits());
   memo.SetText(digits);
   memo.setFocus();
   memo.SetCursorPosition(digits.size() / 2);
@@ -191,9 +194,7 @@ void MemoEndOfDigits(benchmark::State& State) {
   TMemo memo;
   memo.resize(kMaximized);
   memo.show();
-  QString digits;
-  digits.reserve(kDigitsSize);
-  while (digits.size() < kDigitsSize) digits += QStringLiteral("1234567890");
+  const QString digits = QString::fromLatin1(Digits());
   QImage screen(memo.size(), QImage::Format_RGB32);
   for (auto _ : State) {
     State.PauseTiming();
