@@ -141,6 +141,7 @@ void TIncrementalConversion::ConvertParagraph(std::string_view Text, std::vector
 
 void TIncrementalConversion::ConvertAll() {
   paragraphs_.clear();
+  spare_.clear();
   converted_ = 0;
   convertedBytes_ = 0;
   const std::size_t oldSize = resultSize_;
@@ -233,6 +234,17 @@ void TIncrementalConversion::Edit(std::size_t Position, std::size_t Removed,
   replaced.push_back({0, {}, {}});
   if (first < last) {
     const TParagraph& old = paragraphs_[first];
+    if (!spare_.empty()) {
+      replaced.back().Result = std::move(spare_.back().Result);
+      replaced.back().Lines = std::move(spare_.back().Lines);
+      spare_.clear();
+      replaced.back().Result.clear();
+      replaced.back().Lines.clear();
+    }
+    // Room for the old paragraph and some growth, so that taking up its tail, or typing on
+    // in it, moves its head no more.
+    replaced.back().Result.reserve(old.Result.size() + old.Result.size() / 8);
+    replaced.back().Lines.reserve(old.Lines.size() + old.Lines.size() / 8);
     const std::size_t edit = Position - start;
     const auto kept =
         std::partition_point(old.Lines.begin(), old.Lines.end(),
@@ -281,6 +293,7 @@ void TIncrementalConversion::Edit(std::size_t Position, std::size_t Removed,
 
   std::size_t newResult = 0;
   for (const TParagraph& paragraph : replaced) newResult += paragraph.Result.size();
+  if (first < last) spare_.push_back(std::move(paragraphs_[first]));
   const auto begin = paragraphs_.begin();
   paragraphs_.erase(begin + static_cast<std::ptrdiff_t>(first),
                     begin + static_cast<std::ptrdiff_t>(last));

@@ -77,6 +77,10 @@ class TIncrementalConversion {
 
   std::string text_;
   std::vector<TParagraph> paragraphs_;
+  // The buffers of the paragraph the last edit replaced, emptied, for the next edit's to
+  // write into: a keystroke in a paragraph of megabytes then touches no fresh memory, whose
+  // page faults cost a frame or more. At most one paragraph's worth.
+  std::vector<TParagraph> spare_;
   std::size_t resultSize_ = 0;
   const TFont* font_ = nullptr;
   std::optional<TAdvances> advances_;
