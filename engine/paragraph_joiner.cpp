@@ -34,6 +34,26 @@ struct TParagraphJoiner::TLineParts {
 
 namespace {
 
+// The advances of a whole line summed in four independent sums: each byte's add need not
+// wait for the one before, and a line is summed once for every line read.
+std::int64_t SumOfLine(std::string_view line, const TAdvances& advances) {
+  const auto* const bytes = reinterpret_cast<const std::uint8_t*>(line.data());
+  const std::size_t n = line.size();
+  std::int64_t w0 = 0;
+  std::int64_t w1 = 0;
+  std::int64_t w2 = 0;
+  std::int64_t w3 = 0;
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    w0 += advances[bytes[i]];
+    w1 += advances[bytes[i + 1]];
+    w2 += advances[bytes[i + 2]];
+    w3 += advances[bytes[i + 3]];
+  }
+  for (; i < n; ++i) w0 += advances[bytes[i]];
+  return w0 + w1 + w2 + w3;
+}
+
 TParagraphJoiner::TLineParts PartsOf(const TReadLine& line, std::string_view given,
                                      const TAdvances* advances, TBreakRule breaks) {
   TParagraphJoiner::TLineParts parts;
@@ -48,11 +68,7 @@ TParagraphJoiner::TLineParts PartsOf(const TReadLine& line, std::string_view giv
   if (advances) {
     // The order of the glyphs does not change a sum: the line as given, but for the
     // kashidas that were taken out (those not read back as tatweels).
-    // Summed in a local: a store to the parts could, for all the compiler knows, change
-    // the bytes read.
-    std::int64_t width = 0;
-    for (const char c : given) width += (*advances)[static_cast<std::uint8_t>(c)];
-    parts.Width = width;
+    parts.Width = SumOfLine(given, *advances);
     if (parts.HasKashida) {
       std::int64_t kashidas =
           std::count(given.begin(), given.end(), static_cast<char>(KashidaGlyph));
