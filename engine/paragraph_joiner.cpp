@@ -34,8 +34,29 @@ struct TParagraphJoiner::TLineParts {
 
 namespace {
 
+// The advances of a whole line summed in four independent sums: each byte's add need not
+// wait for the one before, and a line is summed once for every line read.
+std::int64_t SumOfLine(std::string_view line, const TAdvances& advances) {
+  const auto* const bytes = reinterpret_cast<const std::uint8_t*>(line.data());
+  const std::size_t n = line.size();
+  std::int64_t w0 = 0;
+  std::int64_t w1 = 0;
+  std::int64_t w2 = 0;
+  std::int64_t w3 = 0;
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    w0 += advances[bytes[i]];
+    w1 += advances[bytes[i + 1]];
+    w2 += advances[bytes[i + 2]];
+    w3 += advances[bytes[i + 3]];
+  }
+  for (; i < n; ++i) w0 += advances[bytes[i]];
+  return w0 + w1 + w2 + w3;
+}
+
 TParagraphJoiner::TLineParts PartsOf(const TReadLine& line, std::string_view given,
-                                     const TAdvances* advances, TBreakRule breaks) {
+                                     const TAdvances* advances, TBreakRule breaks,
+                                     std::optional<std::int64_t> width = std::nullopt) {
   TParagraphJoiner::TLineParts parts;
   const std::size_t n = line.Codes.size();
   parts.HasKashida = given.find(static_cast<char>(KashidaGlyph)) != std::string_view::npos;
@@ -48,12 +69,8 @@ TParagraphJoiner::TLineParts PartsOf(const TReadLine& line, std::string_view giv
   if (advances) {
     // The order of the glyphs does not change a sum: the line as given, but for the
     // kashidas that were taken out (those not read back as tatweels).
-    // Summed in a local: a store to the parts could, for all the compiler knows, change
-    // the bytes read.
-    std::int64_t width = 0;
-    for (const char c : given) width += (*advances)[static_cast<std::uint8_t>(c)];
-    parts.Width = width;
-    if (parts.HasKashida) {
+    parts.Width = width ? *width : SumOfLine(given, *advances);
+    if (!width && parts.HasKashida) {
       std::int64_t kashidas =
           std::count(given.begin(), given.end(), static_cast<char>(KashidaGlyph));
       for (std::size_t k = 0; k < n; ++k) kashidas -= line.Codes[k] == CodeOfGlyph(KashidaGlyph);
@@ -90,6 +107,13 @@ std::optional<std::uint64_t> SolveLineBreaks(std::uint64_t lineEnds, bool a, boo
 }
 
 }  // namespace
+
+TParagraphJoiner::TParagraphJoiner(const TForwardLayout& Layout) : layout_(Layout) {
+  if (const TAdvances* advances = layout_.Font.Advances()) {
+    lineAdvances_ = *advances;
+    (*lineAdvances_)[KashidaGlyph] = 0;
+  }
+}
 
 bool TParagraphJoiner::Reaches(std::int64_t Sum, std::string_view Glyphs) const {
   const std::int32_t width =
@@ -288,14 +312,15 @@ void TParagraphJoiner::Release(std::size_t Count, std::string& Out) {
   }
 }
 
-void TParagraphJoiner::AddLine(std::string_view Given, TReadLine& Line, std::string& Out) {
+void TParagraphJoiner::AddLine(std::string_view Given, TReadLine& Line, std::string& Out,
+                               std::optional<std::int64_t> Width) {
   if (anyLine_) ++state_.Pending;
   anyLine_ = true;
   if (Line.Codes.empty()) return;
   if (held_.empty() && !Line.QuestionMarks) {
     // One reading only and nothing held before it: the line is settled and written at
     // once, measured once and never copied.
-    TLineParts parts = PartsOf(Line, Given, layout_.Font.Advances(), layout_.Breaks);
+    TLineParts parts = PartsOf(Line, Given, layout_.Font.Advances(), layout_.Breaks, Width);
     const std::uint64_t lineEnds = LineEndsBefore(parts).value_or(state_.Pending);
     const TLineContext before = Settle(Line, Given, std::move(parts), lineEnds);
     for (std::uint64_t e = 0; e < lineEnds; ++e) Out += "\r\n";

@@ -10,20 +10,26 @@
 #include <string>
 #include <string_view>
 
+#include "zelvar/measure.h"
 #include "zelvar/reverse.h"
 
 namespace zelvar {
 
 class TParagraphJoiner {
  public:
-  explicit TParagraphJoiner(const TForwardLayout& Layout) : layout_(Layout) {}
+  explicit TParagraphJoiner(const TForwardLayout& Layout);
 
   /// A line's runs as the forward conversion made them, measured.
   struct TLineParts;
 
   /// The next line: its bytes as given, and as read back as a paragraph's first line.
   /// Appends to Out the line ends settled before it (CR LF each) and its text.
-  void AddLine(std::string_view Given, TReadLine& Line, std::string& Out);
+  /// Width: the line's width where the reading measured it (ReadGlyphLineMeasured).
+  void AddLine(std::string_view Given, TReadLine& Line, std::string& Out,
+               std::optional<std::int64_t> Width = std::nullopt);
+  /// For a font whose widths add up, what each byte adds to the width of a line read
+  /// without tatweels: its advance, none for the kashidas taken out; else null.
+  const TAdvances* LineAdvances() const { return lineAdvances_ ? &*lineAdvances_ : nullptr; }
   /// After the last line: appends the line ends that follow the last text.
   void Finish(std::string& Out);
 
@@ -90,6 +96,7 @@ class TParagraphJoiner {
   void Release(std::size_t Count, std::string& Out);
 
   TForwardLayout layout_;
+  std::optional<TAdvances> lineAdvances_;
   bool anyLine_ = false;
   TState state_;  // after the newest held line
   std::deque<THeld> held_;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "read_line_codes.h"
 #include "zelvar/code_properties.h"
@@ -174,8 +175,10 @@ namespace {
 // own or with the byte after it, and the slot is kept only where a glyph string begins
 // (no pair ends in a lead byte, so the byte before tells). False for any other line.
 // Without glyph strings (Out.Glyphs left empty) the question marks are not chosen.
-template <bool WithGlyphs>
-bool ReadPlainGlyphLine(std::string_view Line, TReadLine& Out) {
+// With Advances, Width receives the sum of every byte's entry in it.
+template <bool WithGlyphs, bool Measured = false>
+bool ReadPlainGlyphLine(std::string_view Line, TReadLine& Out, const TAdvances* Advances = nullptr,
+                        std::int64_t* Width = nullptr) {
   static_assert(PairsEndInNoLeadByte());
   const std::size_t n = Line.size();
   TCode* const codes = Out.Codes.data();
@@ -185,8 +188,12 @@ bool ReadPlainGlyphLine(std::string_view Line, TReadLine& Out) {
   std::uint8_t flags = 0;
   bool other = false;
   bool second = false;
+  std::int64_t width = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const detail::TByteReading reading = ReadingOfByte(static_cast<std::uint8_t>(line[i]));
+    if constexpr (Measured) {
+      width += (*Advances)[static_cast<std::uint8_t>(line[i])];
+    }
     const auto next = i + 1 < n ? static_cast<std::uint8_t>(line[i + 1]) : std::uint8_t{0};
     const TCode pair = CodeOfPairAfter(reading, next);
     const TCode code = reading.Code | pair;
@@ -203,6 +210,7 @@ bool ReadPlainGlyphLine(std::string_view Line, TReadLine& Out) {
     second = pair != kUnreadCode;
   }
   if (other) return false;
+  if constexpr (Measured) *Width = width;
   if (at > 0) {
     Out.Codes.erase(Out.Codes.begin(), Out.Codes.begin() + static_cast<std::ptrdiff_t>(at));
     if constexpr (WithGlyphs) {
@@ -291,6 +299,21 @@ void ReadGlyphLine(std::string_view Line, const TReverseOptions& Options, std::u
   Out.QuestionMarks = (flags & detail::kQuestionMarkGlyph) != 0;
   if ((flags & detail::kDigitGlyph) != 0) RestoreDigitRuns(Out);
   if (Out.QuestionMarks) ChooseQuestionMarks(Out, {});
+}
+
+std::optional<std::int64_t> ReadGlyphLineMeasured(std::string_view Line,
+                                                  const TReverseOptions& Options,
+                                                  std::uint64_t Offset, const TAdvances& Advances,
+                                                  TReadLine& Out, TUnreadBytes& Unread) {
+  if (!Options.KeepTatweel) {
+    const std::size_t n = Line.size();
+    Out.Codes.resize(n);
+    Out.Glyphs.resize(n);
+    std::int64_t width = 0;
+    if (ReadPlainGlyphLine<true, true>(Line, Out, &Advances, &width)) return width;
+  }
+  ReadGlyphLine(Line, Options, Offset, Out, Unread);
+  return std::nullopt;
 }
 
 void ReadGlyphLineCodes(std::string_view Line, const TReverseOptions& Options, std::uint64_t Offset,

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
+
+#include "zelvar/measure.h"
 
 #include "zelvar/reverse.h"
 
@@ -13,5 +16,14 @@ namespace zelvar {
 /// ReadGlyphLine, but for a line without question marks Out.Glyphs is left empty.
 void ReadGlyphLineCodes(std::string_view Line, const TReverseOptions& Options, std::uint64_t Offset,
                         TReadLine& Out, TUnreadBytes& Unread);
+
+/// ReadGlyphLine for a font whose widths add up, which also gives the line's width as the
+/// forward conversion measured it where the reading needs no second look (every kashida
+/// of such a line is taken out, so Advances must give the kashida no width); nullopt for
+/// any other line.
+std::optional<std::int64_t> ReadGlyphLineMeasured(std::string_view Line,
+                                                  const TReverseOptions& Options,
+                                                  std::uint64_t Offset, const TAdvances& Advances,
+                                                  TReadLine& Out, TUnreadBytes& Unread);
 
 }  // namespace zelvar

@@ -2,6 +2,7 @@
 // as soon as it has ended, paragraphs joined where the forward options are known.
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "paragraph_joiner.h"
@@ -59,8 +60,15 @@ void TReverseStream::Add(std::string_view Codes) {
 
 void TReverseStream::EndLine(std::string_view Line) {
   if (joiner_) {
-    ReadGlyphLine(Line, options_, lineStart_, read_, unread_);
-    joiner_->AddLine(Line, read_, out_);
+    // For a font whose widths add up, the line is measured as it is read.
+    if (const TAdvances* advances = joiner_->LineAdvances()) {
+      const std::optional<std::int64_t> width =
+          ReadGlyphLineMeasured(Line, options_, lineStart_, *advances, read_, unread_);
+      joiner_->AddLine(Line, read_, out_, width);
+    } else {
+      ReadGlyphLine(Line, options_, lineStart_, read_, unread_);
+      joiner_->AddLine(Line, read_, out_);
+    }
   } else {
     // Without the joiner only the text is asked for.
     ReadGlyphLineCodes(Line, options_, lineStart_, read_, unread_);

@@ -219,6 +219,34 @@ TEST(ReverseParagraphs, KashidasTellALineBreakFromTheWidths) {
   EXPECT_EQ(Hex(ReverseText(justified, {}, &withKashidas)), Hex(text));
 }
 
+// A font whose widths add up is measured as its lines are read, every other on the joined
+// glyph strings: both must settle every line end alike, also for codes with kashidas in
+// lines that line breaks end, which no forward conversion makes (the kashidas taken out
+// count for nothing in a line's width either way).
+TEST(ReverseParagraphs, AWidthSummedWhileReadingDecidesAsTheMeasuredOne) {
+  const std::string words = "\xC8\xED\xCA \xD3\xE3\xCA \xCA\xC8\xED \xE1\xC7\xC8 \xD3\xE3";
+  const TLiteralFont literal(CaseFont());
+  for (const bool justify : {false, true}) {
+    for (const std::int32_t width : {60, 70, 80}) {
+      const std::string made = Forward(words + " " + words + "\r\n" + words, width, true);
+      ASSERT_NE(made.find('\x60'), std::string::npos) << "justified, with kashidas";
+      // The line ends doubled and tripled: line breaks after lines the width ended.
+      std::string doubled;
+      std::string tripled;
+      for (const char c : made) {
+        doubled += c == '\n' ? std::string("\n\r\n") : std::string(1, c);
+        tripled += c == '\n' ? std::string("\n\r\n\r\n") : std::string(1, c);
+      }
+      const TForwardLayout summed{CaseFont(), width, justify};
+      const TForwardLayout measured{literal, width, justify};
+      for (const std::string& codes : {made, doubled, tripled}) {
+        EXPECT_EQ(Hex(ReverseText(codes, {}, &summed)), Hex(ReverseText(codes, {}, &measured)))
+            << Hex(codes) << " width " << width << " justify " << justify;
+      }
+    }
+  }
+}
+
 TEST(ReverseStream, TextCutAnywhereReadsAsWhole) {
   const std::string codes =
       Forward("\xD3\xE3 \xC8\xCA\xC8 12.5 \xE1\xC7\r\n\r\n\xC8\xBF\r\n\xD6\xD6", 50, true) +
