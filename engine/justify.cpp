@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstring>
 #include <limits>
@@ -119,6 +120,16 @@ constexpr std::array<std::uint64_t, kNoPoint + 1> kBit = [] {
   return bits;
 }();
 
+// How many points a line holds, from their bits. std::popcount is a library call on
+// processors without the instruction, which is more than this costs.
+constexpr int PointCount(std::uint64_t bits) {
+  bits -= bits >> 1 & 0x5555555555555555;
+  bits = (bits & 0x3333333333333333) + (bits >> 2 & 0x3333333333333333);
+  bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0F;
+  return static_cast<int>((bits * 0x0101010101010101) >> 56);
+}
+static_assert(PointCount(0) == 0 && PointCount(0b1011) == 3 && PointCount(~std::uint64_t{0}) == 64);
+
 }  // namespace
 
 // The measured loop tries the points in turn and puts a kashida before the first
@@ -168,76 +179,75 @@ TJustified AppendJustifiedLine(std::string_view line, std::int64_t lineWidth,
 
   // Not reached, the line is narrower than the width: at least one kashida is needed.
   const std::int64_t total = (static_cast<std::int64_t>(width) - lineWidth + kashida - 1) / kashida;
-  const std::int64_t count = std::popcount(present);
+  const int count = PointCount(present);
   if (total > MostKashidasPerPoint * count) {
     out.append(line);
     return TJustified::LeftShort;
   }
-  const std::int64_t each = total / count;
-  const std::int64_t extra = total % count;  // the first points in trying order get one more
-  // The points that get kashidas are all of them, or the first few in trying order when
-  // there are fewer kashidas than points. Their places are marked as bits over the line,
-  // which read in order give the order the kashidas are written in, with no comparison
-  // whose outcome the processor would have to guess.
-  const auto widenedCount = static_cast<std::size_t>(each > 0 ? count : extra);
+  // Within the bound the numbers are small: the narrower division is the cheaper one.
+  const auto kashidas = static_cast<std::uint32_t>(total);
+  const auto each = kashidas / static_cast<std::uint32_t>(count);
+  const auto extra = kashidas % static_cast<std::uint32_t>(count);
+  // Every point that gets kashidas gets `least`, and the first `more` of them in trying
+  // order one more: all points, or the first few when there are fewer kashidas than
+  // points.
+  const std::uint32_t least = each > 0 ? each : 1;
+  const std::uint32_t more = each > 0 ? extra : 0;
+  const std::uint32_t widenedCount = each > 0 ? static_cast<std::uint32_t>(count) : extra;
+  assert(least + (more > 0) <= MostKashidasPerPoint);
+  // The widened points' places are marked as bits over the line, and those of the points
+  // that get one more over a copy of it: read in order, the marks give the order the
+  // kashidas are written in, with no comparison whose outcome the processor would have to
+  // guess.
   const std::size_t wordCount = n / 64 + 1;
-  std::array<std::uint64_t, 8> shortLine{};  // a line of up to 511 bytes
+  std::array<std::uint64_t, 2 * 8> shortLine{};  // a line of up to 511 bytes
   std::vector<std::uint64_t> longLine;
-  std::uint64_t* marked = shortLine.data();
-  if (wordCount > shortLine.size()) {
-    longLine.assign(wordCount, 0);
-    marked = longLine.data();
+  std::uint64_t* widened = shortLine.data();
+  if (wordCount > shortLine.size() / 2) {
+    longLine.assign(2 * wordCount, 0);
+    widened = longLine.data();
   }
-  std::array<std::uint8_t, kNoPoint + 1> rankOf;
-  for (std::size_t rank = 0; rank < widenedCount; ++rank, present &= present - 1) {
-    const auto k = static_cast<std::size_t>(std::countr_zero(present));
-    marked[firstAt[k] / 64] |= std::uint64_t{1} << (firstAt[k] % 64);
-    rankOf[k] = static_cast<std::uint8_t>(rank);
+  std::uint64_t* const oneMore = widened + wordCount;
+  for (std::uint32_t rank = 0; rank < widenedCount; ++rank, present &= present - 1) {
+    const std::uint32_t at = firstAt[static_cast<std::size_t>(std::countr_zero(present))];
+    const std::uint64_t bit = std::uint64_t{1} << (at % 64);
+    widened[at / 64] |= bit;
+    oneMore[at / 64] |= rank < more ? bit : 0;
   }
-  struct TWidening {
-    std::size_t At;        // the place in the line the kashidas go before
-    std::size_t Kashidas;  // at least one
-  };
-  std::array<TWidening, KashidaPointCount> widened;
-  std::size_t listed = 0;
-  for (std::size_t w = 0; w < wordCount; ++w) {
-    for (std::uint64_t bits = marked[w]; bits != 0; bits &= bits - 1) {
-      const std::size_t at = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-      const std::uint8_t k =
-          at + 1 < n ? points.pair[TwoBytes(bytes + at)] : points.last[bytes[at]];
-      widened[listed++] = {at, static_cast<std::size_t>(each + (rankOf[k] < extra ? 1 : 0))};
+  const auto eachPlace = [&](auto&& widen) {
+    for (std::size_t w = 0; w < wordCount; ++w) {
+      for (std::uint64_t bits = widened[w]; bits != 0; bits &= bits - 1) {
+        const auto b = static_cast<unsigned>(std::countr_zero(bits));
+        widen(w * 64 + b, least + (oneMore[w] >> b & 1));
+      }
     }
-  }
+  };
 
   // A line this long (only a width of millions of pixels makes one) goes out in parts.
   constexpr std::size_t kSpillSize = 1 << 20;
   if (spill && n + static_cast<std::size_t>(total) > kSpillSize) {
     std::size_t from = 0;
-    for (std::size_t e = 0; e < listed; ++e) {
-      std::size_t kashidas = widened[e].Kashidas;
-      out.append(line.substr(from, widened[e].At - from));
-      from = widened[e].At;
-      while (kashidas > 0) {
-        const std::size_t part = std::min(kashidas, kSpillSize);
-        out.append(part, static_cast<char>(KashidaGlyph));
-        kashidas -= part;
-        if (out.size() >= kSpillSize) (*spill)(out);
-      }
-    }
+    eachPlace([&](std::size_t at, std::size_t pointKashidas) {
+      out.append(line.substr(from, at - from));
+      from = at;
+      out.append(pointKashidas, static_cast<char>(KashidaGlyph));
+      if (out.size() >= kSpillSize) (*spill)(out);
+    });
     out.append(line.substr(from));
     return TJustified::Widened;
   }
 
   // The pieces between kashidas are a few bytes each: short ones are stored sixteen bytes
-  // at a time, without a call, into sixteen bytes of slack that the next piece
-  // overwrites or the final size cuts off.
+  // at a time, without a call, and a point's kashidas all at once, into slack that the
+  // next piece overwrites or the final size cuts off.
   constexpr std::size_t kChunk = 16;
+  constexpr std::size_t kSlack = std::max<std::size_t>(kChunk, MostKashidasPerPoint);
   const std::size_t start = out.size();
   const std::size_t size = n + static_cast<std::size_t>(total);
-  out.resize(start + size + kChunk);
+  out.resize(start + size + kSlack);
   char* to = out.data() + start;
-  std::array<char, kChunk> kashidaChunk;
-  kashidaChunk.fill(static_cast<char>(KashidaGlyph));
+  std::array<char, kSlack> kashidaFill;
+  kashidaFill.fill(static_cast<char>(KashidaGlyph));
   std::size_t from = 0;
   auto copy = [&](std::size_t end) {
     const std::size_t length = end - from;
@@ -248,17 +258,12 @@ TJustified AppendJustifiedLine(std::string_view line, std::int64_t lineWidth,
     }
     to += length;
   };
-  for (std::size_t e = 0; e < listed; ++e) {
-    const std::size_t kashidas = widened[e].Kashidas;
-    copy(widened[e].At);
-    from = widened[e].At;
-    if (kashidas <= kChunk) {
-      std::memcpy(to, kashidaChunk.data(), kChunk);
-    } else {
-      std::memset(to, KashidaGlyph, kashidas);
-    }
-    to += kashidas;
-  }
+  eachPlace([&](std::size_t at, std::size_t pointKashidas) {
+    copy(at);
+    from = at;
+    std::memcpy(to, kashidaFill.data(), kSlack);
+    to += pointKashidas;
+  });
   copy(n);
   out.resize(start + size);
   return TJustified::Widened;
