@@ -208,8 +208,12 @@ TJustified AppendJustifiedLine(std::string_view line, std::int64_t lineWidth,
     widened = longLine.data();
   }
   std::uint64_t* const oneMore = widened + wordCount;
+  // The bit above the points never counts, but tells the compiler that the word it
+  // looks into is never empty.
+  constexpr std::uint64_t kAbovePoints = std::uint64_t{1} << KashidaPointCount;
   for (std::uint32_t rank = 0; rank < widenedCount; ++rank, present &= present - 1) {
-    const std::uint32_t at = firstAt[static_cast<std::size_t>(std::countr_zero(present))];
+    const auto k = static_cast<unsigned>(std::countr_zero(present | kAbovePoints));
+    const std::uint32_t at = firstAt[k];
     const std::uint64_t bit = std::uint64_t{1} << (at % 64);
     widened[at / 64] |= bit;
     oneMore[at / 64] |= rank < more ? bit : 0;
@@ -237,11 +241,20 @@ TJustified AppendJustifiedLine(std::string_view line, std::int64_t lineWidth,
     return TJustified::Widened;
   }
 
-  // The pieces between kashidas are a few bytes each: short ones are stored sixteen bytes
-  // at a time, without a call, and a point's kashidas all at once, into slack that the
-  // next piece overwrites or the final size cuts off.
+  // The pieces between kashidas are a few bytes each: they are read from a copy of the
+  // line with room after it and stored sixteen bytes at a time, and a point's kashidas
+  // all at once, into slack that the next piece overwrites or the final size cuts off.
+  // No call and no test of the line's end is left in the loop.
   constexpr std::size_t kChunk = 16;
   constexpr std::size_t kSlack = std::max<std::size_t>(kChunk, MostKashidasPerPoint);
+  std::array<char, 1024> shortCopy;
+  std::vector<char> longCopy;
+  char* source = shortCopy.data();
+  if (n + kChunk > shortCopy.size()) {
+    longCopy.resize(n + kChunk);
+    source = longCopy.data();
+  }
+  std::memcpy(source, line.data(), n);
   const std::size_t start = out.size();
   const std::size_t size = n + static_cast<std::size_t>(total);
   out.resize(start + size + kSlack);
@@ -251,10 +264,8 @@ TJustified AppendJustifiedLine(std::string_view line, std::int64_t lineWidth,
   std::size_t from = 0;
   auto copy = [&](std::size_t end) {
     const std::size_t length = end - from;
-    if (length <= kChunk && from + kChunk <= n) {
-      std::memcpy(to, line.data() + from, kChunk);
-    } else {
-      std::memcpy(to, line.data() + from, length);
+    for (std::size_t done = 0; done < length; done += kChunk) {
+      std::memcpy(to + done, source + from + done, kChunk);
     }
     to += length;
   };

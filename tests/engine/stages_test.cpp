@@ -382,8 +382,9 @@ TEST(JustifyLine, ScrambledPointsWidenAsMeasured) {
   };
   for (int round = 0; round < 40; ++round) {
     std::string line;
-    // Now and then a line longer than the widening's bit marks of a short line hold.
-    const std::uint32_t glyphs = round % 8 == 0 ? 300 + next(300) : 1 + next(60);
+    // Now and then a line longer than the widening keeps on its stack (its bit marks,
+    // its copy of the line), from a few hundred bytes to well over a thousand.
+    const std::uint32_t glyphs = round % 8 == 0 ? 300 + next(1200) : 1 + next(60);
     for (std::uint32_t g = 0; g < glyphs; ++g) {
       if (next(3) == 0) {
         line += static_cast<char>(next(2) == 0 ? 0x20 : 0x42);  // no point
