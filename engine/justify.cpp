@@ -200,14 +200,16 @@ TJustified AppendJustifiedLine(std::string_view line, std::int64_t lineWidth,
   // kashidas are written in, with no comparison whose outcome the processor would have to
   // guess.
   const std::size_t wordCount = n / 64 + 1;
-  std::array<std::uint64_t, 2 * 8> shortLine{};  // a line of up to 511 bytes
+  std::array<std::uint64_t, 8> shortWidened{};  // a line of up to 511 bytes
+  std::array<std::uint64_t, 8> shortOneMore{};
   std::vector<std::uint64_t> longLine;
-  std::uint64_t* widened = shortLine.data();
-  if (wordCount > shortLine.size() / 2) {
+  std::uint64_t* widened = shortWidened.data();
+  std::uint64_t* oneMore = shortOneMore.data();
+  if (wordCount > shortWidened.size()) {
     longLine.assign(2 * wordCount, 0);
     widened = longLine.data();
+    oneMore = widened + wordCount;
   }
-  std::uint64_t* const oneMore = widened + wordCount;
   // The bit above the points never counts, but tells the compiler that the word it
   // looks into is never empty.
   constexpr std::uint64_t kAbovePoints = std::uint64_t{1} << KashidaPointCount;
