@@ -246,21 +246,23 @@ TJustified AppendJustifiedLine(std::string_view line, std::int64_t lineWidth,
   // The pieces between kashidas are a few bytes each: they are read from a copy of the
   // line with room after it and stored sixteen bytes at a time, and a point's kashidas
   // all at once, into slack that the next piece overwrites or the final size cuts off.
-  // No call and no test of the line's end is left in the loop.
+  // No call and no test of the line's end is left in the loop. The widened line is put
+  // together on the stack and appended whole, so that Out is not first filled with zeros.
   constexpr std::size_t kChunk = 16;
   constexpr std::size_t kSlack = std::max<std::size_t>(kChunk, MostKashidasPerPoint);
+  const std::size_t size = n + static_cast<std::size_t>(total);
   std::array<char, 1024> shortCopy;
-  std::vector<char> longCopy;
+  std::array<char, 2048> shortWidenedLine;
+  std::vector<char> longBuffers;
   char* source = shortCopy.data();
-  if (n + kChunk > shortCopy.size()) {
-    longCopy.resize(n + kChunk);
-    source = longCopy.data();
+  char* result = shortWidenedLine.data();
+  if (n + kChunk > shortCopy.size() || size + kSlack > shortWidenedLine.size()) {
+    longBuffers.resize(n + kChunk + size + kSlack);
+    source = longBuffers.data();
+    result = source + n + kChunk;
   }
   std::memcpy(source, line.data(), n);
-  const std::size_t start = out.size();
-  const std::size_t size = n + static_cast<std::size_t>(total);
-  out.resize(start + size + kSlack);
-  char* to = out.data() + start;
+  char* to = result;
   std::array<char, kSlack> kashidaFill;
   kashidaFill.fill(static_cast<char>(KashidaGlyph));
   std::size_t from = 0;
@@ -278,7 +280,7 @@ TJustified AppendJustifiedLine(std::string_view line, std::int64_t lineWidth,
     to += pointKashidas;
   });
   copy(n);
-  out.resize(start + size);
+  out.append(result, size);
   return TJustified::Widened;
 }
 
