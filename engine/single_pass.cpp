@@ -48,6 +48,12 @@ constexpr unsigned kWordKind = unsigned{kArabicRun} << kKindShift;
 constexpr Code kSpecial = 255;  // no code: the byte needs a closer look
 static_assert(LetterCount < kSpecial);
 
+// Tables::formOfPair's word: the form's index among the glyphs, and the code's joining.
+constexpr int kJoinsOnwardShift = 15;
+static_assert(kJoinsOnward == 1);
+constexpr unsigned kFormOfPair = (1u << kJoinsOnwardShift) - 1;
+static_assert(4 * (LetterCount + 1) <= kFormOfPair);
+
 // Everything the conversion asks of a byte or a code, looked up once.
 struct Tables {
   std::array<Code, 256> codeOfByte{};
@@ -70,6 +76,12 @@ struct Tables {
   std::array<std::array<TBytes, 4>, LetterCount + 1> forms{};
   // How many bytes of the text a code stands for: its key's, one for the unknown code.
   std::array<std::uint8_t, LetterCount + 1> length{};
+  // Per code and the next, read together as one word (TwoBytes): where the code's four
+  // forms begin among the glyphs (TSinglePass::TGlyphs), plus the form that the next
+  // code gives it (kFormOfPair), and whether a code after it counts as joined to it
+  // (kJoinsOnwardBit). So one load per code finds its glyph, given the bit that the code
+  // before passed on.
+  std::array<std::uint16_t, 65536> formOfPair{};
 
   constexpr Tables() {
     for (int b = 0; b < 256; ++b) {
@@ -110,6 +122,14 @@ struct Tables {
       const Code c = codeOfByte[first];
       plainCode[TwoBytes(first, static_cast<std::uint8_t>(pair))] =
           ligatureOf[pair] != kEnd || (info[c] & kDigit) ? kSpecial : c;
+    }
+    for (std::size_t code = 0; code <= LetterCount; ++code) {
+      for (std::size_t next = 0; next <= LetterCount; ++next) {
+        // forms[code][joinedPrev + 2 * joinedNext]
+        formOfPair[TwoBytes(static_cast<Code>(code), static_cast<Code>(next))] =
+            static_cast<std::uint16_t>((4 * code + ((info[next] & kArabic) ? 2 : 0)) |
+                                       (info[code] & kJoinsOnward) << kJoinsOnwardShift);
+      }
     }
   }
 };
@@ -271,6 +291,15 @@ struct TSinglePass::TGlyph {
   bool lineBreak;  // shows nothing, and ends its line
 };
 
+namespace {
+
+// A line break shows nothing, yet weighs more than any line can hold, so that the layout's
+// one test of the width also stops at it; the weight is taken off again right there. The
+// running width of a text stays far below it.
+constexpr std::int64_t kLineBreakWeight = std::numeric_limits<std::int64_t>::max() / 4;
+
+}  // namespace
+
 TSinglePass::TSinglePass(const TAdvances& Advances, std::int32_t Width, bool DoJustify,
                          TBreakRule Breaks, TSpill Spill, const TStreamLimits& Limits)
     : advances_(Advances),
@@ -289,6 +318,7 @@ TSinglePass::TSinglePass(const TAdvances& Advances, std::int32_t Width, bool DoJ
       TGlyph& out = (*glyph_)[c][f];
       if ((t.info[c] & kKindMask) == kLineBreakKind) {
         out.lineBreak = true;
+        out.width = kLineBreakWeight;
         continue;
       }
       out.size = g.Size;
@@ -520,17 +550,16 @@ void TSinglePass::LayCodes(std::size_t count, std::string& Out) {
     Out.append("\r\n", 2);
   };
 
-  // Copied next to the glyphs, so that the loop below addresses both from the stack
-  // instead of holding two more pointers in registers.
-  // Per code, its properties and above them where its four forms begin among the glyphs,
-  // so that one value carried per code gives both.
-  const std::array<std::uint8_t, LetterCount + 1>& properties =
-      atSpaces ? T().infoAtSpaces : T().info;
-  std::array<std::uint32_t, LetterCount + 1> info;
-  for (std::size_t code = 0; code < info.size(); ++code) {
-    info[code] = static_cast<std::uint32_t>(code * 4) << 8 | properties[code];
-  }
+  const std::array<std::uint8_t, LetterCount + 1>& info = atSpaces ? T().infoAtSpaces : T().info;
+  const std::array<std::uint16_t, 65536>& formOfPair = T().formOfPair;
   const TGlyph* const glyph = glyph_->front().data();
+  // The glyph of code *k, given whether the code before joins onward.
+  auto glyphOf = [&](const Code* k, unsigned joinedPrev) -> const TGlyph& {
+    return glyph[(formOfPair[TwoBytes(k)] & kFormOfPair) + joinedPrev];
+  };
+  auto joinsOnward = [&](const Code* k) {
+    return unsigned{formOfPair[TwoBytes(k)]} >> kJoinsOnwardShift;
+  };
 
   // One flat loop over the codes: where a run ends depends on the text and would be
   // mispredicted at almost every word as a branch, so run ends are computed, and only
@@ -553,9 +582,6 @@ void TSinglePass::LayCodes(std::size_t count, std::string& Out) {
       lineStarts_->push_back({byte, read + kLookahead, Out.size(), before, byWidth});
     }
   };
-  // A code and its two neighbours decide its glyph and whether a run ends. They are
-  // carried from one code to the next in registers: the glyphs' stores go through a char
-  // pointer, after which codes read from memory would have to be read again.
   const Code* c = codes_.data() + 1;
   // Plain, where the run that ends with code Last began, found by stepping back over its
   // codes: once a run, not at every code. A run that began before these codes began where
@@ -564,14 +590,16 @@ void TSinglePass::LayCodes(std::size_t count, std::string& Out) {
   auto findRunStart = [&](const Code* last) {
     std::size_t size = 0;
     std::int64_t runWidth = 0;
+    if ((info[*last] & kKindMask) == kLineBreakKind) {
+      runTop = pos;
+      runStart = total;
+      return;
+    }
     for (const Code* k = last;; --k) {
-      const unsigned kBefore = info[k[-1]];
-      const unsigned kHere = info[*k];
-      const TGlyph& kGlyph =
-          glyph[(kHere >> 8) + ((kBefore & kJoinsOnward) | (info[k[1]] & kArabic))];
+      const TGlyph& kGlyph = glyphOf(k, joinsOnward(k - 1));
       size += kGlyph.size;
       runWidth += kGlyph.width;
-      if (((kHere ^ kBefore) & kKindMask) != 0) {
+      if (((info[*k] ^ info[k[-1]]) & kKindMask) != 0) {
         runTop = pos + size;
         runStart = total - runWidth;
         return;
@@ -579,21 +607,22 @@ void TSinglePass::LayCodes(std::size_t count, std::string& Out) {
       if (k == codes_.data() + 1) return;
     }
   };
-  unsigned before = info[c[-1]];
-  unsigned here = info[*c];
+  // Whether the code before the next one joins onward, carried from one code to the next
+  // in a register: the glyphs' stores go through a char pointer, after which what was
+  // read from memory would have to be read again.
+  unsigned joinedPrev = joinsOnward(c - 1);
   while (c != end) {
     // Most codes only lay a glyph: they take this inner loop, whose few values keep
     // their registers. It stops at the end of the codes, or after a code that made the
     // line full or is a line break, for the decisions below.
     const TGlyph* g;
-    unsigned after;
     for (;;) {
-      after = info[c[1]];
-      g = &glyph[(here >> 8) + ((before & kJoinsOnward) | (after & kArabic))];
+      g = &glyphOf(c, joinedPrev);
+      joinedPrev = joinsOnward(c);
       // Where the current run began, in the line and in the running width: the run that
       // ends a full line begins the next one. Plain, that is worked out only when needed.
       if constexpr (!Plain) {
-        const bool runBegins = ((here ^ before) & kKindMask) != 0;
+        const bool runBegins = ((info[*c] ^ info[c[-1]]) & kKindMask) != 0;
         runTop = runBegins ? pos : runTop;
         runStart = runBegins ? total : runStart;
         if constexpr (Held) runHeld = runHeld && !runBegins;
@@ -609,16 +638,16 @@ void TSinglePass::LayCodes(std::size_t count, std::string& Out) {
       std::memcpy(pos - 2, g->bytes.data(), 2);
       pos -= g->size;
       total += g->width;
-      // A line fills up inside its last run, whose end is then awaited.
-      if (__builtin_expect(unsigned{total >= full} | unsigned{g->lineBreak}, 0)) break;
-      before = here;
-      here = after;
+      // A line fills up inside its last run, whose end is then awaited. Observed, a line
+      // may be held from being full (heldRuns_), not from ending at a line break.
+      if (__builtin_expect(total >= full || (Observed && g->lineBreak), 0)) break;
       if (++c == end) break;
     }
     if (c == end) break;
-    const unsigned kind = here & kKindMask;
+    if (g->lineBreak) total -= kLineBreakWeight;
+    const unsigned kind = info[*c] & kKindMask;
     // A run ends where the kind changes; each line break is a run of its own.
-    if (g->lineBreak || (after & kKindMask) != kind) {
+    if (g->lineBreak || (info[c[1]] & kKindMask) != kind) {
       if (Plain && !g->lineBreak && total >= full) findRunStart(c);
       // At spaces, the width ends a line only before a word that something stands
       // before on the line: spaces hang at its end, a word wider than it stands alone.
@@ -654,8 +683,6 @@ void TSinglePass::LayCodes(std::size_t count, std::string& Out) {
         observe(c, bytes, *c, false);
       }
     }
-    before = here;
-    here = after;
     ++c;
   }
   if constexpr (Plain) findRunStart(end - 1);
