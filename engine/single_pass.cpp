@@ -61,12 +61,15 @@ struct Tables {
   // TwoBytes): its own code, or kSpecial where a ligature may begin with the two or the
   // byte begins a digit run. One load settles most bytes.
   std::array<Code, 65536> plainCode{};
-  // The first ligature whose key begins with two bytes, or kEnd; the others with the
-  // same two bytes follow it in index order through nextLigature.
+  // The first ligature whose key begins with two bytes (by TwoBytes), or kEnd; the others
+  // with the same two bytes follow it in index order through nextLigature.
   std::array<Code, 65536> ligatureOf{};
   std::array<Code, LetterCount + 1> nextLigature{};
   // Per ligature, bit joinedBefore + 2 * joinedAfter tells whether that context rejects it.
   std::array<std::uint8_t, LetterCount + 1> rejectedWhen{};
+  // Per byte, as a ligature's context: 1 if it joins as the code before (kJoinedBefore),
+  // 2 if it joins as the code after (kJoinedAfter).
+  std::array<std::uint8_t, 256> joinsLigature{};
   // The space code joins nothing and counts as an other code, whatever its row says.
   std::array<std::uint8_t, LetterCount + 1> info{};
   // The same where lines break at spaces, its kind that of the code's part then: words
@@ -94,7 +97,7 @@ struct Tables {
       const TLetter& l = Letter(c);
       const auto i = static_cast<std::size_t>(c);
       if (l.Key.Size >= 2) {
-        const auto pair = static_cast<std::size_t>(l.Key[0] << 8 | l.Key[1]);
+        const std::size_t pair = TwoBytes(l.Key[0], l.Key[1]);
         nextLigature[i] = ligatureOf[pair];
         ligatureOf[pair] = static_cast<Code>(c);
         for (unsigned context = 0; context < 4; ++context) {
@@ -117,11 +120,16 @@ struct Tables {
                   ContextualForm(l, false, true), ContextualForm(l, true, true)};
       length[i] = c == UnknownCode ? 1 : static_cast<std::uint8_t>(l.Key.Size);
     }
+    for (std::size_t b = 0; b < joinsLigature.size(); ++b) {
+      const unsigned i = info[codeOfByte[b]];
+      joinsLigature[b] =
+          static_cast<std::uint8_t>(((i & kJoinedBefore) ? 1 : 0) | ((i & kJoinedAfter) ? 2 : 0));
+    }
     for (std::size_t pair = 0; pair < plainCode.size(); ++pair) {
       const auto first = static_cast<std::uint8_t>(pair >> 8);
       const Code c = codeOfByte[first];
-      plainCode[TwoBytes(first, static_cast<std::uint8_t>(pair))] =
-          ligatureOf[pair] != kEnd || (info[c] & kDigit) ? kSpecial : c;
+      const std::size_t word = TwoBytes(first, static_cast<std::uint8_t>(pair));
+      plainCode[word] = ligatureOf[word] != kEnd || (info[c] & kDigit) ? kSpecial : c;
     }
     for (std::size_t code = 0; code <= LetterCount; ++code) {
       for (std::size_t next = 0; next <= LetterCount; ++next) {
@@ -134,9 +142,20 @@ struct Tables {
   }
 };
 
-// Made by the compiler: building the two 64 KB indexes at run time took longer than
+// Made by the compiler: building the 64 KB indexes at run time took longer than
 // converting 100 KB, at every start of the command line.
 constexpr Tables kTables;
+
+// A ligature that its context rejects leaves its first byte's own code, which the shaping
+// then takes as a plain code: it must not begin a digit run.
+constexpr bool NoLigatureBeginsADigitRun() {
+  for (TCode c = 1; c <= LetterCount; ++c) {
+    const TBytes& key = Letter(c).Key;
+    if (key.Size >= 2 && (kTables.info[kTables.codeOfByte[key[0]]] & kDigit)) return false;
+  }
+  return true;
+}
+static_assert(NoLigatureBeginsADigitRun());
 
 constexpr const Tables& T() { return kTables; }
 
@@ -148,10 +167,18 @@ struct Shaped {
   Code code;
   std::size_t length;
 };
+// Whether the context of ligature candidate, whose key matched len bytes at a, rejects it.
+inline bool RejectedAt(const Tables& t, const std::uint8_t* in, std::size_t n, std::size_t a,
+                       std::size_t len, Code candidate) {
+  const unsigned before = a > 0 ? t.joinsLigature[in[a - 1]] & 1u : 0;
+  const unsigned after = a + len < n ? t.joinsLigature[in[a + len]] & 2u : 0;
+  return t.rejectedWhen[candidate] >> (before | after) & 1;
+}
+
 inline Shaped CodeAt(const Tables& t, const std::uint8_t* in, std::size_t n, std::size_t a) {
   if (a + 1 < n) {
-    for (Code candidate = t.ligatureOf[static_cast<std::size_t>(in[a]) << 8 | in[a + 1]];
-         candidate != kEnd; candidate = t.nextLigature[candidate]) {
+    for (Code candidate = t.ligatureOf[TwoBytes(in + a)]; candidate != kEnd;
+         candidate = t.nextLigature[candidate]) {
       const TBytes& key = Letter(candidate).Key;
       const std::size_t len = key.Size;
       if (len > n - a) continue;
@@ -160,9 +187,7 @@ inline Shaped CodeAt(const Tables& t, const std::uint8_t* in, std::size_t n, std
       if (k < len) continue;
       // The first key that matches decides: if its context rejects it, no shorter
       // ligature is tried here.
-      const unsigned before = a > 0 && (t.info[t.codeOfByte[in[a - 1]]] & kJoinedBefore);
-      const unsigned after = a + len < n && (t.info[t.codeOfByte[in[a + len]]] & kJoinedAfter);
-      if (t.rejectedWhen[candidate] >> (before | after << 1) & 1) break;
+      if (RejectedAt(t, in, n, a, len, candidate)) break;
       return {candidate, len};
     }
   }
@@ -243,6 +268,19 @@ std::size_t ShapeCodes(const std::uint8_t* in, std::size_t n, std::size_t from, 
     a += k;
     m += k;
     if (a >= end) break;
+    if (a + 1 < n) {
+      // Most ligature candidates are two bytes whose first candidate is a two-byte key:
+      // it matches them whole, and only its context is left to decide.
+      const Code ligature = t.ligatureOf[TwoBytes(in + a)];
+      if (t.length[ligature] == 2) {
+        // Either way without a branch: the context rejects a third of them, unforeseeably.
+        const bool rejected = RejectedAt(t, in, n, a, 2, ligature);
+        const Code own = t.codeOfByte[in[a]];
+        out[m++] = rejected ? own : ligature;
+        a += 2 - std::size_t{rejected};
+        continue;
+      }
+    }
     const std::size_t runFrom = a;
     const Shaped first = CodeAt(t, in, n, a);
     a += first.length;
