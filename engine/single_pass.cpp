@@ -48,12 +48,6 @@ constexpr unsigned kWordKind = unsigned{kArabicRun} << kKindShift;
 constexpr Code kSpecial = 255;  // no code: the byte needs a closer look
 static_assert(LetterCount < kSpecial);
 
-// Tables::formOfPair's word: the form's index among the glyphs, and the code's joining.
-constexpr int kJoinsOnwardShift = 15;
-static_assert(kJoinsOnward == 1);
-constexpr unsigned kFormOfPair = (1u << kJoinsOnwardShift) - 1;
-static_assert(4 * (LetterCount + 1) <= kFormOfPair);
-
 // Everything the conversion asks of a byte or a code, looked up once.
 struct Tables {
   std::array<Code, 256> codeOfByte{};
@@ -79,12 +73,12 @@ struct Tables {
   std::array<std::array<TBytes, 4>, LetterCount + 1> forms{};
   // How many bytes of the text a code stands for: its key's, one for the unknown code.
   std::array<std::uint8_t, LetterCount + 1> length{};
-  // Per code and the next, read together as one word (TwoBytes): where the code's four
-  // forms begin among the glyphs (TSinglePass::TGlyphs), plus the form that the next
-  // code gives it (kFormOfPair), and whether a code after it counts as joined to it
-  // (kJoinsOnwardBit). So one load per code finds its glyph, given the bit that the code
-  // before passed on.
-  std::array<std::uint16_t, 65536> formOfPair{};
+  // A code's form among the glyphs (TSinglePass::TGlyphs), as two parts that add up:
+  // per code and the one before it, read together as one word (TwoBytes), where the
+  // code's four forms begin and the form that the code before gives it; per code after,
+  // the form that it gives. Two loads find a glyph, with nothing carried between codes.
+  std::array<std::uint16_t, 65536> formByBefore{};
+  std::array<std::uint8_t, LetterCount + 1> formByNext{};
 
   constexpr Tables() {
     for (int b = 0; b < 256; ++b) {
@@ -131,12 +125,12 @@ struct Tables {
       const std::size_t word = TwoBytes(first, static_cast<std::uint8_t>(pair));
       plainCode[word] = ligatureOf[word] != kEnd || (info[c] & kDigit) ? kSpecial : c;
     }
+    // forms[code][joinedPrev + 2 * joinedNext]
     for (std::size_t code = 0; code <= LetterCount; ++code) {
-      for (std::size_t next = 0; next <= LetterCount; ++next) {
-        // forms[code][joinedPrev + 2 * joinedNext]
-        formOfPair[TwoBytes(static_cast<Code>(code), static_cast<Code>(next))] =
-            static_cast<std::uint16_t>((4 * code + ((info[next] & kArabic) ? 2 : 0)) |
-                                       (info[code] & kJoinsOnward) << kJoinsOnwardShift);
+      formByNext[code] = (info[code] & kArabic) ? 2 : 0;
+      for (std::size_t before = 0; before <= LetterCount; ++before) {
+        formByBefore[TwoBytes(static_cast<Code>(before), static_cast<Code>(code))] =
+            static_cast<std::uint16_t>(4 * code + ((info[before] & kJoinsOnward) ? 1 : 0));
       }
     }
   }
@@ -588,15 +582,12 @@ void TSinglePass::LayCodes(std::size_t count, std::string& Out) {
     Out.append("\r\n", 2);
   };
 
-  const std::array<std::uint8_t, LetterCount + 1>& info = atSpaces ? T().infoAtSpaces : T().info;
-  const std::array<std::uint16_t, 65536>& formOfPair = T().formOfPair;
+  const Tables& t = T();
+  const std::array<std::uint8_t, LetterCount + 1>& info = atSpaces ? t.infoAtSpaces : t.info;
   const TGlyph* const glyph = glyph_->front().data();
-  // The glyph of code *k, given whether the code before joins onward.
-  auto glyphOf = [&](const Code* k, unsigned joinedPrev) -> const TGlyph& {
-    return glyph[(formOfPair[TwoBytes(k)] & kFormOfPair) + joinedPrev];
-  };
-  auto joinsOnward = [&](const Code* k) {
-    return unsigned{formOfPair[TwoBytes(k)]} >> kJoinsOnwardShift;
+  // The glyph of code *k, in the form its neighbours give it.
+  auto glyphOf = [&](const Code* k) -> const TGlyph& {
+    return glyph[std::size_t{t.formByBefore[TwoBytes(k - 1)]} + t.formByNext[k[1]]];
   };
 
   // One flat loop over the codes: where a run ends depends on the text and would be
@@ -610,7 +601,6 @@ void TSinglePass::LayCodes(std::size_t count, std::string& Out) {
     if constexpr (Observed) {
       // What settled the lines above: the codes up to the one after c, and that one's
       // shaping, which a digit run does whole, read up to kLookahead bytes past its end.
-      const Tables& t = T();
       std::size_t read = bytes + t.length[c[1]];
       if (t.info[c[1]] & kDigitRun) {
         for (const Code* k = c + 2; k < shapedEnd && (t.info[*k] & kDigitRun); ++k) {
@@ -634,7 +624,7 @@ void TSinglePass::LayCodes(std::size_t count, std::string& Out) {
       return;
     }
     for (const Code* k = last;; --k) {
-      const TGlyph& kGlyph = glyphOf(k, joinsOnward(k - 1));
+      const TGlyph& kGlyph = glyphOf(k);
       size += kGlyph.size;
       runWidth += kGlyph.width;
       if (((info[*k] ^ info[k[-1]]) & kKindMask) != 0) {
@@ -645,18 +635,13 @@ void TSinglePass::LayCodes(std::size_t count, std::string& Out) {
       if (k == codes_.data() + 1) return;
     }
   };
-  // Whether the code before the next one joins onward, carried from one code to the next
-  // in a register: the glyphs' stores go through a char pointer, after which what was
-  // read from memory would have to be read again.
-  unsigned joinedPrev = joinsOnward(c - 1);
   while (c != end) {
     // Most codes only lay a glyph: they take this inner loop, whose few values keep
     // their registers. It stops at the end of the codes, or after a code that made the
     // line full or is a line break, for the decisions below.
     const TGlyph* g;
     for (;;) {
-      g = &glyphOf(c, joinedPrev);
-      joinedPrev = joinsOnward(c);
+      g = &glyphOf(c);
       // Where the current run began, in the line and in the running width: the run that
       // ends a full line begins the next one. Plain, that is worked out only when needed.
       if constexpr (!Plain) {
@@ -670,7 +655,7 @@ void TSinglePass::LayCodes(std::size_t count, std::string& Out) {
           }
           runBytes = runBegins ? bytes : runBytes;
           runBefore = runBegins ? c[-1] : runBefore;
-          bytes += T().length[*c];  // now past c
+          bytes += t.length[*c];  // now past c
         }
       }
       std::memcpy(pos - 2, g->bytes.data(), 2);
