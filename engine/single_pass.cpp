@@ -48,6 +48,10 @@ constexpr unsigned kWordKind = unsigned{kArabicRun} << kKindShift;
 constexpr Code kSpecial = 255;  // no code: the byte needs a closer look
 static_assert(LetterCount < kSpecial);
 
+// The size of TSinglePass::TGlyph, the step between the forms that Tables::formByBefore
+// and formByNext give as byte offsets.
+constexpr std::size_t kGlyphSize = 16;
+
 // Everything the conversion asks of a byte or a code, looked up once.
 struct Tables {
   std::array<Code, 256> codeOfByte{};
@@ -73,10 +77,11 @@ struct Tables {
   std::array<std::array<TBytes, 4>, LetterCount + 1> forms{};
   // How many bytes of the text a code stands for: its key's, one for the unknown code.
   std::array<std::uint8_t, LetterCount + 1> length{};
-  // A code's form among the glyphs (TSinglePass::TGlyphs), as two parts that add up:
-  // per code and the one before it, read together as one word (TwoBytes), where the
-  // code's four forms begin and the form that the code before gives it; per code after,
-  // the form that it gives. Two loads find a glyph, with nothing carried between codes.
+  // Where a code's form lies among the glyphs (TSinglePass::TGlyphs), in bytes, as two
+  // parts that add up: per code and the one before it, read together as one word
+  // (TwoBytes), where the code's four forms begin and the form that the code before gives
+  // it; per code after, the form that it gives. Two loads and an addition find a glyph,
+  // with nothing carried from code to code.
   std::array<std::uint16_t, 65536> formByBefore{};
   std::array<std::uint8_t, LetterCount + 1> formByNext{};
 
@@ -126,11 +131,13 @@ struct Tables {
       plainCode[word] = ligatureOf[word] != kEnd || (info[c] & kDigit) ? kSpecial : c;
     }
     // forms[code][joinedPrev + 2 * joinedNext]
+    static_assert((4 * LetterCount + 3) * kGlyphSize <= 0xFFFF);
     for (std::size_t code = 0; code <= LetterCount; ++code) {
-      formByNext[code] = (info[code] & kArabic) ? 2 : 0;
+      formByNext[code] = (info[code] & kArabic) ? 2 * kGlyphSize : 0;
       for (std::size_t before = 0; before <= LetterCount; ++before) {
+        const std::size_t form = 4 * code + ((info[before] & kJoinsOnward) ? 1 : 0);
         formByBefore[TwoBytes(static_cast<Code>(before), static_cast<Code>(code))] =
-            static_cast<std::uint16_t>(4 * code + ((info[before] & kJoinsOnward) ? 1 : 0));
+            static_cast<std::uint16_t>(form * kGlyphSize);
       }
     }
   }
@@ -343,6 +350,8 @@ TSinglePass::TSinglePass(const TAdvances& Advances, std::int32_t Width, bool DoJ
       glyph_(std::make_unique<TGlyphs>()),
       codes_{kEnd},
       held_(Limits.LongestLine) {
+  static_assert(sizeof(TGlyph) == kGlyphSize &&
+                sizeof(TGlyphs) == sizeof(TGlyph[LetterCount + 1][4]));
   const Tables& t = T();
   for (std::size_t c = 1; c <= LetterCount; ++c) {
     for (std::size_t f = 0; f < 4; ++f) {
@@ -584,10 +593,11 @@ void TSinglePass::LayCodes(std::size_t count, std::string& Out) {
 
   const Tables& t = T();
   const std::array<std::uint8_t, LetterCount + 1>& info = atSpaces ? t.infoAtSpaces : t.info;
-  const TGlyph* const glyph = glyph_->front().data();
+  const char* const glyphs = reinterpret_cast<const char*>(glyph_->front().data());
   // The glyph of code *k, in the form its neighbours give it.
   auto glyphOf = [&](const Code* k) -> const TGlyph& {
-    return glyph[std::size_t{t.formByBefore[TwoBytes(k - 1)]} + t.formByNext[k[1]]];
+    const std::size_t at = std::size_t{t.formByBefore[TwoBytes(k - 1)]} + t.formByNext[k[1]];
+    return *reinterpret_cast<const TGlyph*>(glyphs + at);
   };
 
   // One flat loop over the codes: where a run ends depends on the text and would be
