@@ -195,6 +195,45 @@ inline Shaped CodeAt(const Tables& t, const std::uint8_t* in, std::size_t n, std
   return {t.codeOfByte[in[a]], 1};
 }
 
+// Where ShapePlain stopped: the byte it did not shape, and the code it would have given.
+struct TShapedUpTo {
+  std::size_t Byte;
+  std::size_t Code;
+};
+
+// Shapes the bytes from in[a] on, up to end, that a closer look (CodeAt) would not change:
+// those that begin neither a ligature nor a digit run are their own codes, one load each,
+// and most ligatures are two bytes, their key, settled by their context alone. Appends
+// their codes to out from out[m] on, and stops before any other byte. With its few values
+// of its own, the loop keeps them in registers.
+inline TShapedUpTo ShapePlain(const Tables& t, const std::uint8_t* in, std::size_t n, std::size_t a,
+                              std::size_t end, Code* out, std::size_t m) {
+  const std::size_t plainEnd = std::min(end, n - 1);  // a byte read together with the next
+  while (a < plainEnd) {
+    const std::uint8_t* const plainIn = in + a;
+    Code* const plainOut = out + m;
+    std::size_t k = 0;
+    for (const std::size_t count = plainEnd - a; k < count; ++k) {
+      const Code c = t.plainCode[TwoBytes(plainIn + k)];
+      if (c == kSpecial) break;
+      plainOut[k] = c;
+    }
+    a += k;
+    m += k;
+    if (a >= plainEnd) break;
+    // A two-byte key that is the first candidate for its two bytes matches them whole.
+    const Code ligature = t.ligatureOf[TwoBytes(in + a)];
+    if (t.length[ligature] != 2) break;
+    // Either way without a branch, by a mask: the context rejects a third of them,
+    // unforeseeably, and the compiler would branch on a condition.
+    const unsigned rejected = RejectedAt(t, in, n, a, 2, ligature);
+    const unsigned own = t.codeOfByte[in[a]];
+    out[m++] = static_cast<Code>(ligature ^ ((ligature ^ own) & (0u - rejected)));
+    a += 2 - rejected;
+  }
+  return {a, m};
+}
+
 // A code can depend on the bytes after its own: a ligature's key of up to three bytes and
 // the byte after it. Bytes closer than this to the end of what has arrived wait for more.
 constexpr std::size_t kLookahead = TBytes{}.Data.size() + 1;
@@ -254,34 +293,11 @@ std::size_t ShapeCodes(const std::uint8_t* in, std::size_t n, std::size_t from, 
     digits.EndedAt = m;
     digits.EndedLength = digits.Length;
   }
-  // Bytes that begin neither a ligature nor a digit run are their own codes, one load
-  // each; the others leave this loop for a closer look.
-  const std::size_t plainEnd = std::min(end, n - 1);  // a byte read together with the next
   while (a < end) {
-    const std::uint8_t* const plainIn = in + a;
-    Code* const plainOut = out + m;
-    std::size_t k = 0;
-    for (const std::size_t count = plainEnd > a ? plainEnd - a : 0; k < count; ++k) {
-      const Code c = t.plainCode[TwoBytes(plainIn + k)];
-      if (c == kSpecial) break;
-      plainOut[k] = c;
-    }
-    a += k;
-    m += k;
+    const TShapedUpTo plain = ShapePlain(t, in, n, a, end, out, m);
+    a = plain.Byte;
+    m = plain.Code;
     if (a >= end) break;
-    if (a + 1 < n) {
-      // Most ligature candidates are two bytes whose first candidate is a two-byte key:
-      // it matches them whole, and only its context is left to decide.
-      const Code ligature = t.ligatureOf[TwoBytes(in + a)];
-      if (t.length[ligature] == 2) {
-        // Either way without a branch: the context rejects a third of them, unforeseeably.
-        const bool rejected = RejectedAt(t, in, n, a, 2, ligature);
-        const Code own = t.codeOfByte[in[a]];
-        out[m++] = rejected ? own : ligature;
-        a += 2 - std::size_t{rejected};
-        continue;
-      }
-    }
     const std::size_t runFrom = a;
     const Shaped first = CodeAt(t, in, n, a);
     a += first.length;
