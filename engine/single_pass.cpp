@@ -349,8 +349,10 @@ struct TSinglePass::TGlyph {
 namespace {
 
 // A line break shows nothing, yet weighs more than any line can hold, so that the layout's
-// one test of the width also stops at it; the weight is taken off again right there. The
-// running width of a text stays far below it.
+// one test of the width also stops at it; the weight is taken off again right there. A
+// text's running width stays far below it: a glyph is at most two advances of 2^31, so
+// reaching it would take 2^29 of the widest glyphs (fonts hold advances to a few
+// thousand pixels), and a line would need as many to fall that far below its start.
 constexpr std::int64_t kLineBreakWeight = std::numeric_limits<std::int64_t>::max() / 4;
 
 }  // namespace
@@ -640,7 +642,8 @@ void TSinglePass::LayCodes(std::size_t count, std::string& Out) {
   // Plain, where the run that ends with code Last began, found by stepping back over its
   // codes: once a run, not at every code. A run that began before these codes began where
   // runTop and runStart still tell, as no line ended since (lines end only at run ends).
-  // Runs of line breaks need no start: they end their line wherever they begin.
+  // Runs of line breaks need no start: they end their line wherever they begin, and
+  // nothing of them stays on it (nor their weight, kLineBreakWeight, in the width).
   auto findRunStart = [&](const Code* last) {
     std::size_t size = 0;
     std::int64_t runWidth = 0;
