@@ -48,6 +48,10 @@ constexpr unsigned kWordKind = unsigned{kArabicRun} << kKindShift;
 constexpr Code kSpecial = 255;  // no code: the byte needs a closer look
 static_assert(LetterCount < kSpecial);
 
+// The size of TSinglePass::TGlyph, the step between the forms that Tables::formByBefore
+// and formByNext give as byte offsets.
+constexpr std::size_t kGlyphSize = 16;
+
 // Everything the conversion asks of a byte or a code, looked up once.
 struct Tables {
   std::array<Code, 256> codeOfByte{};
@@ -55,12 +59,15 @@ struct Tables {
   // TwoBytes): its own code, or kSpecial where a ligature may begin with the two or the
   // byte begins a digit run. One load settles most bytes.
   std::array<Code, 65536> plainCode{};
-  // The first ligature whose key begins with two bytes, or kEnd; the others with the
-  // same two bytes follow it in index order through nextLigature.
+  // The first ligature whose key begins with two bytes (by TwoBytes), or kEnd; the others
+  // with the same two bytes follow it in index order through nextLigature.
   std::array<Code, 65536> ligatureOf{};
   std::array<Code, LetterCount + 1> nextLigature{};
   // Per ligature, bit joinedBefore + 2 * joinedAfter tells whether that context rejects it.
   std::array<std::uint8_t, LetterCount + 1> rejectedWhen{};
+  // Per byte, as a ligature's context: 1 if it joins as the code before (kJoinedBefore),
+  // 2 if it joins as the code after (kJoinedAfter).
+  std::array<std::uint8_t, 256> joinsLigature{};
   // The space code joins nothing and counts as an other code, whatever its row says.
   std::array<std::uint8_t, LetterCount + 1> info{};
   // The same where lines break at spaces, its kind that of the code's part then: words
@@ -70,6 +77,13 @@ struct Tables {
   std::array<std::array<TBytes, 4>, LetterCount + 1> forms{};
   // How many bytes of the text a code stands for: its key's, one for the unknown code.
   std::array<std::uint8_t, LetterCount + 1> length{};
+  // Where a code's form lies among the glyphs (TSinglePass::TGlyphs), in bytes, as two
+  // parts that add up: per code and the one before it, read together as one word
+  // (TwoBytes), where the code's four forms begin and the form that the code before gives
+  // it; per code after, the form that it gives. Two loads and an addition find a glyph,
+  // with nothing carried from code to code.
+  std::array<std::uint16_t, 65536> formByBefore{};
+  std::array<std::uint8_t, LetterCount + 1> formByNext{};
 
   constexpr Tables() {
     for (int b = 0; b < 256; ++b) {
@@ -82,7 +96,7 @@ struct Tables {
       const TLetter& l = Letter(c);
       const auto i = static_cast<std::size_t>(c);
       if (l.Key.Size >= 2) {
-        const auto pair = static_cast<std::size_t>(l.Key[0] << 8 | l.Key[1]);
+        const std::size_t pair = TwoBytes(l.Key[0], l.Key[1]);
         nextLigature[i] = ligatureOf[pair];
         ligatureOf[pair] = static_cast<Code>(c);
         for (unsigned context = 0; context < 4; ++context) {
@@ -105,18 +119,44 @@ struct Tables {
                   ContextualForm(l, false, true), ContextualForm(l, true, true)};
       length[i] = c == UnknownCode ? 1 : static_cast<std::uint8_t>(l.Key.Size);
     }
+    for (std::size_t b = 0; b < joinsLigature.size(); ++b) {
+      const unsigned i = info[codeOfByte[b]];
+      joinsLigature[b] =
+          static_cast<std::uint8_t>(((i & kJoinedBefore) ? 1 : 0) | ((i & kJoinedAfter) ? 2 : 0));
+    }
     for (std::size_t pair = 0; pair < plainCode.size(); ++pair) {
       const auto first = static_cast<std::uint8_t>(pair >> 8);
       const Code c = codeOfByte[first];
-      plainCode[TwoBytes(first, static_cast<std::uint8_t>(pair))] =
-          ligatureOf[pair] != kEnd || (info[c] & kDigit) ? kSpecial : c;
+      const std::size_t word = TwoBytes(first, static_cast<std::uint8_t>(pair));
+      plainCode[word] = ligatureOf[word] != kEnd || (info[c] & kDigit) ? kSpecial : c;
+    }
+    // forms[code][joinedPrev + 2 * joinedNext]
+    static_assert((4 * LetterCount + 3) * kGlyphSize <= 0xFFFF);
+    for (std::size_t code = 0; code <= LetterCount; ++code) {
+      formByNext[code] = (info[code] & kArabic) ? 2 * kGlyphSize : 0;
+      for (std::size_t before = 0; before <= LetterCount; ++before) {
+        const std::size_t form = 4 * code + ((info[before] & kJoinsOnward) ? 1 : 0);
+        formByBefore[TwoBytes(static_cast<Code>(before), static_cast<Code>(code))] =
+            static_cast<std::uint16_t>(form * kGlyphSize);
+      }
     }
   }
 };
 
-// Made by the compiler: building the two 64 KB indexes at run time took longer than
+// Made by the compiler: building the 64 KB indexes at run time took longer than
 // converting 100 KB, at every start of the command line.
 constexpr Tables kTables;
+
+// A ligature that its context rejects leaves its first byte's own code, which the shaping
+// then takes as a plain code: it must not begin a digit run.
+constexpr bool NoLigatureBeginsADigitRun() {
+  for (TCode c = 1; c <= LetterCount; ++c) {
+    const TBytes& key = Letter(c).Key;
+    if (key.Size >= 2 && (kTables.info[kTables.codeOfByte[key[0]]] & kDigit)) return false;
+  }
+  return true;
+}
+static_assert(NoLigatureBeginsADigitRun());
 
 constexpr const Tables& T() { return kTables; }
 
@@ -128,10 +168,18 @@ struct Shaped {
   Code code;
   std::size_t length;
 };
+// Whether the context of ligature candidate, whose key matched len bytes at a, rejects it.
+inline bool RejectedAt(const Tables& t, const std::uint8_t* in, std::size_t n, std::size_t a,
+                       std::size_t len, Code candidate) {
+  const unsigned before = a > 0 ? t.joinsLigature[in[a - 1]] & 1u : 0;
+  const unsigned after = a + len < n ? t.joinsLigature[in[a + len]] & 2u : 0;
+  return t.rejectedWhen[candidate] >> (before | after) & 1;
+}
+
 inline Shaped CodeAt(const Tables& t, const std::uint8_t* in, std::size_t n, std::size_t a) {
   if (a + 1 < n) {
-    for (Code candidate = t.ligatureOf[static_cast<std::size_t>(in[a]) << 8 | in[a + 1]];
-         candidate != kEnd; candidate = t.nextLigature[candidate]) {
+    for (Code candidate = t.ligatureOf[TwoBytes(in + a)]; candidate != kEnd;
+         candidate = t.nextLigature[candidate]) {
       const TBytes& key = Letter(candidate).Key;
       const std::size_t len = key.Size;
       if (len > n - a) continue;
@@ -140,13 +188,50 @@ inline Shaped CodeAt(const Tables& t, const std::uint8_t* in, std::size_t n, std
       if (k < len) continue;
       // The first key that matches decides: if its context rejects it, no shorter
       // ligature is tried here.
-      const unsigned before = a > 0 && (t.info[t.codeOfByte[in[a - 1]]] & kJoinedBefore);
-      const unsigned after = a + len < n && (t.info[t.codeOfByte[in[a + len]]] & kJoinedAfter);
-      if (t.rejectedWhen[candidate] >> (before | after << 1) & 1) break;
+      if (RejectedAt(t, in, n, a, len, candidate)) break;
       return {candidate, len};
     }
   }
   return {t.codeOfByte[in[a]], 1};
+}
+
+// Where ShapePlain stopped: the byte it did not shape, and the code it would have given.
+struct TShapedUpTo {
+  std::size_t Byte;
+  std::size_t Code;
+};
+
+// Shapes the bytes from in[a] on, up to end, that a closer look (CodeAt) would not change:
+// those that begin neither a ligature nor a digit run are their own codes, one load each,
+// and most ligatures are two bytes, their key, settled by their context alone. Appends
+// their codes to out from out[m] on, and stops before any other byte. With its few values
+// of its own, the loop keeps them in registers.
+inline TShapedUpTo ShapePlain(const Tables& t, const std::uint8_t* in, std::size_t n, std::size_t a,
+                              std::size_t end, Code* out, std::size_t m) {
+  const std::size_t plainEnd = std::min(end, n - 1);  // a byte read together with the next
+  while (a < plainEnd) {
+    const std::uint8_t* const plainIn = in + a;
+    Code* const plainOut = out + m;
+    std::size_t k = 0;
+    for (const std::size_t count = plainEnd - a; k < count; ++k) {
+      const Code c = t.plainCode[TwoBytes(plainIn + k)];
+      if (c == kSpecial) break;
+      plainOut[k] = c;
+    }
+    a += k;
+    m += k;
+    if (a >= plainEnd) break;
+    // A two-byte key that is the first candidate for its two bytes matches them whole.
+    const Code ligature = t.ligatureOf[TwoBytes(in + a)];
+    if (t.length[ligature] != 2) break;
+    // Either way without a branch, by a mask: the context rejects a third of them,
+    // unforeseeably, and the compiler would branch on a condition.
+    const unsigned rejected = RejectedAt(t, in, n, a, 2, ligature);
+    const unsigned own = t.codeOfByte[in[a]];
+    out[m++] = static_cast<Code>(ligature ^ ((ligature ^ own) & (0u - rejected)));
+    a += 2 - rejected;
+  }
+  return {a, m};
 }
 
 // A code can depend on the bytes after its own: a ligature's key of up to three bytes and
@@ -208,20 +293,10 @@ std::size_t ShapeCodes(const std::uint8_t* in, std::size_t n, std::size_t from, 
     digits.EndedAt = m;
     digits.EndedLength = digits.Length;
   }
-  // Bytes that begin neither a ligature nor a digit run are their own codes, one load
-  // each; the others leave this loop for a closer look.
-  const std::size_t plainEnd = std::min(end, n - 1);  // a byte read together with the next
   while (a < end) {
-    const std::uint8_t* const plainIn = in + a;
-    Code* const plainOut = out + m;
-    std::size_t k = 0;
-    for (const std::size_t count = plainEnd > a ? plainEnd - a : 0; k < count; ++k) {
-      const Code c = t.plainCode[TwoBytes(plainIn + k)];
-      if (c == kSpecial) break;
-      plainOut[k] = c;
-    }
-    a += k;
-    m += k;
+    const TShapedUpTo plain = ShapePlain(t, in, n, a, end, out, m);
+    a = plain.Byte;
+    m = plain.Code;
     if (a >= end) break;
     const std::size_t runFrom = a;
     const Shaped first = CodeAt(t, in, n, a);
@@ -271,6 +346,17 @@ struct TSinglePass::TGlyph {
   bool lineBreak;  // shows nothing, and ends its line
 };
 
+namespace {
+
+// A line break shows nothing, yet weighs more than any line can hold, so that the layout's
+// one test of the width also stops at it; the weight is taken off again right there. A
+// text's running width stays far below it: a glyph is at most two advances of 2^31, so
+// reaching it would take 2^29 of the widest glyphs (fonts hold advances to a few
+// thousand pixels), and a line would need as many to fall that far below its start.
+constexpr std::int64_t kLineBreakWeight = std::numeric_limits<std::int64_t>::max() / 4;
+
+}  // namespace
+
 TSinglePass::TSinglePass(const TAdvances& Advances, std::int32_t Width, bool DoJustify,
                          TBreakRule Breaks, TSpill Spill, const TStreamLimits& Limits)
     : advances_(Advances),
@@ -282,6 +368,8 @@ TSinglePass::TSinglePass(const TAdvances& Advances, std::int32_t Width, bool DoJ
       glyph_(std::make_unique<TGlyphs>()),
       codes_{kEnd},
       held_(Limits.LongestLine) {
+  static_assert(sizeof(TGlyph) == kGlyphSize &&
+                sizeof(TGlyphs) == sizeof(TGlyph[LetterCount + 1][4]));
   const Tables& t = T();
   for (std::size_t c = 1; c <= LetterCount; ++c) {
     for (std::size_t f = 0; f < 4; ++f) {
@@ -289,6 +377,7 @@ TSinglePass::TSinglePass(const TAdvances& Advances, std::int32_t Width, bool DoJ
       TGlyph& out = (*glyph_)[c][f];
       if ((t.info[c] & kKindMask) == kLineBreakKind) {
         out.lineBreak = true;
+        out.width = kLineBreakWeight;
         continue;
       }
       out.size = g.Size;
@@ -520,17 +609,14 @@ void TSinglePass::LayCodes(std::size_t count, std::string& Out) {
     Out.append("\r\n", 2);
   };
 
-  // Copied next to the glyphs, so that the loop below addresses both from the stack
-  // instead of holding two more pointers in registers.
-  // Per code, its properties and above them where its four forms begin among the glyphs,
-  // so that one value carried per code gives both.
-  const std::array<std::uint8_t, LetterCount + 1>& properties =
-      atSpaces ? T().infoAtSpaces : T().info;
-  std::array<std::uint32_t, LetterCount + 1> info;
-  for (std::size_t code = 0; code < info.size(); ++code) {
-    info[code] = static_cast<std::uint32_t>(code * 4) << 8 | properties[code];
-  }
-  const TGlyph* const glyph = glyph_->front().data();
+  const Tables& t = T();
+  const std::array<std::uint8_t, LetterCount + 1>& info = atSpaces ? t.infoAtSpaces : t.info;
+  const char* const glyphs = reinterpret_cast<const char*>(glyph_->front().data());
+  // The glyph of code *k, in the form its neighbours give it.
+  auto glyphOf = [&](const Code* k) -> const TGlyph& {
+    const std::size_t at = std::size_t{t.formByBefore[TwoBytes(k - 1)]} + t.formByNext[k[1]];
+    return *reinterpret_cast<const TGlyph*>(glyphs + at);
+  };
 
   // One flat loop over the codes: where a run ends depends on the text and would be
   // mispredicted at almost every word as a branch, so run ends are computed, and only
@@ -543,7 +629,6 @@ void TSinglePass::LayCodes(std::size_t count, std::string& Out) {
     if constexpr (Observed) {
       // What settled the lines above: the codes up to the one after c, and that one's
       // shaping, which a digit run does whole, read up to kLookahead bytes past its end.
-      const Tables& t = T();
       std::size_t read = bytes + t.length[c[1]];
       if (t.info[c[1]] & kDigitRun) {
         for (const Code* k = c + 2; k < shapedEnd && (t.info[*k] & kDigitRun); ++k) {
@@ -553,25 +638,25 @@ void TSinglePass::LayCodes(std::size_t count, std::string& Out) {
       lineStarts_->push_back({byte, read + kLookahead, Out.size(), before, byWidth});
     }
   };
-  // A code and its two neighbours decide its glyph and whether a run ends. They are
-  // carried from one code to the next in registers: the glyphs' stores go through a char
-  // pointer, after which codes read from memory would have to be read again.
   const Code* c = codes_.data() + 1;
   // Plain, where the run that ends with code Last began, found by stepping back over its
   // codes: once a run, not at every code. A run that began before these codes began where
   // runTop and runStart still tell, as no line ended since (lines end only at run ends).
-  // Runs of line breaks need no start: they end their line wherever they begin.
+  // Runs of line breaks need no start: they end their line wherever they begin, and
+  // nothing of them stays on it (nor their weight, kLineBreakWeight, in the width).
   auto findRunStart = [&](const Code* last) {
     std::size_t size = 0;
     std::int64_t runWidth = 0;
+    if ((info[*last] & kKindMask) == kLineBreakKind) {
+      runTop = pos;
+      runStart = total;
+      return;
+    }
     for (const Code* k = last;; --k) {
-      const unsigned kBefore = info[k[-1]];
-      const unsigned kHere = info[*k];
-      const TGlyph& kGlyph =
-          glyph[(kHere >> 8) + ((kBefore & kJoinsOnward) | (info[k[1]] & kArabic))];
+      const TGlyph& kGlyph = glyphOf(k);
       size += kGlyph.size;
       runWidth += kGlyph.width;
-      if (((kHere ^ kBefore) & kKindMask) != 0) {
+      if (((info[*k] ^ info[k[-1]]) & kKindMask) != 0) {
         runTop = pos + size;
         runStart = total - runWidth;
         return;
@@ -579,21 +664,17 @@ void TSinglePass::LayCodes(std::size_t count, std::string& Out) {
       if (k == codes_.data() + 1) return;
     }
   };
-  unsigned before = info[c[-1]];
-  unsigned here = info[*c];
   while (c != end) {
     // Most codes only lay a glyph: they take this inner loop, whose few values keep
     // their registers. It stops at the end of the codes, or after a code that made the
     // line full or is a line break, for the decisions below.
     const TGlyph* g;
-    unsigned after;
     for (;;) {
-      after = info[c[1]];
-      g = &glyph[(here >> 8) + ((before & kJoinsOnward) | (after & kArabic))];
+      g = &glyphOf(c);
       // Where the current run began, in the line and in the running width: the run that
       // ends a full line begins the next one. Plain, that is worked out only when needed.
       if constexpr (!Plain) {
-        const bool runBegins = ((here ^ before) & kKindMask) != 0;
+        const bool runBegins = ((info[*c] ^ info[c[-1]]) & kKindMask) != 0;
         runTop = runBegins ? pos : runTop;
         runStart = runBegins ? total : runStart;
         if constexpr (Held) runHeld = runHeld && !runBegins;
@@ -603,22 +684,22 @@ void TSinglePass::LayCodes(std::size_t count, std::string& Out) {
           }
           runBytes = runBegins ? bytes : runBytes;
           runBefore = runBegins ? c[-1] : runBefore;
-          bytes += T().length[*c];  // now past c
+          bytes += t.length[*c];  // now past c
         }
       }
       std::memcpy(pos - 2, g->bytes.data(), 2);
       pos -= g->size;
       total += g->width;
-      // A line fills up inside its last run, whose end is then awaited.
-      if (__builtin_expect(unsigned{total >= full} | unsigned{g->lineBreak}, 0)) break;
-      before = here;
-      here = after;
+      // A line fills up inside its last run, whose end is then awaited. Observed, a line
+      // may be held from being full (heldRuns_), not from ending at a line break.
+      if (__builtin_expect(total >= full || (Observed && g->lineBreak), 0)) break;
       if (++c == end) break;
     }
     if (c == end) break;
-    const unsigned kind = here & kKindMask;
+    if (g->lineBreak) total -= kLineBreakWeight;
+    const unsigned kind = info[*c] & kKindMask;
     // A run ends where the kind changes; each line break is a run of its own.
-    if (g->lineBreak || (after & kKindMask) != kind) {
+    if (g->lineBreak || (info[c[1]] & kKindMask) != kind) {
       if (Plain && !g->lineBreak && total >= full) findRunStart(c);
       // At spaces, the width ends a line only before a word that something stands
       // before on the line: spaces hang at its end, a word wider than it stands alone.
@@ -654,8 +735,6 @@ void TSinglePass::LayCodes(std::size_t count, std::string& Out) {
         observe(c, bytes, *c, false);
       }
     }
-    before = here;
-    here = after;
     ++c;
   }
   if constexpr (Plain) findRunStart(end - 1);
