@@ -32,11 +32,13 @@ TParallelStream::TParallelStream(const TFont& Font, std::int32_t Width, bool DoJ
       doJustify_(DoJustify),
       breaks_(Breaks),
       write_(std::move(Write)),
-      limits_(Limits) {
-  if (Threads == 0) {
-    direct_ = NewStream(write_);
-    return;
-  }
+      limits_(Limits),
+      wantedThreads_(Threads) {
+  // The text starts on the caller's thread: threads start once it is long enough to pay.
+  direct_ = NewStream(write_);
+}
+
+void TParallelStream::StartThreads() {
   // The ending signals go to the caller's thread alone, which holds them back while it
   // makes or renames an output file: taken by a converting thread meanwhile, they could
   // remove a file that is about to be renamed, or miss one being made.
@@ -44,7 +46,7 @@ TParallelStream::TParallelStream(const TFont& Font, std::int32_t Width, bool DoJ
   sigfillset(&all);
   pthread_sigmask(SIG_BLOCK, &all, &previous);
   try {
-    for (unsigned i = 0; i < Threads; ++i) threads_.emplace_back([this] { Work(); });
+    for (unsigned i = 0; i < wantedThreads_; ++i) threads_.emplace_back([this] { Work(); });
   } catch (...) {
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     Stop();
@@ -105,9 +107,13 @@ void TParallelStream::Add(std::string_view Text) {
   if (Text.empty()) return;
   if (direct_) {
     direct_->Add(Text);
-    if (threads_.empty() || !Text.ends_with(kParagraphEnd)) return;
-    // The long paragraph has ended: the blocks take over again.
+    started_ = true;
+    alone_ += Text.size();
+    if (wantedThreads_ == 0 || !Text.ends_with(kParagraphEnd)) return;
+    if (threads_.empty() && alone_ < limits_.Alone) return;
+    // A paragraph has ended: the blocks take over.
     FinishDirect();
+    if (threads_.empty()) StartThreads();
     return;
   }
   gathered_.append(Text);

@@ -33,6 +33,9 @@ struct TBlockLimits {
   std::size_t LongestBlock = 1024 * 1024;
   /// The blocks converted or waiting at once, for each thread.
   std::size_t InFlightPerThread = 2;
+  /// The threads start at the first paragraph end after this many bytes: a shorter text
+  /// is converted before they would pay for the memory they touch.
+  std::size_t Alone = 2 * 1024 * 1024;
 };
 
 /// The number of processors this process may run on.
@@ -40,9 +43,9 @@ unsigned UsableProcessors();
 
 class TParallelStream {
  public:
-  /// Threads: the threads that convert besides the caller's; with none, the text goes
-  /// straight to one TConvertStream. Write is called by the caller's thread alone, from
-  /// Add and Finish.
+  /// Threads: the threads that convert besides the caller's, once the text is longer than
+  /// Limits.Alone; until then, and with none, the text goes straight to one TConvertStream. Write
+  /// is called by the caller's thread alone, from Add and Finish.
   TParallelStream(const TFont& Font, std::int32_t Width, bool DoJustify,
                   TConvertStream::TWrite Write, TBreakRule Breaks, unsigned Threads,
                   const TBlockLimits& Limits = {});
@@ -73,6 +76,7 @@ class TParallelStream {
   void WriteAll();
   void FinishDirect();
   void Work();
+  void StartThreads();
   void Stop();
 
   const TFont& font_;
@@ -81,6 +85,8 @@ class TParallelStream {
   TBreakRule breaks_;
   TConvertStream::TWrite write_;
   TBlockLimits limits_;
+  unsigned wantedThreads_;
+  std::size_t alone_ = 0;  // bytes converted on the caller's thread
   std::size_t leftShort_ = 0;
   bool started_ = false;  // some text was converted or handed on
   std::string gathered_;  // the block being gathered

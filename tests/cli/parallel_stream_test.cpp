@@ -56,10 +56,12 @@ TEST(ParallelStream, WritesWhatOneStreamWrites) {
   } fonts[] = {{&additive, 120}, {&literal, 120}, {&narrowKashida, 12000}};
   const TWay ways[] = {
       {0, {}},
-      {1, {.Block = 1, .LongestBlock = 1000, .InFlightPerThread = 1}},
-      {3, {.Block = 1, .LongestBlock = 1000, .InFlightPerThread = 2}},
-      {2, {.Block = 50, .LongestBlock = 200, .InFlightPerThread = 2}},
-      {2, {.Block = 300, .LongestBlock = 300, .InFlightPerThread = 3}},
+      {1, {.Block = 1, .LongestBlock = 1000, .InFlightPerThread = 1, .Alone = 0}},
+      {3, {.Block = 1, .LongestBlock = 1000, .InFlightPerThread = 2, .Alone = 0}},
+      {2, {.Block = 50, .LongestBlock = 200, .InFlightPerThread = 2, .Alone = 0}},
+      {2, {.Block = 300, .LongestBlock = 300, .InFlightPerThread = 3, .Alone = 0}},
+      // The threads start halfway.
+      {2, {.Block = 20, .LongestBlock = 1000, .InFlightPerThread = 2, .Alone = 100}},
   };
   std::size_t leftShort = 0;
   for (const std::string& text : Texts()) {
@@ -81,7 +83,8 @@ TEST(ParallelStream, WritesWhatOneStreamWrites) {
                                : font == &literal ? "literal"
                                                   : "narrow kashida")
                            << ", threads " << way.Threads << ", block " << way.Limits.Block
-                           << ", longest " << way.Limits.LongestBlock << ", pieces of " << piece);
+                           << ", longest " << way.Limits.LongestBlock << ", alone "
+                           << way.Limits.Alone << ", pieces of " << piece);
               std::string result;
               TParallelStream stream(
                   *font, width, justify, [&](std::string_view r) { result += r; }, breaks,
