@@ -26,7 +26,7 @@ namespace zelvar {
 struct TBlockLimits {
   /// A block is handed to a thread at the first line break after this many bytes: large
   /// enough that handing it over costs nothing to speak of.
-  std::size_t Block = 32 * 1024;
+  std::size_t Block = 256 * 1024;
   /// A paragraph longer than this is converted as it comes, by the thread that writes,
   /// once the blocks before it are written: a block is held whole, and memory stays
   /// bounded whatever the text.
