@@ -551,7 +551,9 @@ std::optional<TUtf8Error> FindUtf8Error(std::string_view bytes) {
   const auto* in = reinterpret_cast<const std::uint8_t*>(bytes.data());
   const std::size_t n = bytes.size();
   std::size_t i = 0;  // at a character boundary, but for a lead carried over
+  static const bool avx2 = HaveAvx2();
   while (i < n) {
+    if (avx2) i += ShortCharactersAvx2(in + i, n - i);
     // Arabic text is nearly all two-byte characters and ASCII, a block of eight at a step.
     // A character that runs past a block is carried into the next as its lead, so that
     // where a block begins never waits for the one before.

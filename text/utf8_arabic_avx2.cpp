@@ -156,6 +156,28 @@ ZELVAR_AVX2 TArabicRun PutArabicRunAvx2(const std::uint8_t* at, std::size_t size
   return run;
 }
 
+// A step is whole characters of one or two bytes when every byte is ASCII, a two-byte lead
+// (C2 to DF) or a continuation, and the continuations are exactly the bytes after the
+// leads (the one after a lead that ended the step before included).
+ZELVAR_AVX2 std::size_t ShortCharactersAvx2(const std::uint8_t* at, std::size_t size) {
+  std::size_t i = 0;
+  std::uint32_t carried = 0;  // the step before ended on a lead
+  for (; i + 32 <= size; i += 32) {
+    const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + i));
+    const std::uint32_t ascii = ~Mask(here);
+    const std::uint32_t continuation = Continuations(here);
+    // As signed bytes, C2 to DF are -62 to -33.
+    const std::uint32_t lead = Mask(_mm256_and_si256(_mm256_cmpgt_epi8(here, Bytes(0xC1)),
+                                                     _mm256_cmpgt_epi8(Bytes(0xE0), here)));
+    if ((ascii | continuation | lead) != ~std::uint32_t{0} ||
+        continuation != ((lead << 1) | carried)) {
+      break;
+    }
+    carried = lead >> 31;
+  }
+  return i - carried;
+}
+
 #else
 
 bool HaveAvx2() { return false; }
@@ -164,6 +186,8 @@ TArabicRun PutArabicRunAvx2(const std::uint8_t*, std::size_t, char*, const std::
                             std::uint8_t, std::uint8_t) {
   return {};
 }
+
+std::size_t ShortCharactersAvx2(const std::uint8_t*, std::size_t) { return 0; }
 
 #endif
 

@@ -26,6 +26,11 @@ bool HaveAvx2();
 TArabicRun PutArabicRunAvx2(const std::uint8_t* at, std::size_t size, char* out,
                             const std::uint8_t* arabic, std::uint8_t unknown, std::uint8_t dropped);
 
+/// How many bytes from at on (a character's start) are whole characters of one or two
+/// bytes, taken thirty-two at a step: where a step holds anything else (or a fault), the
+/// count stops at the start of that step's first character. Only where HaveAvx2().
+std::size_t ShortCharactersAvx2(const std::uint8_t* at, std::size_t size);
+
 /// The ASCII bytes whose byte PutArabicRunAvx2 takes as 0 (the caller's), all the others
 /// standing for themselves.
 constexpr bool IsAsciiLeftToCaller(char32_t c) {

@@ -1,6 +1,5 @@
 #include "batch_convert.h"
 
-#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +23,7 @@
 #include "clean_exit.h"
 #include "cli_messages.h"
 #include "convert_command.h"
+#include "parallel_stream.h"
 
 namespace zelvar {
 namespace {
@@ -33,12 +33,6 @@ namespace fs = std::filesystem;
 constexpr std::string_view kPrefix = "zelvar-convert: ";
 // Often enough to look alive, seldom enough to cost nothing.
 constexpr auto kProgressInterval = std::chrono::milliseconds(200);
-
-int DefaultJobs() {
-  cpu_set_t cpus;
-  if (::sched_getaffinity(0, sizeof cpus, &cpus) == 0) return std::max(1, CPU_COUNT(&cpus));
-  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-}
 
 // A run's messages, "zelvar-convert: cause", as "zelvar-convert: FILE: cause", so that
 // the messages of files converted side by side are told apart.
@@ -214,7 +208,8 @@ int RunBatchConvert(const TCliOptions& options, std::FILE* err) {
 
   const std::size_t files = options.InputFiles.size();
   const std::size_t jobs =
-      std::min(files, static_cast<std::size_t>(options.Jobs > 0 ? options.Jobs : DefaultJobs()));
+      std::min(files, static_cast<std::size_t>(
+                          options.Jobs > 0 ? options.Jobs : static_cast<int>(UsableProcessors())));
   WatchEndingSignalsInAThread();
   TBatch batch(*font, options);
   std::vector<std::thread> threads;

@@ -12,6 +12,7 @@
 #include "ft_font.h"
 #include "input_chunks.h"
 #include "input_text.h"
+#include "parallel_stream.h"
 #include "remembered_families.h"
 #include "screen_units.h"
 #include "zelvar/convert.h"
@@ -84,11 +85,13 @@ std::optional<FtFont> LoadConvertFont(const TCliOptions& options, std::FILE* err
 int RunConvertCommand(const TCliOptions& options, std::FILE* in, std::FILE* out, std::FILE* err) {
   const std::optional<FtFont> font = LoadConvertFont(options, err);
   if (!font) return kExitFailure;
-  return ConvertWithFont(*font, options, in, out, err);
+  // One processor converts as the text is read; more convert its paragraphs side by side.
+  const unsigned processors = UsableProcessors();
+  return ConvertWithFont(*font, options, in, out, err, processors > 1 ? processors : 0);
 }
 
 int ConvertWithFont(const FtFont& font, const TCliOptions& options, std::FILE* in, std::FILE* out,
-                    std::FILE* err) {
+                    std::FILE* err, unsigned threads) {
   TInputChunks input;
   const bool fromStdin = options.InputFile.empty() || options.InputFile == "-";
   const auto readFailure = [&](const std::string& cause) {
@@ -141,7 +144,8 @@ int ConvertWithFont(const FtFont& font, const TCliOptions& options, std::FILE* i
   };
   // Chunks end where the text may be cut, and the stream settles each line once the text
   // that decides it has come: what it writes is exactly the whole text's conversion.
-  TConvertStream stream(font, options.Width, options.Justify, write, options.Breaks);
+  TParallelStream stream(font, options.Width, options.Justify, write, options.Breaks,
+                         options.Trace ? 0 : threads);
   std::size_t unknown = 0;
   std::size_t dropped = 0;
   std::string whole;  // for the trace, which shows the conversion of the whole text

@@ -23,8 +23,9 @@ int RunConvertCommand(const TCliOptions& options, std::FILE* in, std::FILE* out,
 /// The font that options ask for, its warnings said on err; nullopt once err says why not.
 std::optional<FtFont> LoadConvertFont(const TCliOptions& options, std::FILE* err);
 
-/// Converts options.InputFile in font, as RunConvertCommand does once it has the font.
+/// Converts options.InputFile in font, as RunConvertCommand does once it has the font, with
+/// threads converting paragraphs besides the caller's (none: the caller alone).
 int ConvertWithFont(const FtFont& font, const TCliOptions& options, std::FILE* in, std::FILE* out,
-                    std::FILE* err);
+                    std::FILE* err, unsigned threads = 0);
 
 }  // namespace zelvar

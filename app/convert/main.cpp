@@ -22,7 +22,12 @@ int Run(int argc, char** argv) {
   // A large text is converted a piece at a time, each piece allocating and freeing the
   // same few hundred kilobytes. Handed back to the system after every piece, they would be
   // faulted in again for the next, which on a virtual machine costs more than converting.
+  // Likewise the blocks that threads convert, a few hundred kilobytes each: taken from
+  // the heap, not mapped afresh for each (the threshold no longer rises by itself once
+  // the trimming is set).
   mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  mallopt(M_MMAP_THRESHOLD, 16 << 20);
+  mallopt(M_ARENA_MAX, 1);
   const zelvar::TCliCommand command =
       zelvar::ParseCliOptions(std::vector<std::string>(argv + 1, argv + argc));
   switch (command.Action) {

@@ -17,6 +17,7 @@
 
 #include "ft_font.h"
 #include "input_text.h"
+#include "with_fixture.h"
 #include "zelvar/convert.h"
 
 extern char** environ;
@@ -188,12 +189,4 @@ BENCHMARK(BM_EngineAlone)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  Fixture fixture;
-  gFixture = &fixture;
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return zelvar::bench::RunBenchmarksWith(gFixture, argc, argv); }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "arabic_text.h"
+#include "with_fixture.h"
 
 extern char** environ;
 
@@ -132,12 +133,4 @@ BENCHMARK(BM_DefaultFontAgainstIcu)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  Fixture fixture;
-  gFixture = &fixture;
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return zelvar::bench::RunBenchmarksWith(gFixture, argc, argv); }

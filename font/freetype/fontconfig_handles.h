@@ -1,16 +1,17 @@
 // fontconfig's objects owned, so that every way out of a lookup frees them.
 #pragma once
 
-#include <fontconfig/fontconfig.h>
-
 #include <memory>
+
+#include "fontconfig_library.h"
 
 namespace zelvar {
 
+// Made only once fontconfig is loaded.
 struct TFcFree {
-  void operator()(FcPattern* p) const { FcPatternDestroy(p); }
-  void operator()(FcObjectSet* s) const { FcObjectSetDestroy(s); }
-  void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
+  void operator()(FcPattern* p) const { Fontconfig()->PatternDestroy(p); }
+  void operator()(FcObjectSet* s) const { Fontconfig()->ObjectSetDestroy(s); }
+  void operator()(FcFontSet* s) const { Fontconfig()->FontSetDestroy(s); }
 };
 
 using TFcPattern = std::unique_ptr<FcPattern, TFcFree>;

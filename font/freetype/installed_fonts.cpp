@@ -10,10 +10,10 @@
 namespace zelvar {
 namespace {
 
-bool HasFamily(FcPattern* font, const std::string& family) {
+bool HasFamily(const TFontconfig& fc, FcPattern* font, const std::string& family) {
   FcChar8* name = nullptr;
-  for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
-    if (FcStrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(family.c_str())) == 0) {
+  for (int i = 0; fc.PatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+    if (fc.StrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(family.c_str())) == 0) {
       return true;
     }
   }
@@ -22,7 +22,7 @@ bool HasFamily(FcPattern* font, const std::string& family) {
 
 int IntOf(FcPattern* font, const char* object, int otherwise) {
   int value = otherwise;
-  FcPatternGetInteger(font, object, 0, &value);
+  Fontconfig()->PatternGetInteger(font, object, 0, &value);
   return value;
 }
 
@@ -37,22 +37,24 @@ std::tuple<int, int, int> DistanceFromRegular(FcPattern* font) {
 }  // namespace
 
 std::optional<TFontFace> FindFamily(const std::string& family) {
-  FcConfig* config = FcConfigGetCurrent();
+  const TFontconfig* fc = Fontconfig();
+  if (!fc) return std::nullopt;
+  FcConfig* config = fc->ConfigGetCurrent();
   if (!config) return std::nullopt;
   // The bundled fonts join the installed ones for this process only, as the window adds
   // them as application fonts.
-  static const bool bundledAdded = [config] {
+  static const bool bundledAdded = [fc, config] {
     for (const auto& file : BundledFontFiles()) {
-      FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file.c_str()));
+      fc->ConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file.c_str()));
     }
     return true;
   }();
   (void)bundledAdded;
-  const TFcPattern pattern(FcPatternCreate());
-  FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  const TFcObjectSet objects(FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_SLANT, FC_WEIGHT,
-                                              FC_WIDTH, static_cast<char*>(nullptr)));
-  const TFcFontSet fonts(FcFontList(config, pattern.get(), objects.get()));
+  const TFcPattern pattern(fc->PatternCreate());
+  fc->PatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  const TFcObjectSet objects(fc->ObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_SLANT, FC_WEIGHT,
+                                                FC_WIDTH, static_cast<char*>(nullptr)));
+  const TFcFontSet fonts(fc->FontList(config, pattern.get(), objects.get()));
   if (!fonts) return std::nullopt;
 
   // fontconfig also lists names that differ in spaces; only the name itself counts.
@@ -61,7 +63,8 @@ std::optional<TFontFace> FindFamily(const std::string& family) {
   for (int i = 0; i < fonts->nfont; ++i) {
     FcPattern* font = fonts->fonts[i];
     FcChar8* file = nullptr;
-    if (!HasFamily(font, family) || FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) {
+    if (!HasFamily(*fc, font, family) ||
+        fc->PatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) {
       continue;
     }
     const std::string path = reinterpret_cast<const char*>(file);

@@ -36,10 +36,10 @@ std::string Setting() {
   return setting;
 }
 
-void AddStrings(std::set<std::string>& paths, FcStrList* list) {
+void AddStrings(const TFontconfig& fc, std::set<std::string>& paths, FcStrList* list) {
   if (!list) return;
-  while (const FcChar8* s = FcStrListNext(list)) paths.insert(reinterpret_cast<const char*>(s));
-  FcStrListDone(list);
+  while (const FcChar8* s = fc.StrListNext(list)) paths.insert(reinterpret_cast<const char*>(s));
+  fc.StrListDone(list);
 }
 
 // Every file and folder whose change could change an answer: fontconfig's font folders
@@ -48,10 +48,11 @@ void AddStrings(std::set<std::string>& paths, FcStrList* list) {
 // files answered.
 std::vector<TWatchedFile> WatchList(const TFamilyCache& cache) {
   std::set<std::string> paths;
-  if (FcConfig* config = FcConfigGetCurrent()) {
-    AddStrings(paths, FcConfigGetFontDirs(config));
-    AddStrings(paths, FcConfigGetConfigFiles(config));
-    AddStrings(paths, FcConfigGetConfigDirs(config));
+  const TFontconfig* fc = Fontconfig();
+  if (FcConfig* config = fc ? fc->ConfigGetCurrent() : nullptr) {
+    AddStrings(*fc, paths, fc->ConfigGetFontDirs(config));
+    AddStrings(*fc, paths, fc->ConfigGetConfigFiles(config));
+    AddStrings(*fc, paths, fc->ConfigGetConfigDirs(config));
   }
   const std::string home = Env("HOME");
   const std::string configHome =

@@ -77,7 +77,7 @@ struct TChild {
 };
 
 pid_t Start(const std::string& program, const TChild& c, const fs::path& dir) {
-  zelvar::testing::TChildSpec child;
+  zelvar::testing::TChildRun child;
   child.Args = {program};
   child.Args.insert(child.Args.end(), c.Args.begin(), c.Args.end());
   child.Env = c.Env;

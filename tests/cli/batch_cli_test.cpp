@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "cli_test_paths.h"
 #include "test_files.h"
 #include "test_folder.h"
 
@@ -26,13 +27,11 @@ namespace fs = std::filesystem;
 using zelvar::testing::ReadFile;
 using zelvar::testing::WriteFile;
 
-const std::string kProgram = ZELVAR_CONVERT_PATH;
-const fs::path kSource = ZELVAR_SOURCE_DIR;
-const std::string kFont = (kSource / "tests/fonts/QVtFixtureAnsi.ttf").string();
+using zelvar::testing::CliData;
+using zelvar::testing::kAnsiFont;
+using zelvar::testing::kConvertProgram;
 
-std::string Data(const std::string& name) { return (kSource / "tests/cli/data" / name).string(); }
-
-using TRunResult = zelvar::testing::TChildRun;
+using TRunResult = zelvar::testing::TChildResult;
 
 class BatchCli : public ::testing::Test {
  protected:
@@ -45,8 +44,8 @@ class BatchCli : public ::testing::Test {
   // Starts the program with standard error on errFd (else a file), env added.
   pid_t Start(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
               int errFd = -1) {
-    zelvar::testing::TChildSpec child;
-    child.Args = {kProgram};
+    zelvar::testing::TChildRun child;
+    child.Args = {kConvertProgram};
     child.Args.insert(child.Args.end(), args.begin(), args.end());
     child.Env = env;
     child.Stdout = (dir_ / "stdout").string();
@@ -89,13 +88,13 @@ class BatchCli : public ::testing::Test {
 // thread converted it, and the messages of each file name it.
 TEST_F(BatchCli, EveryResultIsASingleRunsResult) {
   const std::vector<std::string> inputs = {
-      Data("arabic_lf.txt"),       Data("arabic_crlf.txt"), Data("outside_1256.txt"),
-      Data("dropped_marks.txt"),   Data("long_line.txt"),   Data("presentation_forms.txt"),
-      Data("arabic_with_bom.txt"), Data("two_words.txt"),
+      CliData("arabic_lf.txt"),       CliData("arabic_crlf.txt"), CliData("outside_1256.txt"),
+      CliData("dropped_marks.txt"),   CliData("long_line.txt"),   CliData("presentation_forms.txt"),
+      CliData("arabic_with_bom.txt"), CliData("two_words.txt"),
   };
   for (const std::vector<std::string>& options : std::vector<std::vector<std::string>>{
-           {"--font-file", kFont},
-           {"--font-file", kFont, "--output", "text", "--no-justify", "--width", "90"}}) {
+           {"--font-file", kAnsiFont},
+           {"--font-file", kAnsiFont, "--output", "text", "--no-justify", "--width", "90"}}) {
     fs::remove_all(dir_ / "out");
     fs::create_directories(dir_ / "out");
     std::vector<std::string> args = options;
@@ -109,7 +108,7 @@ TEST_F(BatchCli, EveryResultIsASingleRunsResult) {
       const fs::path result = dir_ / "out" / fs::path(input).filename();
       EXPECT_EQ(ReadFile(result), Single(options, input)) << input << " with " << options.size();
     }
-    EXPECT_NE(r.Err.find("zelvar-convert: " + Data("outside_1256.txt") + ": 3 characters"),
+    EXPECT_NE(r.Err.find("zelvar-convert: " + CliData("outside_1256.txt") + ": 3 characters"),
               std::string::npos)
         << r.Err;
     EXPECT_EQ(r.Err.find("files, "), std::string::npos) << "no progress off a terminal";
@@ -133,21 +132,22 @@ TEST_F(BatchCli, BadFilesFailAloneAndAreSummed) {
     late += "\xD8\xA8\xD9\x8A\xD8\xAA \xD9\x83\xD8\xAA\xD8\xA7\xD8\xA8\n";
   const std::string lateFault = std::to_string(late.size() + 3);
   WriteFile(dir_ / "late.txt", late + "\xD8\xA8 \xC0\xAF\n");
-  const std::vector<std::string> good = {Data("arabic_lf.txt"), (dir_ / "a" / "same.txt").string(),
-                                         Data("two_words.txt")};
+  const std::vector<std::string> good = {
+      CliData("arabic_lf.txt"), (dir_ / "a" / "same.txt").string(), CliData("two_words.txt")};
   const std::vector<std::string> bad = {
       (dir_ / "invalid.txt").string(),    (dir_ / "missing.txt").string(),
       (dir_ / "b" / "same.txt").string(), (dir_ / "a").string(),
       (dir_ / "a" / "..").string(),       (dir_ / "late.txt").string()};
-  std::vector<std::string> args = {"--font-file", kFont,  "--output-dir", (dir_ / "out").string(),
-                                   good[0],       bad[0], bad[1],         good[1],
-                                   bad[2],        bad[3], good[2],        bad[4],
-                                   bad[5]};
+  std::vector<std::string> args = {
+      "--font-file", kAnsiFont, "--output-dir", (dir_ / "out").string(),
+      good[0],       bad[0],    bad[1],         good[1],
+      bad[2],        bad[3],    good[2],        bad[4],
+      bad[5]};
   const TRunResult r = Run(args);
   EXPECT_EQ(r.Exit, 2) << r.Err;
   for (const std::string& input : good) {
     EXPECT_EQ(ReadFile(dir_ / "out" / fs::path(input).filename()),
-              Single({"--font-file", kFont}, input))
+              Single({"--font-file", kAnsiFont}, input))
         << input;
   }
   EXPECT_EQ(ReadFile(dir_ / "out" / "invalid.txt"), "earlier result");
@@ -175,14 +175,14 @@ TEST_F(BatchCli, SignalLeavesOnlyWholeResults) {
   std::string text;
   while (text.size() < (3 << 20))
     text += "\xD8\xA8\xD9\x8A\xD8\xAA \xD9\x83\xD8\xAA\xD8\xA7\xD8\xA8\n";
-  std::vector<std::string> args = {"--font-file", kFont,          "--jobs",
+  std::vector<std::string> args = {"--font-file", kAnsiFont,      "--jobs",
                                    "2",           "--output-dir", (dir_ / "out").string()};
   for (int i = 0; i < 6; ++i) {
     const fs::path input = dir_ / ("in" + std::to_string(i) + ".txt");
     WriteFile(input, text);
     args.push_back(input.string());
   }
-  const std::string whole = Single({"--font-file", kFont}, args.back());
+  const std::string whole = Single({"--font-file", kAnsiFont}, args.back());
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
     const pid_t pid = Start(args, {"ZELVAR_TEST_STOP_AFTER_FIRST_WRITE=1"});
     int status = 0;
@@ -208,9 +208,10 @@ TEST_F(BatchCli, SignalLeavesOnlyWholeResults) {
 TEST_F(BatchCli, ProgressOnATerminal) {
   int master = -1, slave = -1;
   ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-  const pid_t pid = Start({"--font-file", kFont, "--output-dir", (dir_ / "out").string(),
-                           Data("arabic_lf.txt"), Data("arabic_crlf.txt"), Data("long_line.txt")},
-                          {}, slave);
+  const pid_t pid =
+      Start({"--font-file", kAnsiFont, "--output-dir", (dir_ / "out").string(),
+             CliData("arabic_lf.txt"), CliData("arabic_crlf.txt"), CliData("long_line.txt")},
+            {}, slave);
   ::close(slave);
   std::string shown;
   char block[4096];
@@ -219,9 +220,9 @@ TEST_F(BatchCli, ProgressOnATerminal) {
   ::close(master);
   const TRunResult r = Finish(pid);
   EXPECT_EQ(r.Exit, 0) << shown;
-  const std::size_t bytes = fs::file_size(Data("arabic_lf.txt")) +
-                            fs::file_size(Data("arabic_crlf.txt")) +
-                            fs::file_size(Data("long_line.txt"));
+  const std::size_t bytes = fs::file_size(CliData("arabic_lf.txt")) +
+                            fs::file_size(CliData("arabic_crlf.txt")) +
+                            fs::file_size(CliData("long_line.txt"));
   EXPECT_NE(shown.find("zelvar-convert: 3/3 files, " + std::to_string(bytes) + " B"),
             std::string::npos)
       << shown;
@@ -230,8 +231,8 @@ TEST_F(BatchCli, ProgressOnATerminal) {
 
 // The folder must be there; nothing is converted otherwise.
 TEST_F(BatchCli, MissingFolderIsAnError) {
-  const TRunResult r = Run(
-      {"--font-file", kFont, "--output-dir", (dir_ / "nowhere").string(), Data("arabic_lf.txt")});
+  const TRunResult r = Run({"--font-file", kAnsiFont, "--output-dir", (dir_ / "nowhere").string(),
+                            CliData("arabic_lf.txt")});
   EXPECT_EQ(r.Exit, 2);
   EXPECT_NE(r.Err.find("cannot write into output folder"), std::string::npos) << r.Err;
   EXPECT_FALSE(fs::exists(dir_ / "nowhere"));

@@ -67,7 +67,7 @@ class BoundedCli : public ::testing::Test {
   TRun Piped(const std::vector<std::string>& args, const std::string& input, std::size_t repeat = 1,
              bool keepOutput = true) {
     TRun run;
-    zelvar::testing::TChildSpec child;
+    zelvar::testing::TChildRun child;
     child.Args = {kProgram};
     child.Args.insert(child.Args.end(), args.begin(), args.end());
     run.Command = "... | " + zelvar::testing::CommandLine(child.Args);

@@ -55,7 +55,7 @@ class ConvertCli : public ::testing::Test {
   ProcessRun Exec(const std::vector<std::string>& args, const std::string& input = {},
                   const fs::path& stdoutPath = {}, const std::vector<std::string>& extraEnv = {},
                   const std::vector<std::string>& launcher = {}) {
-    zelvar::testing::TChildSpec child;
+    zelvar::testing::TChildRun child;
     child.Args = launcher;
     child.Args.push_back(kProgram);
     child.Args.insert(child.Args.end(), args.begin(), args.end());
@@ -65,7 +65,7 @@ class ConvertCli : public ::testing::Test {
     child.Stdout = (stdoutPath.empty() ? dir_ / "stdout" : stdoutPath).string();
     child.Stderr = (dir_ / "stderr").string();
     WriteFile(child.Stdin, input);
-    const zelvar::testing::TChildRun finished = zelvar::testing::RunChild(child);
+    const zelvar::testing::TChildResult finished = zelvar::testing::RunChild(child);
     ProcessRun run;
     run.Command = zelvar::testing::CommandLine(child.Args);
     if (finished.Exit == -1) ADD_FAILURE() << "cannot start " << run.Command;

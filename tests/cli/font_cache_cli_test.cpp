@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "cli_test_paths.h"
 #include "test_files.h"
 #include "test_folder.h"
 
@@ -21,13 +22,12 @@ namespace fs = std::filesystem;
 using zelvar::testing::ReadFile;
 using zelvar::testing::WriteFile;
 
-const std::string kProgram = ZELVAR_CONVERT_PATH;
-const fs::path kSource = ZELVAR_SOURCE_DIR;
-const fs::path kAnsi = kSource / "tests/fonts/QVtFixtureAnsi.ttf";
-const fs::path kSymbol = kSource / "tests/fonts/QVtFixtureSymbol.ttf";
-const std::string kInput = (kSource / "tests/cli/data/arabic_lf.txt").string();
+using zelvar::testing::kAnsiFont;
+using zelvar::testing::kConvertProgram;
+using zelvar::testing::kSymbolFont;
+const std::string kInput = zelvar::testing::CliData("arabic_lf.txt");
 
-using TRun = zelvar::testing::TChildRun;
+using TRun = zelvar::testing::TChildResult;
 
 class FontCacheCli : public ::testing::Test {
  protected:
@@ -53,8 +53,8 @@ class FontCacheCli : public ::testing::Test {
   }
 
   TRun Convert(const std::vector<std::string>& font) {
-    zelvar::testing::TChildSpec child;
-    child.Args = {kProgram, "--output", "text"};
+    zelvar::testing::TChildRun child;
+    child.Args = {kConvertProgram, "--output", "text"};
     child.Args.insert(child.Args.end(), font.begin(), font.end());
     child.Args.push_back(kInput);
     child.InheritEnv = false;
@@ -81,11 +81,11 @@ class FontCacheCli : public ::testing::Test {
 // a family found, then removed, then installed under another file name; a family not
 // installed, then installed.
 TEST_F(FontCacheCli, AnswersFollowTheInstalledFonts) {
-  const std::string ansi = Convert({"--font-file", kAnsi.string()}).Out;
-  const std::string symbol = Convert({"--font-file", kSymbol.string()}).Out;
+  const std::string ansi = Convert({"--font-file", kAnsiFont}).Out;
+  const std::string symbol = Convert({"--font-file", kSymbolFont}).Out;
   ASSERT_NE(ansi, symbol);
 
-  fs::copy_file(kAnsi, dir_ / "fonts" / "ansi.ttf");
+  fs::copy_file(kAnsiFont, dir_ / "fonts" / "ansi.ttf");
   Settle();
   for (int run = 0; run < 2; ++run) {
     const TRun found = Convert({"--font", "QVtFixtureAnsi"});
@@ -105,8 +105,8 @@ TEST_F(FontCacheCli, AnswersFollowTheInstalledFonts) {
   EXPECT_NE(removed.Err.find("font family 'QVtFixtureAnsi' is not installed"), std::string::npos)
       << removed.Err;
 
-  fs::copy_file(kAnsi, dir_ / "fonts" / "renamed.ttf");
-  fs::copy_file(kSymbol, dir_ / "fonts" / "symbol.ttf");
+  fs::copy_file(kAnsiFont, dir_ / "fonts" / "renamed.ttf");
+  fs::copy_file(kSymbolFont, dir_ / "fonts" / "symbol.ttf");
   for (int run = 0; run < 2; ++run) {
     EXPECT_EQ(Convert({"--font", "QVtFixtureAnsi"}).Out, ansi) << "run " << run;
     const TRun installed = Convert({"--font", "QVtFixtureSymbol"});
@@ -118,22 +118,22 @@ TEST_F(FontCacheCli, AnswersFollowTheInstalledFonts) {
 
 // A damaged cache is passed over, and the run writes a whole one in its place.
 TEST_F(FontCacheCli, DamagedCacheIsReplaced) {
-  fs::copy_file(kAnsi, dir_ / "fonts" / "ansi.ttf");
+  fs::copy_file(kAnsiFont, dir_ / "fonts" / "ansi.ttf");
   Settle();
-  const std::string ansi = Convert({"--font-file", kAnsi.string()}).Out;
+  const std::string ansi = Convert({"--font-file", kAnsiFont}).Out;
   ASSERT_EQ(Convert({"--font", "QVtFixtureAnsi"}).Out, ansi);
   std::string cache = Cache();
   ASSERT_FALSE(cache.empty());
   // The face pointed at the symbol font, as a damaged or tampered file might say.
   const std::size_t path = cache.find((dir_ / "fonts" / "ansi.ttf").string());
   ASSERT_NE(path, std::string::npos);
-  cache.replace(path, (dir_ / "fonts" / "ansi.ttf").string().size(), kSymbol.string());
+  cache.replace(path, (dir_ / "fonts" / "ansi.ttf").string().size(), kSymbolFont);
   WriteFile(dir_ / "cache" / "zelvar" / "families", cache);
   const TRun run = Convert({"--font", "QVtFixtureAnsi"});
   EXPECT_EQ(run.Exit, 0) << run.Err;
   EXPECT_EQ(run.Out, ansi);
   EXPECT_NE(Cache(), cache);
-  EXPECT_EQ(Cache().find(kSymbol.string()), std::string::npos) << Cache();
+  EXPECT_EQ(Cache().find(kSymbolFont), std::string::npos) << Cache();
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ const std::string kAnsi = (kSource / "tests/fonts/QVtFixtureAnsi.ttf").string();
 const std::string kSymbol = (kSource / "tests/fonts/QVtFixtureSymbol.ttf").string();
 const fs::path kProse = kSource / "tests/engine/reverse_data/prose.txt";
 
-using TRun = zelvar::testing::TChildRun;
+using TRun = zelvar::testing::TChildResult;
 
 class ReverseCli : public ::testing::Test {
  protected:
@@ -37,7 +37,7 @@ class ReverseCli : public ::testing::Test {
   // Runs the program with input on standard input, from a file or, with pipe, through cat
   // and a pipe.
   TRun Run(std::vector<std::string> args, const std::string& input = {}, bool pipe = false) {
-    zelvar::testing::TChildSpec child;
+    zelvar::testing::TChildRun child;
     child.Stdin = (dir_ / "stdin").string();
     child.Stdout = (dir_ / "stdout").string();
     child.Stderr = (dir_ / "stderr").string();

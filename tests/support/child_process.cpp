@@ -19,18 +19,18 @@ namespace zelvar::testing {
 
 namespace {
 
-std::vector<std::string> Environment(const TChildSpec& spec) {
+std::vector<std::string> Environment(const TChildRun& run) {
   std::vector<std::string> env;
-  if (spec.InheritEnv) {
+  if (run.InheritEnv) {
     for (char** e = environ; *e != nullptr; ++e) {
       const std::string_view variable = *e;
       const std::string_view name = variable.substr(0, variable.find('='));
       bool dropped = false;
-      for (const std::string& drop : spec.DropEnv) dropped = dropped || name == drop;
+      for (const std::string& drop : run.DropEnv) dropped = dropped || name == drop;
       if (!dropped) env.emplace_back(variable);
     }
   }
-  env.insert(env.end(), spec.Env.begin(), spec.Env.end());
+  env.insert(env.end(), run.Env.begin(), run.Env.end());
   return env;
 }
 
@@ -43,41 +43,41 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 
 }  // namespace
 
-pid_t StartChild(const TChildSpec& spec) {
+pid_t StartChild(const TChildRun& run) {
   // Everything the child needs is made before the fork: after it, the child may call only
   // what is safe in a copy of a process that may have had other threads.
-  std::vector<std::string> args = spec.Args;
-  std::vector<std::string> env = Environment(spec);
+  std::vector<std::string> args = run.Args;
+  std::vector<std::string> env = Environment(run);
   const std::vector<char*> argv = Pointers(args);
   const std::vector<char*> envp = Pointers(env);
-  const int outFlags = O_WRONLY | O_CREAT | (spec.AppendStdout ? O_APPEND : O_TRUNC);
+  const int outFlags = O_WRONLY | O_CREAT | (run.AppendStdout ? O_APPEND : O_TRUNC);
 
   const pid_t pid = ::fork();
   if (pid != 0) return pid;
-  const int in = spec.StdinFd >= 0 ? spec.StdinFd : ::open(spec.Stdin.c_str(), O_RDONLY);
-  const int out = spec.StdoutFd >= 0 ? spec.StdoutFd : ::open(spec.Stdout.c_str(), outFlags, 0644);
-  const int err = spec.StderrFd >= 0
-                      ? spec.StderrFd
-                      : ::open(spec.Stderr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int in = run.StdinFd >= 0 ? run.StdinFd : ::open(run.Stdin.c_str(), O_RDONLY);
+  const int out = run.StdoutFd >= 0 ? run.StdoutFd : ::open(run.Stdout.c_str(), outFlags, 0644);
+  const int err = run.StderrFd >= 0
+                      ? run.StderrFd
+                      : ::open(run.Stderr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (in < 0 || out < 0 || err < 0) ::_exit(120);
-  for (const int fd : spec.CloseInChild) ::close(fd);
-  if (!spec.WorkDir.empty() && ::chdir(spec.WorkDir.c_str()) != 0) ::_exit(123);
-  if (spec.Umask >= 0) ::umask(static_cast<mode_t>(spec.Umask));
+  for (const int fd : run.CloseInChild) ::close(fd);
+  if (!run.WorkDir.empty() && ::chdir(run.WorkDir.c_str()) != 0) ::_exit(123);
+  if (run.Umask >= 0) ::umask(static_cast<mode_t>(run.Umask));
   ::dup2(in, 0);
   ::dup2(out, 1);
   ::dup2(err, 2);
-  if (spec.AddressSpace != 0) {
-    const rlimit limit{spec.AddressSpace, spec.AddressSpace};
+  if (run.AddressSpace != 0) {
+    const rlimit limit{run.AddressSpace, run.AddressSpace};
     ::setrlimit(RLIMIT_AS, &limit);
   }
-  if (spec.User >= 0) {
-    const auto id = static_cast<uid_t>(spec.User);
+  if (run.User >= 0) {
+    const auto id = static_cast<uid_t>(run.User);
     if (::setgroups(0, nullptr) != 0 || ::setgid(id) != 0 || ::setuid(id) != 0) ::_exit(121);
   }
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
-  ::signal(SIGPIPE, spec.IgnorePipeSignal ? SIG_IGN : SIG_DFL);
+  ::signal(SIGPIPE, run.IgnorePipeSignal ? SIG_IGN : SIG_DFL);
   ::execve(argv[0], argv.data(), envp.data());
   ::_exit(122);
 }
@@ -105,18 +105,18 @@ int ExitCode(int status) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-TChildRun RunChild(const TChildSpec& spec) {
-  TChildRun run;
-  const pid_t pid = StartChild(spec);
-  if (pid < 0) return run;
-  run.Exit = ExitCode(WaitChild(pid));
+TChildResult RunChild(const TChildRun& run) {
+  TChildResult result;
+  const pid_t pid = StartChild(run);
+  if (pid < 0) return result;
+  result.Exit = ExitCode(WaitChild(pid));
   const auto read = [](const std::string& path) {
     std::error_code error;
     return std::filesystem::is_regular_file(path, error) ? ReadFile(path) : std::string();
   };
-  run.Out = read(spec.Stdout);
-  run.Err = read(spec.Stderr);
-  return run;
+  result.Out = read(run.Stdout);
+  result.Err = read(run.Stderr);
+  return result;
 }
 
 std::string CommandLine(const std::vector<std::string>& args) {

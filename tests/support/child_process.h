@@ -13,7 +13,7 @@
 
 namespace zelvar::testing {
 
-struct TChildSpec {
+struct TChildRun {
   std::vector<std::string> Args;     // the program's path first
   std::vector<std::string> Env;      // NAME=value, after the inherited ones
   bool InheritEnv = true;            // false: Env alone
@@ -37,7 +37,7 @@ struct TChildSpec {
 /// -1 when it cannot. A child that cannot set itself up exits at once: 120 when a stream
 /// cannot be opened, 121 when it cannot become User, 122 when the program cannot be run,
 /// 123 when WorkDir cannot be entered.
-pid_t StartChild(const TChildSpec& spec);
+pid_t StartChild(const TChildRun& run);
 
 /// Waits for the child to end and returns its wait status, its resource use in usage when
 /// given. With a limit, a child still running then is killed and *timedOut set (a hang is a
@@ -48,14 +48,14 @@ int WaitChild(pid_t pid, rusage* usage = nullptr, std::chrono::seconds limit = {
 /// The exit code, or 128 + the signal that ended it, as a shell gives it.
 int ExitCode(int status);
 
-struct TChildRun {
+struct TChildResult {
   int Exit = -1;    // -1: it could not start
   std::string Out;  // what went to Stdout, when that is a regular file
   std::string Err;  // likewise Stderr
 };
 
 /// Starts the child, waits for it and reads what it wrote.
-TChildRun RunChild(const TChildSpec& spec);
+TChildResult RunChild(const TChildRun& run);
 
 /// The child's command line, quoted for a shell, to rerun a failure by hand.
 std::string CommandLine(const std::vector<std::string>& args);
