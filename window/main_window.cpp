@@ -457,7 +457,7 @@ void TfrmMain::sbMinimizeClick() { window()->showMinimized(); }
 void TfrmMain::sbExitClick() { QCoreApplication::quit(); }
 
 void TfrmMain::UpdateResult(const TTextChange& Change) {
-  if (direction_ == TDirection::ToArabic) return ShowRecovered();
+  if (direction_ == TDirection::ToArabic) return ShowRecovered(Change);
   const bool justify = sbDoJustify->isChecked();
   const bool atSpaces = cbBreakAtSpaces->isChecked();
   const std::int32_t width = GetLineWidth();
