@@ -145,10 +145,10 @@ TfrmMain::TfrmMain(QWidget* Parent, TFontServices Services)
   FileCommands = new TFileCommands(this);
   // Below this the buttons anchored to the right would leave the panels, and the text box
   // and the result would have no line left.
-  setMinimumSize(
-      537, 385 + StatusLine->LineHeight() +
-               MakeRoomForCaptions(this, 537, {Panel4, Label2, Label3, false},
-                                   {Panel1, Label4, Label5, true}, {Panel5, Label6, Label7, true}));
+  setMinimumSize(537, 385 + StatusLine->LineHeight() +
+                          MakeRoomForCaptions(this, 537, {Panel4, Label2, Label3, false},
+                                              {Panel1, Label4, Label5, true, cbBreakAtSpaces},
+                                              {Panel5, Label6, Label7, true}));
   SetUpKeyboard();
   ApplyColours();
   qApp->installEventFilter(this);
