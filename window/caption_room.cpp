@@ -1,5 +1,6 @@
 #include "caption_room.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <algorithm>
 #include <vector>
@@ -81,6 +82,69 @@ void MakeWayBeside(TPanel* Panel, const QLabel* Instruction) {
   }
 }
 
+// Control, at the left end of its row, keeps its whole text inside the panel made Shrink
+// narrower than now. The controls right of it in its row give up the width they have
+// beyond their own text (editable boxes aside), the nearest first, and it moves right by
+// as much; where that is not enough, they keep their width and it takes a row of its own
+// under theirs, starting where theirs starts, at the right.
+void KeepTextWhole(TPanel* Panel, QWidget* Control, int Shrink) {
+  const QRect bounds = Control->geometry();
+  const int width = std::max(bounds.width(), Control->sizeHint().width());
+  const int leftmost = Panel->frameWidth() + kGap + std::max(Shrink, 0);
+  const int short_ = leftmost - (bounds.right() + 1 - width);
+  std::vector<QWidget*> row;
+  for (QWidget* child : Panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    const QRect other = child->geometry();
+    if (child == Control || qobject_cast<const QLabel*>(child) || !child->isVisibleTo(Panel) ||
+        other.left() <= bounds.left()) {
+      continue;
+    }
+    if (other.top() <= bounds.bottom() && bounds.top() <= other.bottom()) row.push_back(child);
+  }
+  std::sort(row.begin(), row.end(),
+            [](const QWidget* a, const QWidget* b) { return a->x() < b->x(); });
+  // An editable box holds what the user types, or a list that changes with the font: it
+  // keeps its width.
+  const auto spare = [](const QWidget* Other) {
+    const auto* box = qobject_cast<const QComboBox*>(Other);
+    if (box != nullptr && box->isEditable()) return 0;
+    return std::max(Other->width() - Other->sizeHint().width(), 0);
+  };
+  int given = 0;
+  for (const QWidget* other : row) given += spare(other);
+  if (short_ <= given) {
+    // Nearest first: the fewest controls change.
+    std::vector<int> gives;
+    int left = std::max(short_, 0);
+    for (const QWidget* other : row) {
+      gives.push_back(std::min(spare(other), left));
+      left -= gives.back();
+    }
+    // From the right end, each control keeps its right edge moved by what the ones right
+    // of it gave, and gives up its share at its left.
+    int shift = 0;
+    for (std::size_t k = row.size(); k-- > 0;) {
+      QWidget* other = row[k];
+      const QRect was = other->geometry();
+      other->setGeometry(was.left() + shift + gives[k], was.top(), was.width() - gives[k],
+                         was.height());
+      shift += gives[k];
+      Panel->AnchorRight(other);
+    }
+    Control->setGeometry(bounds.right() + 1 + shift - width, bounds.top(), width, bounds.height());
+  } else {
+    int right = bounds.right();
+    int bottom = bounds.bottom();
+    for (const QWidget* other : row) {
+      right = std::max(right, other->geometry().right());
+      bottom = std::max(bottom, other->geometry().bottom());
+    }
+    const int height = std::max(bounds.height(), Control->sizeHint().height());
+    Control->setGeometry(right + 1 - width, bottom + 1 + kGap, width, height);
+  }
+  Panel->AnchorRight(Control);
+}
+
 // Grows Panel so that its frame encloses every child; returns by how much.
 int HoldChildren(TPanel* Panel) {
   int bottom = 0;
@@ -98,7 +162,7 @@ int HoldChildren(TPanel* Panel) {
 // One step's panel: its number, its instruction, and whether its other controls sit under
 // the captions. Returns how much the panel grew.
 int MakeRoomInStep(QWidget* Window, int MinimumWidth, TPanel* Panel, QLabel* Step,
-                   QLabel* Instruction, bool ControlsBelow) {
+                   QLabel* Instruction, bool ControlsBelow, QWidget* WholeText) {
   // Above the controls the instruction may take the panel's whole width, as narrow as the
   // smallest window makes it (the instruction keeps its gap to the right edge); beside
   // them it keeps its designed left edge.
@@ -129,6 +193,7 @@ int MakeRoomInStep(QWidget* Window, int MinimumWidth, TPanel* Panel, QLabel* Ste
       for (QWidget* control : below) control->move(control->x(), control->y() + shift);
     }
   }
+  if (WholeText != nullptr) KeepTextWhole(Panel, WholeText, shrink);
   return HoldChildren(Panel);
 }
 
@@ -138,7 +203,7 @@ int MakeRoomForCaptions(QWidget* Window, int MinimumWidth, const TCaptionedStep&
                         const TCaptionedStep& Settings, const TCaptionedStep& Result) {
   const auto step = [&](const TCaptionedStep& Step) {
     return MakeRoomInStep(Window, MinimumWidth, Step.Panel, Step.Number, Step.Instruction,
-                          Step.ControlsBelow);
+                          Step.ControlsBelow, Step.WholeText);
   };
   const int top = step(Text);
   const int middle = step(Settings);

@@ -145,10 +145,10 @@ TfrmMain::TfrmMain(QWidget* Parent, TFontServices Services)
   FileCommands = new TFileCommands(this);
   // Below this the buttons anchored to the right would leave the panels, and the text box
   // and the result would have no line left.
-  setMinimumSize(
-      537, 385 + StatusLine->LineHeight() +
-               MakeRoomForCaptions(this, 537, {Panel4, Label2, Label3, false},
-                                   {Panel1, Label4, Label5, true}, {Panel5, Label6, Label7, true}));
+  setMinimumSize(537, 385 + StatusLine->LineHeight() +
+                          MakeRoomForCaptions(this, 537, {Panel4, Label2, Label3, false},
+                                              {Panel1, Label4, Label5, true, cbBreakAtSpaces},
+                                              {Panel5, Label6, Label7, true}));
   SetUpKeyboard();
   ApplyColours();
   qApp->installEventFilter(this);
@@ -457,7 +457,7 @@ void TfrmMain::sbMinimizeClick() { window()->showMinimized(); }
 void TfrmMain::sbExitClick() { QCoreApplication::quit(); }
 
 void TfrmMain::UpdateResult(const TTextChange& Change) {
-  if (direction_ == TDirection::ToArabic) return ShowRecovered();
+  if (direction_ == TDirection::ToArabic) return ShowRecovered(Change);
   const bool justify = sbDoJustify->isChecked();
   const bool atSpaces = cbBreakAtSpaces->isChecked();
   const std::int32_t width = GetLineWidth();

@@ -79,7 +79,7 @@ class TfrmMain : public QWidget {
   void CreateDirectionSwitch();
   void SetDirection(TDirection Direction);
   void cbDirectionChange();
-  void ShowRecovered();
+  void ShowRecovered(const TTextChange& Change);
   void CopyRecovered();
 
   void FormCreate();

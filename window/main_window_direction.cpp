@@ -69,7 +69,11 @@ void TfrmMain::SetDirection(TDirection Direction) {
   lbResult->setVisible(!back);
   mmRecovered->setVisible(back);
   mmWin->SetTextDirection(back ? Qt::LeftToRight : Qt::RightToLeft);
-  if (!back) {
+  // Edits reach only the direction shown: the other one starts again from the whole
+  // text when it is shown again.
+  if (back) {
+    conversion_.Forget();
+  } else {
     mmWin->setFont(textFont_);
     recovered_ = {};
     recoveredLines_.Reset();
@@ -84,12 +88,13 @@ void TfrmMain::cbDirectionChange() {
   UpdateResult();
 }
 
-void TfrmMain::ShowRecovered() {
+void TfrmMain::ShowRecovered(const TTextChange& Change) {
   // The glyph text in the QV font and the size chosen in step 2, as the document shows it.
   if (mmWin->font() != lbResult->Font()) mmWin->setFont(lbResult->Font());
-  // Only the lines a keystroke touched are read again, and only they are replaced in the
-  // view, so that a keystroke costs the same in a line and in the largest text.
-  const TRecoveredChange change = recoveredLines_.Update(mmWin->Text());
+  // The edit travels as the text box made it, as it does to the conversion: only the lines
+  // it touched are read again, and only they are replaced in the view, so that a keystroke
+  // costs the same in a line and in the largest text.
+  const TRecoveredChange change = recoveredLines_.Update(mmWin->Text(), Change);
   if (change.Whole) {
     mmRecovered->setPlainText(change.Text);
   } else if (change.Replaced > 0) {

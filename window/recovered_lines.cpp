@@ -26,8 +26,8 @@ TRecoveredLines::TLine TRecoveredLines::Read(QStringView GlyphLine) {
 }
 
 void TRecoveredLines::Reset() {
-  valid_ = false;
-  glyphText_.clear();
+  lineByLine_ = false;
+  size_ = 0;
   starts_.clear();
   lines_.clear();
   unread_ = 0;
@@ -35,20 +35,20 @@ void TRecoveredLines::Reset() {
 
 TRecoveredChange TRecoveredLines::ReadAll(const QString& GlyphText) {
   Reset();
-  glyphText_ = GlyphText;
-  valid_ = !GlyphText.contains(u'\r');
+  if (GlyphText.contains(u'\r')) {
+    // Line ends of CR and CR LF: the text read as a whole, as the command line reads it,
+    // and read whole again at the next update.
+    const TRecoveredText whole = RecoverArabic(GlyphText);
+    lines_.push_back({whole.Text, whole.UnreadBytes});
+    unread_ = whole.UnreadBytes;
+    return {true, 0, 0, whole.Text};
+  }
   qsizetype start = 0;
   for (;;) {
     const qsizetype end = GlyphText.indexOf(u'\n', start);
     starts_.push_back(start);
     if (end < 0) break;
     start = end + 1;
-  }
-  if (!valid_) {
-    // Line ends of CR and CR LF: the text read as a whole, as the command line reads it.
-    const TRecoveredText whole = RecoverArabic(GlyphText);
-    unread_ = whole.UnreadBytes;
-    return {true, 0, 0, whole.Text};
   }
   lines_.reserve(starts_.size());
   std::vector<QString> texts;
@@ -59,34 +59,47 @@ TRecoveredChange TRecoveredLines::ReadAll(const QString& GlyphText) {
     unread_ += lines_.back().Unread;
     texts.push_back(lines_.back().Text);
   }
+  size_ = GlyphText.size();
+  lineByLine_ = true;
   return {true, 0, 0, Joined(texts)};
 }
 
-TRecoveredChange TRecoveredLines::Update(const QString& GlyphText) {
-  if (!valid_ || GlyphText.contains(u'\r')) return ReadAll(GlyphText);
-  const QString& old = glyphText_;
-  const qsizetype oldSize = old.size();
-  const qsizetype newSize = GlyphText.size();
-  const qsizetype shorter = std::min(oldSize, newSize);
-  // What the edit left alone: the same characters at the start and at the end.
-  const qsizetype prefix =
-      std::mismatch(old.begin(), old.begin() + shorter, GlyphText.begin()).first - old.begin();
-  if (prefix == shorter && oldSize == newSize) return {};
-  qsizetype suffix = 0;
-  while (suffix < shorter - prefix &&
-         old[oldSize - 1 - suffix] == GlyphText[newSize - 1 - suffix]) {
-    ++suffix;
+TRecoveredChange TRecoveredLines::Update(const QString& GlyphText, const TTextChange& Change) {
+  const auto size = static_cast<std::size_t>(size_);
+  // A change that does not lead from the last text to one of this length belongs to
+  // another text: everything is read, as after a failure.
+  if (!lineByLine_ || Change.Position > size || Change.Removed > size - Change.Position ||
+      static_cast<std::size_t>(GlyphText.size()) != size - Change.Removed + Change.Added) {
+    return ReadAll(GlyphText);
   }
-  // The lines of the old text from the one the edit begins in to the one it ends in.
+  if (Change.Removed == 0 && Change.Added == 0) return {};
+  const auto position = static_cast<qsizetype>(Change.Position);
+  const auto added = static_cast<qsizetype>(Change.Added);
+  if (QStringView(GlyphText).mid(position, added).contains(u'\r')) return ReadAll(GlyphText);
+  try {
+    return ReadAgain(GlyphText, Change);
+  } catch (...) {
+    // Out of memory half-way, the lines kept may not fit together: the next update
+    // starts again from the whole text.
+    Reset();
+    throw;
+  }
+}
+
+TRecoveredChange TRecoveredLines::ReadAgain(const QString& GlyphText, const TTextChange& Change) {
+  const auto position = static_cast<qsizetype>(Change.Position);
+  const auto removed = static_cast<qsizetype>(Change.Removed);
+  const qsizetype delta = GlyphText.size() - size_;
+  // The lines of the last text from the one the change begins in to the one it ends in,
+  // line ends included: what is around them reads back as it did.
   auto lineOf = [&](qsizetype at) {
     return static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), at) -
                                     starts_.begin() - 1);
   };
-  const std::size_t first = lineOf(prefix);
-  const std::size_t last = lineOf(oldSize - suffix);
+  const std::size_t first = lineOf(position);
+  const std::size_t last = lineOf(position + removed);
   const qsizetype from = starts_[first];
-  const qsizetype oldTo = last + 1 < starts_.size() ? starts_[last + 1] - 1 : oldSize;
-  const qsizetype delta = newSize - oldSize;
+  const qsizetype oldTo = last + 1 < starts_.size() ? starts_[last + 1] - 1 : size_;
   const QStringView region = QStringView(GlyphText).mid(from, oldTo + delta - from);
 
   std::vector<TLine> read;
@@ -102,24 +115,27 @@ TRecoveredChange TRecoveredLines::Update(const QString& GlyphText) {
     if (end < 0) break;
     start = end + 1;
   }
-  for (std::size_t k = first; k <= last; ++k) unread_ -= lines_[k].Unread;
-  for (const TLine& line : read) unread_ += line.Unread;
+  TRecoveredChange change{false, static_cast<qsizetype>(first),
+                          static_cast<qsizetype>(last - first + 1), Joined(texts)};
 
   const auto firstAt = static_cast<std::ptrdiff_t>(first);
   const auto lastAt = static_cast<std::ptrdiff_t>(last) + 1;
+  lines_.reserve(lines_.size() - (last - first + 1) + read.size());
+  starts_.reserve(starts_.size() - (last - first + 1) + starts.size());
+  // Nothing below allocates: the kept lines change all together or not at all.
+  for (std::size_t k = first; k <= last; ++k) unread_ -= lines_[k].Unread;
+  for (const TLine& line : read) unread_ += line.Unread;
   for (auto k = static_cast<std::size_t>(lastAt); k < starts_.size(); ++k) starts_[k] += delta;
   lines_.erase(lines_.begin() + firstAt, lines_.begin() + lastAt);
   lines_.insert(lines_.begin() + firstAt, std::make_move_iterator(read.begin()),
                 std::make_move_iterator(read.end()));
   starts_.erase(starts_.begin() + firstAt, starts_.begin() + lastAt);
   starts_.insert(starts_.begin() + firstAt, starts.begin(), starts.end());
-  glyphText_ = GlyphText;
-  return {false, static_cast<qsizetype>(first), static_cast<qsizetype>(last - first + 1),
-          Joined(texts)};
+  size_ = GlyphText.size();
+  return change;
 }
 
 TRecoveredText TRecoveredLines::Whole() const {
-  if (!valid_) return RecoverArabic(glyphText_);
   std::vector<QString> texts;
   texts.reserve(lines_.size());
   TRecoveredText whole;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "incremental_input.h"
 #include "reverse_direction.h"
 
 namespace zelvar {
@@ -21,9 +22,12 @@ struct TRecoveredChange {
 
 class TRecoveredLines {
  public:
-  /// Reads GlyphText back where it differs from the text of the last update; the first
-  /// update, and a text with a CR (whose line ends pair up across an edit), whole.
-  TRecoveredChange Update(const QString& GlyphText);
+  /// GlyphText is the text of the last update after Change, as the text box made it (an
+  /// empty change where nothing of the text is new): only the lines Change touched are
+  /// read again, and nothing compares the texts. The first update, one after a failure,
+  /// a change that does not fit the last text, and a text with a CR (whose line ends pair
+  /// up across an edit) read everything.
+  TRecoveredChange Update(const QString& GlyphText, const TTextChange& Change);
   /// Forgets the text: the next update reads everything.
   void Reset();
   std::uint64_t UnreadBytes() const { return unread_; }
@@ -37,10 +41,13 @@ class TRecoveredLines {
   };
   static TLine Read(QStringView GlyphLine);
   TRecoveredChange ReadAll(const QString& GlyphText);
+  TRecoveredChange ReadAgain(const QString& GlyphText, const TTextChange& Change);
 
-  bool valid_ = false;
-  QString glyphText_;
-  std::vector<qsizetype> starts_;  // where each line of glyphText_ begins
+  // False before the first update, after a failure, and for a text with a CR, which is
+  // kept as one line read whole.
+  bool lineByLine_ = false;
+  qsizetype size_ = 0;             // the length of the text last read
+  std::vector<qsizetype> starts_;  // where each of its lines begins
   std::vector<TLine> lines_;
   std::uint64_t unread_ = 0;
 };

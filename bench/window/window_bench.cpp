@@ -12,6 +12,7 @@
 #include <QFont>
 #include <QImage>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -85,6 +86,11 @@ void TypeInTheMiddle(benchmark::State& State, TWindow& Window, const QString& Ty
   QKeyEvent letter(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, Typed);
   QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
   QImage screen(window.size(), QImage::Format_RGB32);
+  // The result as the screen shows it: the recovered Arabic in its place when reading back.
+  QWidget* result =
+      view->isVisibleTo(&window)
+          ? view->viewport()
+          : window.findChild<QPlainTextEdit*>(QStringLiteral("mmRecovered"))->viewport();
   bool typed = false;
   // The goal is every keystroke within a frame: the slowest one is kept besides the mean,
   // in time passed and in time of this thread's processor (which a machine shared with
@@ -96,9 +102,9 @@ void TypeInTheMiddle(benchmark::State& State, TWindow& Window, const QString& Ty
     const double beganCpu = ThreadMilliseconds();
     QApplication::sendEvent(memo, typed ? &backspace : &letter);
     typed = !typed;
-    // The frame: the text box and the result view painted as the screen shows them.
+    // The frame: the text box and the result painted as the screen shows them.
     memo->viewport()->render(&screen);
-    view->viewport()->render(&screen);
+    result->render(&screen);
     benchmark::DoNotOptimize(screen.bits());
     worst = std::max(worst, std::chrono::steady_clock::now() - began);
     worstCpu = std::max(worstCpu, ThreadMilliseconds() - beganCpu);
@@ -288,6 +294,11 @@ void Paste(benchmark::State& State, bool Paragraph) {
   view->SetFont(font);
   const QString text = UnicodeText(Paragraph);
   QImage screen(window.size(), QImage::Format_RGB32);
+  // The result as the screen shows it: the recovered Arabic in its place when reading back.
+  QWidget* result =
+      view->isVisibleTo(&window)
+          ? view->viewport()
+          : window.findChild<QPlainTextEdit*>(QStringLiteral("mmRecovered"))->viewport();
   for (auto _ : State) {
     State.PauseTiming();
     memo->ReplaceAll(QString());

@@ -4,13 +4,13 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QtTest>
 #include <cmath>
 
 #include "memo.h"
+#include "menu_at_caret.h"
 
 using namespace zelvar;
 
@@ -178,21 +178,8 @@ void TMemoViewTest::menuKeyOpensAtTheCaret() {
   const QPoint centre = memo.rect().center();
   QContextMenuEvent event(QContextMenuEvent::Keyboard, centre, memo.mapToGlobal(centre));
   QApplication::sendEvent(&memo, &event);
-  auto* menu = memo.findChild<QMenu*>();
-  QVERIFY(menu != nullptr);
-  QTRY_VERIFY(menu->isVisible());
-  const QRect caret = memo.inputMethodQuery(Qt::ImCursorRectangle).toRect();
-  const QPoint below = memo.mapToGlobal(caret.bottomLeft());
-  const QRect opened = menu->geometry();
-  QVERIFY2(
-      std::abs(opened.top() - below.y()) <= 2 &&
-          std::min(std::abs(opened.left() - below.x()), std::abs(opened.right() - below.x())) <= 4,
-      qPrintable(QStringLiteral("menu at %1,%2, caret at %3,%4")
-                     .arg(opened.left())
-                     .arg(opened.top())
-                     .arg(below.x())
-                     .arg(below.y())));
-  menu->close();
+  const QString missed = MenuMissesTheCaret(memo);
+  QVERIFY2(missed.isEmpty(), qPrintable(missed));
 }
 
 void TMemoViewTest::dragPastTheEdgeScrollsOnItsOwn() {

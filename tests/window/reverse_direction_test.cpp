@@ -11,8 +11,11 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QToolTip>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 #include "fake_font_sizes.h"
@@ -21,6 +24,7 @@
 #include "kept_settings.h"
 #include "main_window.h"
 #include "memo.h"
+#include "recovered_lines.h"
 #include "result_view.h"
 #include "reverse_direction.h"
 #include "window_controls.h"
@@ -42,6 +46,13 @@ void Click(const TfrmMain& Window, const char* Button) {
   QTest::mouseClick(Control<QPushButton>(Window, Button), Qt::LeftButton);
 }
 
+// A text written with A for a line of glyph text: Pattern with every A made Line.
+QString WithLine(QString Pattern, const QString& Line) { return Pattern.replace(u'A', Line); }
+// Where Position of Pattern falls in WithLine(Pattern, Line).
+qsizetype WithLineAt(const QString& Pattern, qsizetype Position, const QString& Line) {
+  return Position + Pattern.left(Position).count(u'A') * (Line.size() - 1);
+}
+
 }  // namespace
 
 class TReverseDirectionTest : public QObject {
@@ -57,6 +68,10 @@ class TReverseDirectionTest : public QObject {
   void directionKeptForTheNextStart();
   void instructionSaysWhatToPut();
   void editsReadBackAsTheWholeText();
+  void changeSaysWhichLinesReadAgain_data();
+  void changeSaysWhichLinesReadAgain();
+  void viewTakesTheEditWhereTheBoxMadeIt();
+  void editsInOneDirectionReachTheOther();
 
  private:
   std::unique_ptr<TfrmMain> NewWindow(const QString& Family);
@@ -279,6 +294,141 @@ void TReverseDirectionTest::editsReadBackAsTheWholeText() {
     Click(*window, "sbResultCopy");
     QVERIFY2(QGuiApplication::clipboard()->text() == whole.Text, edit.Name);
     QVERIFY2(window->SavedResult() == whole.Utf8, edit.Name);
+  }
+}
+
+void TReverseDirectionTest::changeSaysWhichLinesReadAgain_data() {
+  // The edit made (Put over Removed characters at Position) and the change told, in a text
+  // written with A for a line of glyph text; Told* -1 for the edit's own.
+  QTest::addColumn<QString>("before");
+  QTest::addColumn<int>("position");
+  QTest::addColumn<int>("removed");
+  QTest::addColumn<QString>("put");
+  QTest::addColumn<int>("toldPosition");
+  QTest::addColumn<int>("toldAdded");
+  QTest::addColumn<bool>("whole");
+  QTest::addColumn<int>("firstLine");  // of the lines replaced
+  QTest::addColumn<int>("replaced");
+  // Lines alike: a comparison of the texts would find the new line at the end.
+  QTest::newRow("a line put before lines alike") << "A\nA\nA" << 0 << 0 << "A\n"
+                                                 << -1 << -1 << false << 0 << 1;
+  // The same text pasted over all of it: no comparison would see a change.
+  QTest::newRow("the same text over all")
+      << "A\nA\nA" << 0 << 5 << "A\nA\nA" << -1 << -1 << false << 0 << 3;
+  QTest::newRow("a line end taken") << "A\nA\nA" << 1 << 1 << "" << -1 << -1 << false << 0 << 2;
+  QTest::newRow("a line end put at the end") << "A\nA\nA" << 5 << 0 << "\n"
+                                             << -1 << -1 << false << 2 << 1;
+  QTest::newRow("a damaged character in the middle line")
+      << "A\nA\nA" << 3 << 0 << "\u0628" << -1 << -1 << false << 1 << 1;
+  QTest::newRow("lines joined across")
+      << "A\nA\nA\nA" << 1 << 4 << "" << -1 << -1 << false << 0 << 3;
+  QTest::newRow("nothing changed") << "A\nA" << 1 << 0 << "" << -1 << -1 << false << 0 << 0;
+  // Changes that do not lead from the last text to this one: read whole, not trusted.
+  QTest::newRow("told past the end") << "A\nA" << 3 << 0 << "A" << 99 << -1 << true << 0 << 0;
+  QTest::newRow("told another length") << "A\nA" << 3 << 0 << "A" << -1 << 0 << true << 0 << 0;
+  // CR line ends pair up across an edit: the text reads as a whole.
+  QTest::newRow("a CR put in") << "A\nA" << 1 << 0 << "\r" << -1 << -1 << true << 0 << 0;
+}
+
+// The change as the text box tells it decides which lines read again; a change that does
+// not fit the text reads it whole. Either way, and at the next edit too, the lines kept
+// read back as the whole text does.
+void TReverseDirectionTest::changeSaysWhichLinesReadAgain() {
+  QFETCH(QString, before);
+  QFETCH(int, position);
+  QFETCH(int, removed);
+  QFETCH(QString, put);
+  QFETCH(int, toldPosition);
+  QFETCH(int, toldAdded);
+  QFETCH(bool, whole);
+  QFETCH(int, firstLine);
+  QFETCH(int, replaced);
+  static const QString line = GlyphTextOf(QStringLiteral("QVtFixtureAnsi")).section(u'\n', 0, 0);
+  const QString old = WithLine(before, line);
+  const qsizetype from = WithLineAt(before, position, line);
+  const qsizetype to = WithLineAt(before, position + removed, line);
+  const QString added = WithLine(put, line);
+  QString text = old;
+  text.replace(from, to - from, added);
+  const TTextChange told{static_cast<std::size_t>(toldPosition < 0 ? from : toldPosition),
+                         static_cast<std::size_t>(to - from),
+                         static_cast<std::size_t>(toldAdded < 0 ? added.size() : toldAdded)};
+
+  TRecoveredLines lines;
+  QVERIFY(lines.Update(old, {}).Whole);
+  const TRecoveredChange change = lines.Update(text, told);
+  QCOMPARE(change.Whole, whole);
+  const TRecoveredText recovered = RecoverArabic(text);
+  if (whole) {
+    QCOMPARE(change.Text, recovered.Text);
+  } else {
+    QCOMPARE(change.FirstLine, firstLine);
+    QCOMPARE(change.Replaced, replaced);
+    const QStringList recoveredLines = recovered.Text.split(u'\n');
+    const qsizetype lineCount = recoveredLines.size() - old.count(u'\n') - 1 + replaced;
+    QCOMPARE(change.Text,
+             replaced == 0 ? QString() : recoveredLines.mid(firstLine, lineCount).join(u'\n'));
+  }
+  QCOMPARE(lines.Whole().Text, recovered.Text);
+  QCOMPARE(lines.UnreadBytes(), recovered.UnreadBytes);
+
+  // The next edit, a line typed at the end, finds the lines where this one left them.
+  const TTextChange next{static_cast<std::size_t>(text.size()), 0,
+                         static_cast<std::size_t>(line.size() + 1)};
+  text += u'\n' + line;
+  lines.Update(text, next);
+  QCOMPARE(lines.Whole().Text, RecoverArabic(text).Text);
+}
+
+// The window hands the view the edit the text box made: a line put before lines alike
+// replaces the view's first line, where a comparison of the texts would put it at the end
+// and a whole read would set everything.
+void TReverseDirectionTest::viewTakesTheEditWhereTheBoxMadeIt() {
+  const QString line = GlyphTextOf(QStringLiteral("QVtFixtureAnsi")).section(u'\n', 0, 0);
+  const auto window = NewWindow(QStringLiteral("QVtFixtureAnsi"));
+  ChooseDirection(*window, TDirection::ToArabic);
+  auto* memo = Control<TMemo>(*window, "mmWin");
+  auto* view = Control<QPlainTextEdit>(*window, "mmRecovered");
+  memo->ReplaceAll(WithLine(QStringLiteral("A\nA\nA"), line));
+  const qsizetype lineLength = view->document()->firstBlock().length();
+  qsizetype first = view->toPlainText().size();
+  qsizetype last = 0;
+  connect(view->document(), &QTextDocument::contentsChange, view,
+          [&](int Position, int Removed, int Added) {
+            first = std::min<qsizetype>(first, Position);
+            last = std::max<qsizetype>(last, Position + std::max(Removed, Added));
+          });
+  memo->SetCursorPosition(0);
+  memo->InsertText(line + u'\n');
+  QCOMPARE(view->toPlainText(), RecoverArabic(memo->Text()).Text);
+  QCOMPARE(first, 0);
+  QVERIFY2(last <= 2 * lineLength, qPrintable(QString::number(last)));
+}
+
+// Edits made in one direction are seen when the window turns to the other: the result
+// converts the text as it is now, and the recovered view reads it as it is now.
+void TReverseDirectionTest::editsInOneDirectionReachTheOther() {
+  const auto window = NewWindow(QStringLiteral("QVtFixtureAnsi"));
+  auto* memo = Control<TMemo>(*window, "mmWin");
+  memo->ReplaceAll(kProse);
+  for (const TDirection direction :
+       {TDirection::ToArabic, TDirection::ToCodes, TDirection::ToArabic, TDirection::ToCodes}) {
+    ChooseDirection(*window, direction);
+    if (direction == TDirection::ToArabic) {
+      QCOMPARE(Control<QPlainTextEdit>(*window, "mmRecovered")->toPlainText(),
+               RecoverArabic(memo->Text()).Text);
+    } else {
+      const auto fresh = NewWindow(QStringLiteral("QVtFixtureAnsi"));
+      Control<TMemo>(*fresh, "mmWin")->ReplaceAll(memo->Text());
+      QCOMPARE(Control<TResultView>(*window, "lbResult")->Caption(),
+               Control<TResultView>(*fresh, "lbResult")->Caption());
+    }
+    // An edit of the text's length in this direction, and one of the same length.
+    memo->SetCursorPosition(3);
+    memo->InsertText(QStringLiteral("\u2020"));
+    memo->SetCursorPosition(1);
+    memo->SetCursorPosition(2, true);
+    memo->InsertText(QStringLiteral("\u0628"));
   }
 }
 

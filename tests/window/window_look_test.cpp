@@ -83,6 +83,8 @@ class TWindowLookTest : public QObject {
   void bannerTitleAtTheStart();
   void stepOneCaption_data();
   void stepOneCaption();
+  void checkBoxTextWhole_data();
+  void checkBoxTextWhole();
 
  private:
   std::unique_ptr<TfrmMain> NewWindow(bool Active = false);
@@ -247,12 +249,6 @@ void TWindowLookTest::stepOneCaption() {
   QApplication::setFont(saved);
   auto* caption = Control<QLabel>(*window, "Label3");
   auto* memo = Control<TMemo>(*window, "mmWin");
-  // Step 2's check box, in the same font, shows its whole text at the designed size.
-  auto* breakBox = Control<QWidget>(*window, "cbBreakAtSpaces");
-  if (oneLine) {
-    QVERIFY(breakBox->sizeHint().width() <= breakBox->width());
-    QVERIFY(breakBox->x() >= 0);
-  }
   for (const QSize size : {window->minimumSize(), QSize(608, 534)}) {
     window->resize(size);
     QCoreApplication::processEvents();
@@ -269,6 +265,49 @@ void TWindowLookTest::stepOneCaption() {
       QVERIFY2(!QRect(other->mapTo(window.get(), QPoint()), other->size()).intersects(bounds),
                qPrintable(at + QStringLiteral(": ") + QLatin1String(name)));
       QVERIFY2(other->x() >= 0, qPrintable(at + QStringLiteral(": ") + QLatin1String(name)));
+    }
+  }
+}
+
+void TWindowLookTest::checkBoxTextWhole_data() {
+  QTest::addColumn<QFont>("desktop");
+  QTest::newRow("9 pt, Qt's own") << QFont(QStringLiteral("Sans Serif"), 9);
+  QTest::newRow("10 pt, a GTK theme's") << QFont(QStringLiteral("Sans"), 10);
+  QTest::newRow("11 pt") << QFont(QStringLiteral("Sans"), 11);
+  QFont large(QStringLiteral("Sans"));
+  large.setPixelSize(22);
+  QTest::newRow("22 px") << large;
+}
+
+// Step 2's check box, in the desktop's font, shows its whole text inside its panel and
+// clear of the step's other controls, at the smallest window as at the designed one; the
+// controls it made way with keep their own text whole too.
+void TWindowLookTest::checkBoxTextWhole() {
+  QFETCH(QFont, desktop);
+  const QFont saved = QApplication::font();
+  QApplication::setFont(desktop);
+  const auto window = NewWindow();
+  QApplication::setFont(saved);
+  auto* box = Control<QWidget>(*window, "cbBreakAtSpaces");
+  const QWidget* panel = box->parentWidget();
+  for (const QSize size : {window->minimumSize(), QSize(608, 534)}) {
+    window->resize(size);
+    QCoreApplication::processEvents();
+    const QString at = QStringLiteral("at %1x%2").arg(size.width()).arg(size.height());
+    QVERIFY2(box->sizeHint().width() <= box->width(), qPrintable(at));
+    QVERIFY2(panel->contentsRect().contains(box->geometry()), qPrintable(at));
+    for (const QWidget* other : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (other == box) continue;
+      const QString what = at + QStringLiteral(": ") + other->objectName();
+      QVERIFY2(!other->geometry().intersects(box->geometry()), qPrintable(what));
+      QVERIFY2(panel->contentsRect().contains(other->geometry()), qPrintable(what));
+    }
+    // Narrowed no further than their own text, where they were designed wider.
+    for (const auto& [name, designed] : {std::pair("cbTarget", 90), std::pair("cbQVFonts", 146),
+                                         std::pair("FontSizeComboBox1", 50)}) {
+      auto* other = Control<QWidget>(*window, name);
+      QVERIFY2(other->width() >= std::min(other->sizeHint().width(), designed),
+               qPrintable(at + QStringLiteral(": ") + QLatin1String(name)));
     }
   }
 }
