@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "read_line_codes.h"
 #include "zelvar/code_properties.h"
 #include "zelvar/justify.h"
 
@@ -75,6 +76,10 @@ TParagraphJoiner::TLineParts PartsOf(const TReadLine& line, std::string_view giv
           std::count(given.begin(), given.end(), static_cast<char>(KashidaGlyph));
       for (std::size_t k = 0; k < n; ++k) kashidas -= line.Codes[k] == CodeOfGlyph(KashidaGlyph);
       parts.Width -= kashidas * (*advances)[KashidaGlyph];
+    }
+    if (line.Glyphs.empty()) {
+      parts.FirstWidth = WidthOfFirstEntries(given, firstEnd, *advances);
+      return parts;
     }
     std::int64_t firstWidth = 0;
     for (std::size_t k = 0; k < firstEnd; ++k) {

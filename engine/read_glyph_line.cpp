@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -170,6 +171,57 @@ TLineContext ContextAfter(const TReadLine& Line, TLineContext Before) {
 
 namespace {
 
+// What the reading of the common line asks of a byte (ReadingOfByte), in one word that
+// one load gives: the entry of its one-byte glyph string (bits 0-7), the start of its row
+// of two-byte glyph strings in kPairsInRows (bits 8-15), its flags (bits 16-23), and
+// whether, beginning a glyph string, it must begin a pair to be read at all (bit 24: a
+// lead byte, an unread byte).
+constexpr std::uint32_t kRowBits = 0xFF00;
+constexpr int kFlagsShift = 16;
+constexpr int kMustPairShift = 24;
+
+constexpr std::array<std::uint32_t, 256> MakeByteWords() {
+  std::array<std::uint32_t, 256> words{};
+  for (std::size_t b = 0; b < 256; ++b) {
+    const detail::TByteReading r = ReadingOfByte(static_cast<std::uint8_t>(b));
+    const bool mustPair = r.Kind == detail::TByteKind::Lead || r.Kind == detail::TByteKind::Unread;
+    words[b] = static_cast<std::uint32_t>(r.Code) | static_cast<std::uint32_t>(r.PairRow) << 8 |
+               static_cast<std::uint32_t>(r.Flags) << kFlagsShift |
+               static_cast<std::uint32_t>(mustPair) << kMustPairShift;
+  }
+  return words;
+}
+
+constexpr std::array<std::uint32_t, 256> kByteWords = MakeByteWords();
+
+// CodeOfPairAfter's rows one after the other, so that a byte's word and the byte after
+// it index their pair's entry with one OR.
+constexpr std::size_t kPairRows = detail::kMaxLeadBytes + 1;
+static_assert(kPairRows <= (kRowBits >> 8) + 1);
+
+constexpr std::array<std::uint8_t, kPairRows * 256> MakePairsInRows() {
+  std::array<std::uint8_t, kPairRows * 256> pairs{};
+  for (std::size_t row = 0; row < kPairRows; ++row) {
+    for (std::size_t b = 0; b < 256; ++b) pairs[row * 256 + b] = detail::kPairReadings[row][b];
+  }
+  return pairs;
+}
+
+constexpr std::array<std::uint8_t, kPairRows* 256> kPairsInRows = MakePairsInRows();
+
+// Whether no two-byte glyph string ends in a byte that asks for more work (a digit, the
+// question mark): then the flags of every byte read can be taken, the second bytes of
+// pairs adding none.
+constexpr bool PairsEndInNoFlaggedByte() {
+  for (TCode c = 1; c <= LetterCount; ++c) {
+    const TLetter& l = Letter(c);
+    for (const TBytes* form : {&l.Medial, &l.Final, &l.Initial, &l.Isolated}) {
+      if (form->Size == 2 && ReadingOfByte((*form)[1]).Flags != 0) return false;
+    }
+  }
+  return true;
+}
+
 // The common line, every byte read as a glyph string or a kashida stroke that is taken
 // out, read without a branch on the bytes: each byte is written as a glyph string of its
 // own or with the byte after it, and the slot is kept only where a glyph string begins
@@ -179,37 +231,38 @@ namespace {
 template <bool WithGlyphs, bool Measured = false>
 bool ReadPlainGlyphLine(std::string_view Line, TReadLine& Out, const TAdvances* Advances = nullptr,
                         std::int64_t* Width = nullptr) {
-  static_assert(PairsEndInNoLeadByte());
+  static_assert(PairsEndInNoLeadByte() && PairsEndInNoFlaggedByte());
   const std::size_t n = Line.size();
   TCode* const codes = Out.Codes.data();
   std::string_view* const glyphs = WithGlyphs ? Out.Glyphs.data() : nullptr;
-  const char* const line = Line.data();
+  const auto* const line = reinterpret_cast<const std::uint8_t*>(Line.data());
+  const std::int32_t* const advances = Measured ? Advances->data() : nullptr;
   std::size_t at = n;
-  std::uint8_t flags = 0;
-  bool other = false;
-  bool second = false;
+  std::uint32_t flags = 0;
+  std::uint32_t other = 0;
+  std::uint32_t second = 0;
   std::int64_t width = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const detail::TByteReading reading = ReadingOfByte(static_cast<std::uint8_t>(line[i]));
-    if constexpr (Measured) {
-      width += (*Advances)[static_cast<std::uint8_t>(line[i])];
-    }
-    const auto next = i + 1 < n ? static_cast<std::uint8_t>(line[i + 1]) : std::uint8_t{0};
-    const TCode pair = CodeOfPairAfter(reading, next);
-    const TCode code = reading.Code | pair;
-    codes[at - 1] = code;
+  const auto read = [&](std::size_t i, std::uint32_t next) {
+    const std::uint32_t word = kByteWords[line[i]];
+    if constexpr (Measured) width += advances[line[i]];
+    const std::uint32_t pair = kPairsInRows[(word & kRowBits) | next];
+    const std::uint32_t code = (word & 0xFF) | pair;
+    codes[at - 1] = static_cast<TCode>(code);
     if constexpr (WithGlyphs) {
-      glyphs[at - 1] =
-          std::string_view(line + i, 1 + static_cast<std::size_t>(pair != kUnreadCode));
+      glyphs[at - 1] = std::string_view(Line.data() + i, 1 + static_cast<std::size_t>(pair != 0));
     }
-    const bool begins = !second;
-    const bool kept = begins & (code != kUnreadCode);
-    other |= begins & (code == kUnreadCode) & (reading.Kind != detail::TByteKind::Kashida);
-    flags |= static_cast<std::uint8_t>(reading.Flags & -static_cast<int>(kept));
-    at -= static_cast<std::size_t>(kept);
-    second = pair != kUnreadCode;
+    const std::uint32_t begins = second ^ 1;
+    const std::uint32_t unread = static_cast<std::uint32_t>(code == 0);
+    other |= begins & unread & (word >> kMustPairShift);
+    flags |= word;
+    at -= begins & (unread ^ 1);
+    second = static_cast<std::uint32_t>(pair != 0);
+  };
+  if (n > 0) {
+    for (std::size_t i = 0; i + 1 < n; ++i) read(i, line[i + 1]);
+    read(n - 1, 0);
   }
-  if (other) return false;
+  if (other != 0) return false;
   if constexpr (Measured) *Width = width;
   if (at > 0) {
     Out.Codes.erase(Out.Codes.begin(), Out.Codes.begin() + static_cast<std::ptrdiff_t>(at));
@@ -217,6 +270,7 @@ bool ReadPlainGlyphLine(std::string_view Line, TReadLine& Out, const TAdvances* 
       Out.Glyphs.erase(Out.Glyphs.begin(), Out.Glyphs.begin() + static_cast<std::ptrdiff_t>(at));
     }
   }
+  flags >>= kFlagsShift;
   Out.QuestionMarks = (flags & detail::kQuestionMarkGlyph) != 0;
   if (!WithGlyphs && Out.QuestionMarks) return true;
   if ((flags & detail::kDigitGlyph) != 0) RestoreDigitRuns(Out);
@@ -306,14 +360,35 @@ std::optional<std::int64_t> ReadGlyphLineMeasured(std::string_view Line,
                                                   std::uint64_t Offset, const TAdvances& Advances,
                                                   TReadLine& Out, TUnreadBytes& Unread) {
   if (!Options.KeepTatweel) {
-    const std::size_t n = Line.size();
-    Out.Codes.resize(n);
-    Out.Glyphs.resize(n);
+    Out.Glyphs.clear();
+    Out.Codes.resize(Line.size());
     std::int64_t width = 0;
-    if (ReadPlainGlyphLine<true, true>(Line, Out, &Advances, &width)) return width;
+    if (ReadPlainGlyphLine<false, true>(Line, Out, &Advances, &width)) {
+      // Only the question marks ask which glyph string each entry was read from.
+      if (Out.QuestionMarks) ReadGlyphLine(Line, Options, Offset, Out, Unread);
+      return width;
+    }
   }
   ReadGlyphLine(Line, Options, Offset, Out, Unread);
   return std::nullopt;
+}
+
+std::int64_t WidthOfFirstEntries(std::string_view Line, std::size_t Count,
+                                 const TAdvances& Advances) {
+  const auto* const line = reinterpret_cast<const std::uint8_t*>(Line.data());
+  std::size_t j = Line.size();
+  std::int64_t width = 0;
+  while (Count > 0) {
+    assert(j > 0);
+    const std::uint8_t b = line[--j];
+    if (b == KashidaGlyph) continue;
+    width += Advances[b];
+    // Read without a kashida inside a pair, a lead byte before a byte always begins a
+    // pair with it.
+    if (j > 0 && IsLeadGlyphByte(line[j - 1])) width += Advances[line[--j]];
+    --Count;
+  }
+  return width;
 }
 
 void ReadGlyphLineCodes(std::string_view Line, const TReverseOptions& Options, std::uint64_t Offset,
