@@ -20,6 +20,7 @@ namespace {
 
 constexpr TCode kTatweelCode = 112;
 constexpr TCode kQuestionMarkCode = 106;
+constexpr std::uint8_t kQuestionMarkByte = 0x3F;
 constexpr TCode kArabicQuestionMarkCode = 36;
 constexpr TCode kCommaCode = 89;
 constexpr TCode kSemicolonCode = 104;
@@ -30,7 +31,8 @@ static_assert(Letter(kQuestionMarkCode).Key == TBytes{0x3F});
 static_assert(Letter(kArabicQuestionMarkCode).Key == TBytes{0xBF});
 static_assert(Letter(kCommaCode).Key == TBytes{0x2C});
 static_assert(Letter(kSemicolonCode).Key == TBytes{0x3B});
-static_assert(CodeOfGlyph(0x3F) == kQuestionMarkCode && CodeOfGlyph(KashidaGlyph) == kTatweelCode);
+static_assert(CodeOfGlyph(kQuestionMarkByte) == kQuestionMarkCode &&
+              CodeOfGlyph(KashidaGlyph) == kTatweelCode);
 
 // Each entry's characters as one four-byte write: Size 0 for the codes whose text is
 // chosen by their context (the comma, the semicolon) and for kUnreadCode.
@@ -278,6 +280,15 @@ bool ReadPlainGlyphLine(std::string_view Line, TReadLine& Out, const TAdvances* 
   return true;
 }
 
+// Whether the line holds the byte that both question marks share: in a line that the
+// common way reads, exactly where a question mark is read, as no two-byte glyph string
+// holds it.
+bool HoldsQuestionMarkByte(std::string_view Line) {
+  static_assert(!IsLeadGlyphByte(kQuestionMarkByte) &&
+                ReadingOfByte(kQuestionMarkByte).Flags == detail::kQuestionMarkGlyph);
+  return Line.find(static_cast<char>(kQuestionMarkByte)) != std::string_view::npos;
+}
+
 }  // namespace
 
 void ReadGlyphLine(std::string_view Line, const TReverseOptions& Options, std::uint64_t Offset,
@@ -360,13 +371,18 @@ std::optional<std::int64_t> ReadGlyphLineMeasured(std::string_view Line,
                                                   std::uint64_t Offset, const TAdvances& Advances,
                                                   TReadLine& Out, TUnreadBytes& Unread) {
   if (!Options.KeepTatweel) {
-    Out.Glyphs.clear();
     Out.Codes.resize(Line.size());
     std::int64_t width = 0;
-    if (ReadPlainGlyphLine<false, true>(Line, Out, &Advances, &width)) {
-      // Only the question marks ask which glyph string each entry was read from.
-      if (Out.QuestionMarks) ReadGlyphLine(Line, Options, Offset, Out, Unread);
-      return width;
+    // Only the question marks ask which glyph string each entry was read from.
+    if (HoldsQuestionMarkByte(Line)) {
+      Out.Glyphs.resize(Line.size());
+      if (ReadPlainGlyphLine<true, true>(Line, Out, &Advances, &width)) return width;
+    } else {
+      Out.Glyphs.clear();
+      if (ReadPlainGlyphLine<false, true>(Line, Out, &Advances, &width)) {
+        assert(!Out.QuestionMarks);
+        return width;
+      }
     }
   }
   ReadGlyphLine(Line, Options, Offset, Out, Unread);
@@ -393,10 +409,13 @@ std::int64_t WidthOfFirstEntries(std::string_view Line, std::size_t Count,
 
 void ReadGlyphLineCodes(std::string_view Line, const TReverseOptions& Options, std::uint64_t Offset,
                         TReadLine& Out, TUnreadBytes& Unread) {
-  if (!Options.KeepTatweel) {
+  if (!Options.KeepTatweel && !HoldsQuestionMarkByte(Line)) {
     Out.Glyphs.clear();
     Out.Codes.resize(Line.size());
-    if (ReadPlainGlyphLine<false>(Line, Out) && !Out.QuestionMarks) return;
+    if (ReadPlainGlyphLine<false>(Line, Out)) {
+      assert(!Out.QuestionMarks);
+      return;
+    }
   }
   ReadGlyphLine(Line, Options, Offset, Out, Unread);
 }
