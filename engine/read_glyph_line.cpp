@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -34,26 +35,34 @@ static_assert(Letter(kSemicolonCode).Key == TBytes{0x3B});
 static_assert(CodeOfGlyph(kQuestionMarkByte) == kQuestionMarkCode &&
               CodeOfGlyph(KashidaGlyph) == kTatweelCode);
 
-// Each entry's characters as one four-byte write: Size 0 for the codes whose text is
-// chosen by their context (the comma, the semicolon) and for kUnreadCode.
-struct TKeyText {
-  std::array<char, 4> Bytes{};
-  std::uint8_t Size = 0;
-};
+// Each entry's characters in one four-byte word, written whole, and their number in its
+// last byte (which the next write covers, as no entry has more than three): 0 for the
+// codes whose text is chosen by their context (the comma, the semicolon) and for
+// kUnreadCode.
+constexpr int kTextSizeShift = std::endian::native == std::endian::little ? 24 : 0;
 
-constexpr std::array<TKeyText, LetterCount + 1> MakeKeyTexts() {
-  std::array<TKeyText, LetterCount + 1> table{};
+constexpr bool EveryKeyFitsAWord() {
+  for (TCode c = 1; c <= LetterCount; ++c) {
+    if (Letter(c).Key.Size > 3) return false;
+  }
+  return true;
+}
+static_assert(EveryKeyFitsAWord(), "an entry has more characters than a word holds");
+
+constexpr std::array<std::uint32_t, LetterCount + 1> MakeKeyTexts() {
+  std::array<std::uint32_t, LetterCount + 1> table{};
   for (TCode c = 1; c <= LetterCount; ++c) {
     if (c == kCommaCode || c == kSemicolonCode) continue;
     const TBytes& key = Letter(c).Key;
-    TKeyText& text = table[static_cast<std::size_t>(c)];
-    for (std::size_t k = 0; k < key.Size; ++k) text.Bytes[k] = static_cast<char>(key[k]);
-    text.Size = key.Size;
+    std::array<char, 4> text{};
+    for (std::size_t k = 0; k < key.Size; ++k) text[k] = static_cast<char>(key[k]);
+    text[3] = static_cast<char>(key.Size);
+    table[static_cast<std::size_t>(c)] = std::bit_cast<std::uint32_t>(text);
   }
   return table;
 }
 
-constexpr std::array<TKeyText, LetterCount + 1> kKeyTexts = MakeKeyTexts();
+constexpr std::array<std::uint32_t, LetterCount + 1> kKeyTexts = MakeKeyTexts();
 
 bool IsArabic(TCode code) { return code != kUnreadCode && PropertiesOf(code).Arabic; }
 bool IsDigit(TCode code) { return code != kUnreadCode && PropertiesOf(code).Digit; }
@@ -430,10 +439,11 @@ void AppendLineText(const TReadLine& Line, TLineContext Before, std::string& Out
   const std::size_t n = codes.size();
   const TCode* const code = codes.data();
   for (std::size_t i = 0; i < n; ++i) {
-    const TKeyText& text = kKeyTexts[static_cast<std::size_t>(code[i])];
-    if (text.Size != 0) [[likely]] {
-      std::memcpy(out, text.Bytes.data(), text.Bytes.size());
-      out += text.Size;
+    const std::uint32_t text = kKeyTexts[static_cast<std::size_t>(code[i])];
+    const std::uint32_t size = (text >> kTextSizeShift) & 0xFF;
+    if (size != 0) [[likely]] {
+      std::memcpy(out, &text, sizeof text);
+      out += size;
     } else if (code[i] == kUnreadCode) {
       *out++ = static_cast<char>(kUnreadByte);
     } else if (code[i] == kCommaCode || code[i] == kSemicolonCode) {
