@@ -64,6 +64,24 @@ constexpr std::array<std::uint32_t, LetterCount + 1> MakeKeyTexts() {
 
 constexpr std::array<std::uint32_t, LetterCount + 1> kKeyTexts = MakeKeyTexts();
 
+// What each entry is to a digit run, by entry (kUnreadCode none): kInNumberPart for a
+// digit or a full stop, and kDigitPart as well for a digit.
+constexpr std::uint8_t kInNumberPart = 1;
+constexpr std::uint8_t kDigitPart = 2;
+
+constexpr std::array<std::uint8_t, LetterCount + 1> MakeNumberParts() {
+  std::array<std::uint8_t, LetterCount + 1> parts{};
+  for (TCode c = 1; c <= LetterCount; ++c) {
+    const TCodeProperties& p = PropertiesOf(c);
+    parts[static_cast<std::size_t>(c)] =
+        static_cast<std::uint8_t>((p.InNumber ? kInNumberPart : 0) | (p.Digit ? kDigitPart : 0));
+  }
+  return parts;
+}
+
+constexpr std::array<std::uint8_t, LetterCount + 1> kNumberParts = MakeNumberParts();
+static_assert(kUnreadCode == 0 && kNumberParts[kUnreadCode] == 0);
+
 bool IsArabic(TCode code) { return code != kUnreadCode && PropertiesOf(code).Arabic; }
 bool IsDigit(TCode code) { return code != kUnreadCode && PropertiesOf(code).Digit; }
 
@@ -74,20 +92,20 @@ bool IsDigit(TCode code) { return code != kUnreadCode && PropertiesOf(code).Digi
 // all read as following it, as ordinary prose has them.
 void RestoreDigitRuns(TReadLine& line) {
   const std::size_t n = line.Codes.size();
+  const TCode* const codes = line.Codes.data();
   std::size_t i = 0;
   while (i < n) {
-    const TCode code = line.Codes[i];
-    if (code == kUnreadCode || !PropertiesOf(code).InNumber) {
+    if (kNumberParts[static_cast<std::size_t>(codes[i])] == 0) {
       ++i;
       continue;
     }
     std::size_t j = i;
-    bool digit = false;
-    while (j < n && line.Codes[j] != kUnreadCode && PropertiesOf(line.Codes[j]).InNumber) {
-      digit = digit || PropertiesOf(line.Codes[j]).Digit;
+    std::uint8_t parts = 0;
+    while (j < n && kNumberParts[static_cast<std::size_t>(codes[j])] != 0) {
+      parts |= kNumberParts[static_cast<std::size_t>(codes[j])];
       ++j;
     }
-    if (digit && j - i >= 2) {
+    if ((parts & kDigitPart) != 0 && j - i >= 2) {
       const auto from = static_cast<std::ptrdiff_t>(i);
       const auto to = static_cast<std::ptrdiff_t>(j);
       std::reverse(line.Codes.begin() + from, line.Codes.begin() + to);
