@@ -208,6 +208,7 @@ namespace {
 constexpr std::uint32_t kRowBits = 0xFF00;
 constexpr int kFlagsShift = 16;
 constexpr int kMustPairShift = 24;
+constexpr std::uint32_t kReadBits = (1u << kMustPairShift) - 1;
 
 constexpr std::array<std::uint32_t, 256> MakeByteWords() {
   std::array<std::uint32_t, 256> words{};
@@ -267,13 +268,14 @@ bool ReadPlainGlyphLine(std::string_view Line, TReadLine& Out, const TAdvances* 
   const auto* const line = reinterpret_cast<const std::uint8_t*>(Line.data());
   const std::int32_t* const advances = Measured ? Advances->data() : nullptr;
   std::size_t at = n;
+  // The flags of the bytes read, and the must-pair bit of any that begins a glyph string
+  // and begins none that is read.
   std::uint32_t flags = 0;
-  std::uint32_t other = 0;
   std::uint32_t second = 0;
   std::int64_t width = 0;
-  const auto read = [&](std::size_t i, std::uint32_t next) {
-    const std::uint32_t word = kByteWords[line[i]];
-    if constexpr (Measured) width += advances[line[i]];
+  const auto read = [&](std::size_t i, std::uint32_t byte, std::uint32_t next) {
+    const std::uint32_t word = kByteWords[byte];
+    if constexpr (Measured) width += advances[byte];
     const std::uint32_t pair = kPairsInRows[(word & kRowBits) | next];
     const std::uint32_t code = (word & 0xFF) | pair;
     codes[at - 1] = static_cast<TCode>(code);
@@ -282,16 +284,20 @@ bool ReadPlainGlyphLine(std::string_view Line, TReadLine& Out, const TAdvances* 
     }
     const std::uint32_t begins = second ^ 1;
     const std::uint32_t unread = static_cast<std::uint32_t>(code == 0);
-    other |= begins & unread & (word >> kMustPairShift);
-    flags |= word;
+    flags |= word & ((begins & unread) << kMustPairShift | kReadBits);
     at -= begins & (unread ^ 1);
     second = static_cast<std::uint32_t>(pair != 0);
   };
   if (n > 0) {
-    for (std::size_t i = 0; i + 1 < n; ++i) read(i, line[i + 1]);
-    read(n - 1, 0);
+    std::uint32_t byte = line[0];
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+      const std::uint32_t next = line[i + 1];
+      read(i, byte, next);
+      byte = next;
+    }
+    read(n - 1, byte, 0);
   }
-  if (other != 0) return false;
+  if ((flags >> kMustPairShift) != 0) return false;
   if constexpr (Measured) *Width = width;
   if (at > 0) {
     Out.Codes.erase(Out.Codes.begin(), Out.Codes.begin() + static_cast<std::ptrdiff_t>(at));
