@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "read_line_codes.h"
 #include "zelvar/code_properties.h"
 #include "zelvar/justify.h"
 
@@ -76,6 +77,10 @@ TParagraphJoiner::TLineParts PartsOf(const TReadLine& line, std::string_view giv
       for (std::size_t k = 0; k < n; ++k) kashidas -= line.Codes[k] == CodeOfGlyph(KashidaGlyph);
       parts.Width -= kashidas * (*advances)[KashidaGlyph];
     }
+    if (line.Glyphs.empty()) {
+      parts.FirstWidth = WidthOfFirstEntries(given, firstEnd, *advances);
+      return parts;
+    }
     std::int64_t firstWidth = 0;
     for (std::size_t k = 0; k < firstEnd; ++k) {
       for (const char c : line.Glyphs[k]) firstWidth += (*advances)[static_cast<std::uint8_t>(c)];
@@ -112,6 +117,8 @@ TParagraphJoiner::TParagraphJoiner(const TForwardLayout& Layout) : layout_(Layou
   if (const TAdvances* advances = layout_.Font.Advances()) {
     lineAdvances_ = *advances;
     (*lineAdvances_)[KashidaGlyph] = 0;
+    widthsOnlyGrow_ =
+        std::all_of(advances->begin(), advances->end(), [](std::int32_t a) { return a >= 0; });
   }
 }
 
@@ -127,7 +134,26 @@ bool TParagraphJoiner::StaysWhole(const TReadLine& Line) const {
   const std::size_t n = Line.Codes.size();
   auto kind = [&](std::size_t k) { return PartKindOf(Line.Codes[k], layout_.Breaks); };
   const bool atSpaces = layout_.Breaks == TBreakRule::AtSpaces;
+  // At spaces the width ends a line only before a word.
+  auto mayBreakBefore = [&](std::size_t i) { return i > 0 && (!atSpaces || kind(i) == kWord); };
   const TAdvances* advances = layout_.Font.Advances();
+  if (advances && widthsOnlyGrow_) {
+    // The width only grows part by part: the last part that the width may end a line
+    // before decides alone.
+    std::size_t end = 0;
+    bool inBreakable = false;  // within a part that the width may end a line before
+    for (std::size_t k = 1; k < n; ++k) {
+      const std::uint8_t here = kind(k);
+      if (here == kind(k - 1)) continue;
+      if (inBreakable) end = k;
+      inBreakable = !atSpaces || here == kWord;
+    }
+    if (inBreakable) end = n;
+    if (end == 0) return true;
+    std::int64_t width = 0;
+    for (std::size_t k = 0; k < end; ++k) width += SumOfAdvances(Line.Glyphs[k], *advances);
+    return !Reaches(width, {});
+  }
   std::int64_t width = 0;
   std::string joined;
   for (std::size_t i = 0; i < n;) {
@@ -138,8 +164,7 @@ bool TParagraphJoiner::StaysWhole(const TReadLine& Line) const {
     } else {
       for (std::size_t k = end; k > i; --k) joined += Line.Glyphs[k - 1];
     }
-    // At spaces the width ends a line only before a word.
-    if (i > 0 && (!atSpaces || kind(i) == kWord) && Reaches(width, joined)) return false;
+    if (mayBreakBefore(i) && Reaches(width, joined)) return false;
     i = end;
   }
   return true;

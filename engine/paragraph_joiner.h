@@ -97,6 +97,7 @@ class TParagraphJoiner {
 
   TForwardLayout layout_;
   std::optional<TAdvances> lineAdvances_;
+  bool widthsOnlyGrow_ = false;  // the font's widths add up, and no glyph has a negative one
   bool anyLine_ = false;
   TState state_;  // after the newest held line
   std::deque<THeld> held_;

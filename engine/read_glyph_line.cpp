@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -19,6 +21,7 @@ namespace {
 
 constexpr TCode kTatweelCode = 112;
 constexpr TCode kQuestionMarkCode = 106;
+constexpr std::uint8_t kQuestionMarkByte = 0x3F;
 constexpr TCode kArabicQuestionMarkCode = 36;
 constexpr TCode kCommaCode = 89;
 constexpr TCode kSemicolonCode = 104;
@@ -29,28 +32,55 @@ static_assert(Letter(kQuestionMarkCode).Key == TBytes{0x3F});
 static_assert(Letter(kArabicQuestionMarkCode).Key == TBytes{0xBF});
 static_assert(Letter(kCommaCode).Key == TBytes{0x2C});
 static_assert(Letter(kSemicolonCode).Key == TBytes{0x3B});
-static_assert(CodeOfGlyph(0x3F) == kQuestionMarkCode && CodeOfGlyph(KashidaGlyph) == kTatweelCode);
+static_assert(CodeOfGlyph(kQuestionMarkByte) == kQuestionMarkCode &&
+              CodeOfGlyph(KashidaGlyph) == kTatweelCode);
 
-// Each entry's characters as one four-byte write: Size 0 for the codes whose text is
-// chosen by their context (the comma, the semicolon) and for kUnreadCode.
-struct TKeyText {
-  std::array<char, 4> Bytes{};
-  std::uint8_t Size = 0;
-};
+// Each entry's characters in one four-byte word, written whole, and their number in its
+// last byte (which the next write covers, as no entry has more than three): 0 for the
+// codes whose text is chosen by their context (the comma, the semicolon) and for
+// kUnreadCode.
+constexpr int kTextSizeShift = std::endian::native == std::endian::little ? 24 : 0;
 
-constexpr std::array<TKeyText, LetterCount + 1> MakeKeyTexts() {
-  std::array<TKeyText, LetterCount + 1> table{};
+constexpr bool EveryKeyFitsAWord() {
+  for (TCode c = 1; c <= LetterCount; ++c) {
+    if (Letter(c).Key.Size > 3) return false;
+  }
+  return true;
+}
+static_assert(EveryKeyFitsAWord(), "an entry has more characters than a word holds");
+
+constexpr std::array<std::uint32_t, LetterCount + 1> MakeKeyTexts() {
+  std::array<std::uint32_t, LetterCount + 1> table{};
   for (TCode c = 1; c <= LetterCount; ++c) {
     if (c == kCommaCode || c == kSemicolonCode) continue;
     const TBytes& key = Letter(c).Key;
-    TKeyText& text = table[static_cast<std::size_t>(c)];
-    for (std::size_t k = 0; k < key.Size; ++k) text.Bytes[k] = static_cast<char>(key[k]);
-    text.Size = key.Size;
+    std::array<char, 4> text{};
+    for (std::size_t k = 0; k < key.Size; ++k) text[k] = static_cast<char>(key[k]);
+    text[3] = static_cast<char>(key.Size);
+    table[static_cast<std::size_t>(c)] = std::bit_cast<std::uint32_t>(text);
   }
   return table;
 }
 
-constexpr std::array<TKeyText, LetterCount + 1> kKeyTexts = MakeKeyTexts();
+constexpr std::array<std::uint32_t, LetterCount + 1> kKeyTexts = MakeKeyTexts();
+
+// What each entry is to a digit run, by entry (kUnreadCode none): kInNumberPart for a
+// digit or a full stop, and kDigitPart as well for a digit.
+constexpr std::uint8_t kInNumberPart = 1;
+constexpr std::uint8_t kDigitPart = 2;
+
+constexpr std::array<std::uint8_t, LetterCount + 1> MakeNumberParts() {
+  std::array<std::uint8_t, LetterCount + 1> parts{};
+  for (TCode c = 1; c <= LetterCount; ++c) {
+    const TCodeProperties& p = PropertiesOf(c);
+    parts[static_cast<std::size_t>(c)] =
+        static_cast<std::uint8_t>((p.InNumber ? kInNumberPart : 0) | (p.Digit ? kDigitPart : 0));
+  }
+  return parts;
+}
+
+constexpr std::array<std::uint8_t, LetterCount + 1> kNumberParts = MakeNumberParts();
+static_assert(kUnreadCode == 0 && kNumberParts[kUnreadCode] == 0);
 
 bool IsArabic(TCode code) { return code != kUnreadCode && PropertiesOf(code).Arabic; }
 bool IsDigit(TCode code) { return code != kUnreadCode && PropertiesOf(code).Digit; }
@@ -62,20 +92,20 @@ bool IsDigit(TCode code) { return code != kUnreadCode && PropertiesOf(code).Digi
 // all read as following it, as ordinary prose has them.
 void RestoreDigitRuns(TReadLine& line) {
   const std::size_t n = line.Codes.size();
+  const TCode* const codes = line.Codes.data();
   std::size_t i = 0;
   while (i < n) {
-    const TCode code = line.Codes[i];
-    if (code == kUnreadCode || !PropertiesOf(code).InNumber) {
+    if (kNumberParts[static_cast<std::size_t>(codes[i])] == 0) {
       ++i;
       continue;
     }
     std::size_t j = i;
-    bool digit = false;
-    while (j < n && line.Codes[j] != kUnreadCode && PropertiesOf(line.Codes[j]).InNumber) {
-      digit = digit || PropertiesOf(line.Codes[j]).Digit;
+    std::uint8_t parts = 0;
+    while (j < n && kNumberParts[static_cast<std::size_t>(codes[j])] != 0) {
+      parts |= kNumberParts[static_cast<std::size_t>(codes[j])];
       ++j;
     }
-    if (digit && j - i >= 2) {
+    if ((parts & kDigitPart) != 0 && j - i >= 2) {
       const auto from = static_cast<std::ptrdiff_t>(i);
       const auto to = static_cast<std::ptrdiff_t>(j);
       std::reverse(line.Codes.begin() + from, line.Codes.begin() + to);
@@ -170,6 +200,58 @@ TLineContext ContextAfter(const TReadLine& Line, TLineContext Before) {
 
 namespace {
 
+// What the reading of the common line asks of a byte (ReadingOfByte), in one word that
+// one load gives: the entry of its one-byte glyph string (bits 0-7), the start of its row
+// of two-byte glyph strings in kPairsInRows (bits 8-15), its flags (bits 16-23), and
+// whether, beginning a glyph string, it must begin a pair to be read at all (bit 24: a
+// lead byte, an unread byte).
+constexpr std::uint32_t kRowBits = 0xFF00;
+constexpr int kFlagsShift = 16;
+constexpr int kMustPairShift = 24;
+constexpr std::uint32_t kReadBits = (1u << kMustPairShift) - 1;
+
+constexpr std::array<std::uint32_t, 256> MakeByteWords() {
+  std::array<std::uint32_t, 256> words{};
+  for (std::size_t b = 0; b < 256; ++b) {
+    const detail::TByteReading r = ReadingOfByte(static_cast<std::uint8_t>(b));
+    const bool mustPair = r.Kind == detail::TByteKind::Lead || r.Kind == detail::TByteKind::Unread;
+    words[b] = static_cast<std::uint32_t>(r.Code) | static_cast<std::uint32_t>(r.PairRow) << 8 |
+               static_cast<std::uint32_t>(r.Flags) << kFlagsShift |
+               static_cast<std::uint32_t>(mustPair) << kMustPairShift;
+  }
+  return words;
+}
+
+constexpr std::array<std::uint32_t, 256> kByteWords = MakeByteWords();
+
+// CodeOfPairAfter's rows one after the other, so that a byte's word and the byte after
+// it index their pair's entry with one OR.
+constexpr std::size_t kPairRows = detail::kMaxLeadBytes + 1;
+static_assert(kPairRows <= (kRowBits >> 8) + 1);
+
+constexpr std::array<std::uint8_t, kPairRows * 256> MakePairsInRows() {
+  std::array<std::uint8_t, kPairRows * 256> pairs{};
+  for (std::size_t row = 0; row < kPairRows; ++row) {
+    for (std::size_t b = 0; b < 256; ++b) pairs[row * 256 + b] = detail::kPairReadings[row][b];
+  }
+  return pairs;
+}
+
+constexpr std::array<std::uint8_t, kPairRows* 256> kPairsInRows = MakePairsInRows();
+
+// Whether no two-byte glyph string ends in a byte that asks for more work (a digit, the
+// question mark): then the flags of every byte read can be taken, the second bytes of
+// pairs adding none.
+constexpr bool PairsEndInNoFlaggedByte() {
+  for (TCode c = 1; c <= LetterCount; ++c) {
+    const TLetter& l = Letter(c);
+    for (const TBytes* form : {&l.Medial, &l.Final, &l.Initial, &l.Isolated}) {
+      if (form->Size == 2 && ReadingOfByte((*form)[1]).Flags != 0) return false;
+    }
+  }
+  return true;
+}
+
 // The common line, every byte read as a glyph string or a kashida stroke that is taken
 // out, read without a branch on the bytes: each byte is written as a glyph string of its
 // own or with the byte after it, and the slot is kept only where a glyph string begins
@@ -179,37 +261,43 @@ namespace {
 template <bool WithGlyphs, bool Measured = false>
 bool ReadPlainGlyphLine(std::string_view Line, TReadLine& Out, const TAdvances* Advances = nullptr,
                         std::int64_t* Width = nullptr) {
-  static_assert(PairsEndInNoLeadByte());
+  static_assert(PairsEndInNoLeadByte() && PairsEndInNoFlaggedByte());
   const std::size_t n = Line.size();
   TCode* const codes = Out.Codes.data();
   std::string_view* const glyphs = WithGlyphs ? Out.Glyphs.data() : nullptr;
-  const char* const line = Line.data();
+  const auto* const line = reinterpret_cast<const std::uint8_t*>(Line.data());
+  const std::int32_t* const advances = Measured ? Advances->data() : nullptr;
   std::size_t at = n;
-  std::uint8_t flags = 0;
-  bool other = false;
-  bool second = false;
+  // The flags of the bytes read, and the must-pair bit of any that begins a glyph string
+  // and begins none that is read.
+  std::uint32_t flags = 0;
+  std::uint32_t second = 0;
   std::int64_t width = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const detail::TByteReading reading = ReadingOfByte(static_cast<std::uint8_t>(line[i]));
-    if constexpr (Measured) {
-      width += (*Advances)[static_cast<std::uint8_t>(line[i])];
-    }
-    const auto next = i + 1 < n ? static_cast<std::uint8_t>(line[i + 1]) : std::uint8_t{0};
-    const TCode pair = CodeOfPairAfter(reading, next);
-    const TCode code = reading.Code | pair;
-    codes[at - 1] = code;
+  const auto read = [&](std::size_t i, std::uint32_t byte, std::uint32_t next) {
+    const std::uint32_t word = kByteWords[byte];
+    if constexpr (Measured) width += advances[byte];
+    const std::uint32_t pair = kPairsInRows[(word & kRowBits) | next];
+    const std::uint32_t code = (word & 0xFF) | pair;
+    codes[at - 1] = static_cast<TCode>(code);
     if constexpr (WithGlyphs) {
-      glyphs[at - 1] =
-          std::string_view(line + i, 1 + static_cast<std::size_t>(pair != kUnreadCode));
+      glyphs[at - 1] = std::string_view(Line.data() + i, 1 + static_cast<std::size_t>(pair != 0));
     }
-    const bool begins = !second;
-    const bool kept = begins & (code != kUnreadCode);
-    other |= begins & (code == kUnreadCode) & (reading.Kind != detail::TByteKind::Kashida);
-    flags |= static_cast<std::uint8_t>(reading.Flags & -static_cast<int>(kept));
-    at -= static_cast<std::size_t>(kept);
-    second = pair != kUnreadCode;
+    const std::uint32_t begins = second ^ 1;
+    const std::uint32_t unread = static_cast<std::uint32_t>(code == 0);
+    flags |= word & ((begins & unread) << kMustPairShift | kReadBits);
+    at -= begins & (unread ^ 1);
+    second = static_cast<std::uint32_t>(pair != 0);
+  };
+  if (n > 0) {
+    std::uint32_t byte = line[0];
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+      const std::uint32_t next = line[i + 1];
+      read(i, byte, next);
+      byte = next;
+    }
+    read(n - 1, byte, 0);
   }
-  if (other) return false;
+  if ((flags >> kMustPairShift) != 0) return false;
   if constexpr (Measured) *Width = width;
   if (at > 0) {
     Out.Codes.erase(Out.Codes.begin(), Out.Codes.begin() + static_cast<std::ptrdiff_t>(at));
@@ -217,11 +305,21 @@ bool ReadPlainGlyphLine(std::string_view Line, TReadLine& Out, const TAdvances* 
       Out.Glyphs.erase(Out.Glyphs.begin(), Out.Glyphs.begin() + static_cast<std::ptrdiff_t>(at));
     }
   }
+  flags >>= kFlagsShift;
   Out.QuestionMarks = (flags & detail::kQuestionMarkGlyph) != 0;
   if (!WithGlyphs && Out.QuestionMarks) return true;
   if ((flags & detail::kDigitGlyph) != 0) RestoreDigitRuns(Out);
   if (Out.QuestionMarks) ChooseQuestionMarks(Out, {});
   return true;
+}
+
+// Whether the line holds the byte that both question marks share: in a line that the
+// common way reads, exactly where a question mark is read, as no two-byte glyph string
+// holds it.
+bool HoldsQuestionMarkByte(std::string_view Line) {
+  static_assert(!IsLeadGlyphByte(kQuestionMarkByte) &&
+                ReadingOfByte(kQuestionMarkByte).Flags == detail::kQuestionMarkGlyph);
+  return Line.find(static_cast<char>(kQuestionMarkByte)) != std::string_view::npos;
 }
 
 }  // namespace
@@ -306,22 +404,51 @@ std::optional<std::int64_t> ReadGlyphLineMeasured(std::string_view Line,
                                                   std::uint64_t Offset, const TAdvances& Advances,
                                                   TReadLine& Out, TUnreadBytes& Unread) {
   if (!Options.KeepTatweel) {
-    const std::size_t n = Line.size();
-    Out.Codes.resize(n);
-    Out.Glyphs.resize(n);
+    Out.Codes.resize(Line.size());
     std::int64_t width = 0;
-    if (ReadPlainGlyphLine<true, true>(Line, Out, &Advances, &width)) return width;
+    // Only the question marks ask which glyph string each entry was read from.
+    if (HoldsQuestionMarkByte(Line)) {
+      Out.Glyphs.resize(Line.size());
+      if (ReadPlainGlyphLine<true, true>(Line, Out, &Advances, &width)) return width;
+    } else {
+      Out.Glyphs.clear();
+      if (ReadPlainGlyphLine<false, true>(Line, Out, &Advances, &width)) {
+        assert(!Out.QuestionMarks);
+        return width;
+      }
+    }
   }
   ReadGlyphLine(Line, Options, Offset, Out, Unread);
   return std::nullopt;
 }
 
+std::int64_t WidthOfFirstEntries(std::string_view Line, std::size_t Count,
+                                 const TAdvances& Advances) {
+  const auto* const line = reinterpret_cast<const std::uint8_t*>(Line.data());
+  std::size_t j = Line.size();
+  std::int64_t width = 0;
+  while (Count > 0) {
+    assert(j > 0);
+    const std::uint8_t b = line[--j];
+    if (b == KashidaGlyph) continue;
+    width += Advances[b];
+    // Read without a kashida inside a pair, a lead byte before a byte always begins a
+    // pair with it.
+    if (j > 0 && IsLeadGlyphByte(line[j - 1])) width += Advances[line[--j]];
+    --Count;
+  }
+  return width;
+}
+
 void ReadGlyphLineCodes(std::string_view Line, const TReverseOptions& Options, std::uint64_t Offset,
                         TReadLine& Out, TUnreadBytes& Unread) {
-  if (!Options.KeepTatweel) {
+  if (!Options.KeepTatweel && !HoldsQuestionMarkByte(Line)) {
     Out.Glyphs.clear();
     Out.Codes.resize(Line.size());
-    if (ReadPlainGlyphLine<false>(Line, Out) && !Out.QuestionMarks) return;
+    if (ReadPlainGlyphLine<false>(Line, Out)) {
+      assert(!Out.QuestionMarks);
+      return;
+    }
   }
   ReadGlyphLine(Line, Options, Offset, Out, Unread);
 }
@@ -336,10 +463,11 @@ void AppendLineText(const TReadLine& Line, TLineContext Before, std::string& Out
   const std::size_t n = codes.size();
   const TCode* const code = codes.data();
   for (std::size_t i = 0; i < n; ++i) {
-    const TKeyText& text = kKeyTexts[static_cast<std::size_t>(code[i])];
-    if (text.Size != 0) [[likely]] {
-      std::memcpy(out, text.Bytes.data(), text.Bytes.size());
-      out += text.Size;
+    const std::uint32_t text = kKeyTexts[static_cast<std::size_t>(code[i])];
+    const std::uint32_t size = (text >> kTextSizeShift) & 0xFF;
+    if (size != 0) [[likely]] {
+      std::memcpy(out, &text, sizeof text);
+      out += size;
     } else if (code[i] == kUnreadCode) {
       *out++ = static_cast<char>(kUnreadByte);
     } else if (code[i] == kCommaCode || code[i] == kSemicolonCode) {

@@ -20,10 +20,18 @@ void ReadGlyphLineCodes(std::string_view Line, const TReverseOptions& Options, s
 /// ReadGlyphLine for a font whose widths add up, which also gives the line's width as the
 /// forward conversion measured it where the reading needs no second look (every kashida
 /// of such a line is taken out, so Advances must give the kashida no width); nullopt for
-/// any other line.
+/// any other line. A line with a width and no question marks keeps no glyph strings
+/// (Out.Glyphs empty): WidthOfFirstEntries measures its first part.
 std::optional<std::int64_t> ReadGlyphLineMeasured(std::string_view Line,
                                                   const TReverseOptions& Options,
                                                   std::uint64_t Offset, const TAdvances& Advances,
                                                   TReadLine& Out, TUnreadBytes& Unread);
+
+/// The width of the first Count entries, in reading order, of a line that
+/// ReadGlyphLineMeasured measured, the kashidas taken out counting for nothing. Their
+/// glyph strings are the line's last ones: the line is turned whole, and a digit run,
+/// turned again, stays within one part.
+std::int64_t WidthOfFirstEntries(std::string_view Line, std::size_t Count,
+                                 const TAdvances& Advances);
 
 }  // namespace zelvar

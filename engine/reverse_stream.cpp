@@ -97,6 +97,9 @@ void TReverseStream::Finish() {
 std::string ReverseText(std::string_view Codes, const TReverseOptions& Options,
                         const TForwardLayout* Layout, TUnreadBytes* Unread) {
   std::string result;
+  // The text read back is about as long as its codes: a character for each glyph string,
+  // none for a kashida, several only where a ligature stood.
+  result.reserve(Codes.size());
   TReverseStream stream(Options, Layout, [&](std::string_view piece) { result += piece; });
   stream.Add(Codes);
   stream.Finish();

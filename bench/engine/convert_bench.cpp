@@ -7,11 +7,10 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <string>
-#include <utility>
 
 #include "arabic_text.h"
+#include "bench_input.h"
 #include "input_text.h"
 #include "zelvar/advance_font.h"
 #include "zelvar/convert.h"
@@ -20,34 +19,10 @@
 namespace zelvar::bench {
 namespace {
 
-constexpr std::int32_t kLineWidth = 520;
 constexpr std::int32_t kParagraphWidth = 1'000'000;
 
-// Widths like a real QV face at a text size: letters 5 to 14 px, space and kashida 4,
-// vowel marks 0.
-const TAdvanceFont& Font() {
-  static const TAdvanceFont font([] {
-    TAdvances advances{};
-    for (std::size_t b = 0; b < advances.size(); ++b) {
-      advances[b] = 5 + static_cast<std::int32_t>((b * 7) % 10);
-    }
-    advances[0x20] = 4;
-    advances[0x60] = 4;
-    for (std::size_t b = 0x6B; b <= 0x72; ++b) advances[b] = 0;
-    return advances;
-  }());
-  return font;
-}
-
-const std::string& Text(std::size_t size, bool paragraph) {
-  static std::map<std::pair<std::size_t, bool>, std::string> cache;
-  auto [it, added] = cache.try_emplace({size, paragraph});
-  if (added) it->second = ArabicText(size, paragraph);
-  return it->second;
-}
-
 void TableLookupBaseline(benchmark::State& state) {
-  const std::string& text = Text(static_cast<std::size_t>(state.range(0)), false);
+  const std::string& text = BenchText(static_cast<std::size_t>(state.range(0)), false);
   std::array<std::uint32_t, 256> table{};
   for (std::size_t b = 0; b < table.size(); ++b) table[b] = static_cast<std::uint32_t>(b * 31 + 7);
   for (auto _ : state) {
@@ -60,10 +35,10 @@ void TableLookupBaseline(benchmark::State& state) {
 
 void Convert(benchmark::State& state, bool paragraph, std::int32_t width, bool justify,
              TBreakRule breaks = TBreakRule::BetweenRuns) {
-  const std::string& text = Text(static_cast<std::size_t>(state.range(0)), paragraph);
+  const std::string& text = BenchText(static_cast<std::size_t>(state.range(0)), paragraph);
   std::string result;
   for (auto _ : state) {
-    ConvertText(text, Font(), width, justify, result, nullptr, breaks);
+    ConvertText(text, BenchFont(), width, justify, result, nullptr, breaks);
     benchmark::DoNotOptimize(result.data());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
@@ -77,7 +52,7 @@ void ConvertArticles(benchmark::State& state) {
   static const std::string text = InputFromUtf8(Utf8ArticleText(1'380'000)).Input.Text;
   std::string result;
   for (auto _ : state) {
-    ConvertText(text, Font(), kLineWidth, state.range(0) != 0, result);
+    ConvertText(text, BenchFont(), kLineWidth, state.range(0) != 0, result);
     benchmark::DoNotOptimize(result.data());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
@@ -103,7 +78,7 @@ void CheckUtf8(benchmark::State& state) {
 
 // A Windows-1256 file with CR LF line breaks, which stay as they are.
 void DecodeWindows1256(benchmark::State& state) {
-  const std::string& text = Text(static_cast<std::size_t>(state.range(0)), false);
+  const std::string& text = BenchText(static_cast<std::size_t>(state.range(0)), false);
   for (auto _ : state) {
     TInputText input = InputFromWindows1256(text);
     benchmark::DoNotOptimize(input.Text.data());
@@ -121,7 +96,7 @@ void StreamOneRun(benchmark::State& state, std::string_view unit) {
   constexpr std::size_t kPiece = 16 * 1024;
   std::size_t written = 0;
   for (auto _ : state) {
-    TConvertStream stream(Font(), kLineWidth, true,
+    TConvertStream stream(BenchFont(), kLineWidth, true,
                           [&](std::string_view part) { written += part.size(); });
     for (std::size_t at = 0; at < text.size(); at += kPiece) {
       stream.Add(std::string_view(text).substr(at, kPiece));

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "arabic_text.h"
+#include "bench_input.h"
 #include "zelvar/advance_font.h"
 #include "zelvar/convert.h"
 #include "zelvar/reverse.h"
@@ -17,35 +17,15 @@
 namespace zelvar::bench {
 namespace {
 
-constexpr std::int32_t kLineWidth = 520;
+// The forward benchmark's prose in paragraphs (a space instead of most line breaks), as
+// documents have them.
 constexpr std::size_t kSize = 1 << 20;
-
-// The forward benchmark's face: letters 5 to 14 px, space and kashida 4, vowel marks 0.
-const TAdvanceFont& Font() {
-  static const TAdvanceFont font([] {
-    TAdvances advances{};
-    for (std::size_t b = 0; b < advances.size(); ++b) {
-      advances[b] = 5 + static_cast<std::int32_t>((b * 7) % 10);
-    }
-    advances[0x20] = 4;
-    advances[0x60] = 4;
-    for (std::size_t b = 0x6B; b <= 0x72; ++b) advances[b] = 0;
-    return advances;
-  }());
-  return font;
-}
-
-// Paragraphs of prose (a space instead of most line breaks), as documents have them.
-const std::string& Text() {
-  static const std::string text = ArabicText(kSize, true);
-  return text;
-}
 
 const std::string& Codes(bool justify) {
   static const std::array<std::string, 2> codes = [] {
     std::string plain, justified;
-    ConvertText(Text(), Font(), kLineWidth, false, plain);
-    ConvertText(Text(), Font(), kLineWidth, true, justified);
+    ConvertText(BenchText(kSize, true), BenchFont(), kLineWidth, false, plain);
+    ConvertText(BenchText(kSize, true), BenchFont(), kLineWidth, true, justified);
     return std::array<std::string, 2>{plain, justified};
   }();
   return codes[justify ? 1 : 0];
@@ -55,7 +35,7 @@ void Forward(benchmark::State& state) {
   const bool justify = state.range(0) != 0;
   std::string result;
   for (auto _ : state) {
-    ConvertText(Text(), Font(), kLineWidth, justify, result);
+    ConvertText(BenchText(kSize, true), BenchFont(), kLineWidth, justify, result);
     benchmark::DoNotOptimize(result.data());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(Codes(justify).size()));
@@ -64,7 +44,7 @@ void Forward(benchmark::State& state) {
 void Reverse(benchmark::State& state, bool withOptions) {
   const bool justify = state.range(0) != 0;
   const std::string& codes = Codes(justify);
-  const TForwardLayout layout{Font(), kLineWidth, justify};
+  const TForwardLayout layout{BenchFont(), kLineWidth, justify};
   std::string result;
   for (auto _ : state) {
     result = ReverseText(codes, {}, withOptions ? &layout : nullptr);
@@ -72,7 +52,7 @@ void Reverse(benchmark::State& state, bool withOptions) {
   }
   // The text read back converts to the same codes (its normal form aside, it is the text).
   std::string again;
-  ConvertText(result, Font(), kLineWidth, justify, again);
+  ConvertText(result, BenchFont(), kLineWidth, justify, again);
   if (withOptions && again != codes) state.SkipWithError("the round trip changed the codes");
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(codes.size()));
 }

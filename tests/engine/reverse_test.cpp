@@ -225,23 +225,29 @@ TEST(ReverseParagraphs, KashidasTellALineBreakFromTheWidths) {
 // count for nothing in a line's width either way).
 TEST(ReverseParagraphs, AWidthSummedWhileReadingDecidesAsTheMeasuredOne) {
   const std::string words = "\xC8\xED\xCA \xD3\xE3\xCA \xCA\xC8\xED \xE1\xC7\xC8 \xD3\xE3";
+  // Lam-alef, digit runs and question marks at the edges of lines: a line's first part
+  // measured from its end, and the question-mark readings tried against the width.
+  const std::string marks = "\xC8\xED\xCA\xBF \xE1\xC7? 12.5 \xCA\xC8 \xBF\xBF \xC8 3.14 ?\xE1\xC7";
   const TLiteralFont literal(CaseFont());
-  for (const bool justify : {false, true}) {
-    for (const std::int32_t width : {60, 70, 80}) {
-      const std::string made = Forward(words + " " + words + "\r\n" + words, width, true);
-      ASSERT_NE(made.find('\x60'), std::string::npos) << "justified, with kashidas";
-      // The line ends doubled and tripled: line breaks after lines the width ended.
-      std::string doubled;
-      std::string tripled;
-      for (const char c : made) {
-        doubled += c == '\n' ? std::string("\n\r\n") : std::string(1, c);
-        tripled += c == '\n' ? std::string("\n\r\n\r\n") : std::string(1, c);
-      }
-      const TForwardLayout summed{CaseFont(), width, justify};
-      const TForwardLayout measured{literal, width, justify};
-      for (const std::string& codes : {made, doubled, tripled}) {
-        EXPECT_EQ(Hex(ReverseText(codes, {}, &summed)), Hex(ReverseText(codes, {}, &measured)))
-            << Hex(codes) << " width " << width << " justify " << justify;
+  for (const TBreakRule breaks : {TBreakRule::BetweenRuns, TBreakRule::AtSpaces}) {
+    for (const bool justify : {false, true}) {
+      for (const std::int32_t width : {60, 70, 80}) {
+        const std::string made = Forward(words + " " + words + "\r\n" + words, width, true);
+        ASSERT_NE(made.find('\x60'), std::string::npos) << "justified, with kashidas";
+        // The line ends doubled and tripled: line breaks after lines the width ended.
+        std::string doubled;
+        std::string tripled;
+        for (const char c : made) {
+          doubled += c == '\n' ? std::string("\n\r\n") : std::string(1, c);
+          tripled += c == '\n' ? std::string("\n\r\n\r\n") : std::string(1, c);
+        }
+        const TForwardLayout summed{CaseFont(), width, justify, breaks};
+        const TForwardLayout measured{literal, width, justify, breaks};
+        for (const std::string& codes :
+             {made, doubled, tripled, Forward(marks + " " + marks, width, justify)}) {
+          EXPECT_EQ(Hex(ReverseText(codes, {}, &summed)), Hex(ReverseText(codes, {}, &measured)))
+              << Hex(codes) << " width " << width << " justify " << justify;
+        }
       }
     }
   }
