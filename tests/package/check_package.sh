@@ -57,6 +57,25 @@ fi
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
 
+# Every library a program names, the ones it links and the ones it opens only when needed
+# (which the package's library scan cannot see), must come with the package.
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "== Depends: $depends"
+depended=$(tr ',' '\n' <<<"$depends" | awk '{print $1}')
+triplet=$(gcc -dumpmachine)
+for program in "$root"/usr/bin/*; do
+  while IFS= read -r soname; do
+    owner=
+    for dir in "/lib/$triplet" "/usr/lib/$triplet"; do
+      owner=$(dpkg -S "$dir/$soname" 2>/dev/null | head -n1 | cut -d: -f1)
+      [ -z "$owner" ] || break
+    done
+    [ -n "$owner" ] || fail "$(basename "$program") needs $soname, which no installed package holds"
+    grep -qxF "$owner" <<<"$depended" ||
+      fail "$(basename "$program") needs $soname, but Depends lacks $owner"
+  done < <(strings "$program" | grep -E '^lib[A-Za-z0-9_+-]+\.so\.[0-9]+$' | sort -u)
+done
+
 # The font's licence asks that its copyright notices travel with it.
 copyright="$root/usr/share/doc/zelvar/copyright"
 while IFS= read -r notice; do
