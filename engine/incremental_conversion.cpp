@@ -8,6 +8,7 @@
 #include "zelvar/changed_span.h"
 #include "zelvar/contract.h"
 #include "zelvar/convert.h"
+#include "zelvar/room_to_grow.h"
 
 namespace zelvar {
 
@@ -73,22 +74,24 @@ void TIncrementalConversion::KeepSettings(const TFont& Font, std::int32_t Width,
   }
 }
 
-std::size_t TIncrementalConversion::ConvertFrom(std::string_view Paragraph, const TResume& Resume,
-                                                TParagraph& Out) {
+TIncrementalConversion::TConverted TIncrementalConversion::ConvertFrom(std::string_view Paragraph,
+                                                                       const TResume& Resume,
+                                                                       TParagraph& Out,
+                                                                       std::size_t ResultBase) {
   ++converted_;
   if (!advances_) {
     ConvertText(Paragraph, *font_, width_, justify_, Out.Result, nullptr, breaks_);
-    return Paragraph.size();
+    return {Paragraph.size(), std::nullopt};
   }
   // As ConvertText does it for this font, with every line start noted on the way.
   const std::size_t from = Resume.From ? Resume.From->Byte : 0;
   TSinglePass converter(*advances_, width_, justify_, breaks_, Out.Lines, Out.Result, Resume.From,
-                        Paragraph.substr(0, from));
+                        Paragraph.substr(0, from), ResultBase);
   std::size_t at = from;
   if (Resume.Old == nullptr) {
     converter.Add(Paragraph.substr(at), Out.Result);
     converter.Finish(Out.Result);
-    return Paragraph.size() - from;
+    return {Paragraph.size() - from, std::nullopt};
   }
   const std::vector<TLineStart>& old = Resume.Old->Lines;
   std::size_t checked = Out.Lines.size();
@@ -110,31 +113,40 @@ std::size_t TIncrementalConversion::ConvertFrom(std::string_view Paragraph, cons
       }
       if (same == old.end() || same->Byte != oldByte) continue;
       // The same line start on the same text: the old lines from here on are the new ones.
-      const std::size_t resultEnd = line.ResultEnd;
-      ZELVAR_EXPECT(resultEnd <= Out.Result.size() && same->ResultEnd <= Resume.Old->Result.size());
-      Out.Result.resize(resultEnd);
-      Out.Result.append(Resume.Old->Result, same->ResultEnd);
-      spliced_ = Resume.Old->Result.size() - same->ResultEnd;
-      Out.Lines.resize(checked + 1);
-      for (auto next = same + 1; next != old.end(); ++next) {
-        TLineStart moved = *next;
-        moved.Byte =
-            static_cast<std::size_t>(static_cast<std::ptrdiff_t>(moved.Byte) + Resume.Shift);
-        moved.Horizon =
-            static_cast<std::size_t>(static_cast<std::ptrdiff_t>(moved.Horizon) + Resume.Shift);
-        moved.ResultEnd = moved.ResultEnd - same->ResultEnd + resultEnd;
-        Out.Lines.push_back(moved);
-      }
-      return at - from;
+      ZELVAR_EXPECT(line.ResultEnd - ResultBase <= Out.Result.size() &&
+                    same->ResultEnd <= Resume.Old->Result.size());
+      return {at - from, TJoin{checked, static_cast<std::size_t>(same - old.begin())}};
     }
   }
   converter.Finish(Out.Result);
-  return at - from;
+  return {at - from, std::nullopt};
+}
+
+// The old lines from Join on follow the new ones in Out, moved to where their text now is.
+void TIncrementalConversion::JoinOld(const TResume& Resume, const TJoin& Join, TParagraph& Out) {
+  const TParagraph& old = *Resume.Old;
+  const std::size_t resultEnd = Out.Lines[Join.Line].ResultEnd;
+  const std::size_t oldEnd = old.Lines[Join.Old].ResultEnd;
+  Out.Result.resize(resultEnd);
+  Out.Result.append(old.Result, oldEnd);
+  spliced_ = old.Result.size() - oldEnd;
+  Out.Lines.resize(Join.Line + 1);
+  for (std::size_t next = Join.Old + 1; next < old.Lines.size(); ++next) {
+    TLineStart moved = old.Lines[next];
+    moved.Byte = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(moved.Byte) + Resume.Shift);
+    moved.Horizon =
+        static_cast<std::size_t>(static_cast<std::ptrdiff_t>(moved.Horizon) + Resume.Shift);
+    moved.ResultEnd = moved.ResultEnd - oldEnd + resultEnd;
+    Out.Lines.push_back(moved);
+  }
 }
 
 void TIncrementalConversion::ConvertParagraph(std::string_view Text, std::vector<TParagraph>& Out) {
   TParagraph paragraph{Text.size(), {}, {}};
-  convertedBytes_ += ConvertFrom(Text, TResume{}, paragraph);
+  convertedBytes_ += ConvertFrom(Text, TResume{}, paragraph).Bytes;
+  // A keystroke edits a paragraph's result and line starts in place (EditInPlace).
+  KeepRoomToGrow(paragraph.Result);
+  KeepRoomToGrow(paragraph.Lines);
   resultSize_ += paragraph.Result.size();
   Out.push_back(std::move(paragraph));
 }
@@ -159,6 +171,7 @@ void TIncrementalConversion::Convert(std::string_view Text, const TFont& Font, s
   const bool same = SameSettings(Font, Width, DoJustify, Breaks);
   KeepSettings(Font, Width, DoJustify, Breaks);
   if (!same) {
+    ReserveToGrow(text_, Text.size());
     text_.assign(Text);
     ConvertAll();
     return;
@@ -216,6 +229,7 @@ void TIncrementalConversion::Edit(std::size_t Position, std::size_t Removed,
   std::size_t end = start;
   while (last < paragraphs_.size() && end <= to) end += paragraphs_[last++].Size;
 
+  ReserveToGrow(text_, text_.size() - Removed + Added.size());
   text_.replace(Position, Removed, Added);
   end = end + Added.size() - Removed;
   // Unchanged paragraphs follow only where the new text ends on a CR LF; otherwise the
@@ -223,6 +237,9 @@ void TIncrementalConversion::Edit(std::size_t Position, std::size_t Removed,
   while (last < paragraphs_.size() &&
          !std::string_view(text_).substr(0, end).ends_with(kParagraphEnd)) {
     end += paragraphs_[last++].Size;
+  }
+  if (last == first + 1 && EditInPlace(first, start, end, resultStart, Position, Added.size())) {
+    return;
   }
   std::size_t oldResult = 0;
   for (std::size_t p = first; p < last; ++p) oldResult += paragraphs_[p].Result.size();
@@ -280,8 +297,12 @@ void TIncrementalConversion::Edit(std::size_t Position, std::size_t Removed,
       resume.Shift =
           static_cast<std::ptrdiff_t>(oldLastStart) + shift - static_cast<std::ptrdiff_t>(at);
     }
-    convertedBytes_ +=
+    const TConverted converted =
         ConvertFrom(std::string_view(text_).substr(at, stop - at), resume, paragraph);
+    convertedBytes_ += converted.Bytes;
+    if (converted.Join) JoinOld(resume, *converted.Join, paragraph);
+    KeepRoomToGrow(paragraph.Result);
+    KeepRoomToGrow(paragraph.Lines);
     resume.From.reset();
     at = stop;
   }
@@ -303,6 +324,83 @@ void TIncrementalConversion::Edit(std::size_t Position, std::size_t Removed,
   resultSize_ = resultSize_ - oldResult + newResult;
   change_ = {resultStart + keptHead, oldResult - keptHead - spliced_,
              newResult - keptHead - spliced_};
+}
+
+bool TIncrementalConversion::EditInPlace(std::size_t Index, std::size_t Start, std::size_t End,
+                                         std::size_t ResultStart, std::size_t Position,
+                                         std::size_t Added) {
+  // The paragraph had no CR LF but at its end: a new one can only touch the added bytes.
+  if (!advances_ || End == Start) return false;
+  const std::size_t near = std::max(Start, Position == 0 ? 0 : Position - 1);
+  const std::size_t far = std::min(End, Position + Added + 1);
+  const std::size_t found = std::string_view(text_).substr(near, far - near).find(kParagraphEnd);
+  if (found != std::string_view::npos && near + found + kParagraphEnd.size() < End) return false;
+  TParagraph& paragraph = paragraphs_[Index];
+  const std::ptrdiff_t shift =
+      static_cast<std::ptrdiff_t>(End - Start) - static_cast<std::ptrdiff_t>(paragraph.Size);
+  TResume resume;
+  const std::size_t edit = Position - Start;
+  const auto kept =
+      std::partition_point(paragraph.Lines.begin(), paragraph.Lines.end(),
+                           [edit](const TLineStart& line) { return line.Horizon <= edit; });
+  const auto keptLines = static_cast<std::size_t>(kept - paragraph.Lines.begin());
+  std::size_t head = 0;
+  if (kept != paragraph.Lines.begin()) {
+    resume.From = kept[-1];
+    head = resume.From->ResultEnd;
+  }
+  resume.Old = &paragraph;
+  // The byte before a line start is read as its context: it must be past the edit.
+  resume.Settled = Position + Added + 1 - Start;
+  resume.Shift = shift;
+  if (scratch_.empty()) scratch_.push_back({0, {}, {}});
+  TParagraph& lines = scratch_.front();
+  lines.Result.clear();
+  lines.Lines.clear();
+  spliced_ = 0;
+  const TConverted converted =
+      ConvertFrom(std::string_view(text_).substr(Start, End - Start), resume, lines, head);
+  convertedBytes_ += converted.Bytes;
+
+  // The new lines go over the old from the head on, up to the old line they joined, or
+  // to the end.
+  const std::size_t oldSize = paragraph.Result.size();
+  std::size_t oldEnd = oldSize;
+  std::size_t oldLinesEnd = paragraph.Lines.size();
+  std::size_t newLines = lines.Lines.size();
+  std::size_t newEnd = head + lines.Result.size();
+  if (converted.Join) {
+    oldEnd = paragraph.Lines[converted.Join->Old].ResultEnd;
+    oldLinesEnd = converted.Join->Old + 1;
+    newLines = converted.Join->Line + 1;
+    newEnd = lines.Lines[converted.Join->Line].ResultEnd;
+    spliced_ = oldSize - oldEnd;
+  }
+  ReserveToGrow(paragraph.Result, oldSize - oldEnd + newEnd);
+  paragraph.Result.replace(head, oldEnd - head, lines.Result, 0, newEnd - head);
+  const std::size_t common = std::min(newLines, oldLinesEnd - keptLines);
+  ReserveToGrow(paragraph.Lines, paragraph.Lines.size() + newLines - common);
+  const auto at = paragraph.Lines.begin() + static_cast<std::ptrdiff_t>(keptLines);
+  std::copy_n(lines.Lines.begin(), common, at);
+  if (newLines > common) {
+    paragraph.Lines.insert(at + static_cast<std::ptrdiff_t>(common),
+                           lines.Lines.begin() + static_cast<std::ptrdiff_t>(common),
+                           lines.Lines.begin() + static_cast<std::ptrdiff_t>(newLines));
+  } else {
+    paragraph.Lines.erase(at + static_cast<std::ptrdiff_t>(common),
+                          paragraph.Lines.begin() + static_cast<std::ptrdiff_t>(oldLinesEnd));
+  }
+  // The old lines after the join, where their text and result now are.
+  for (auto moved = paragraph.Lines.begin() + static_cast<std::ptrdiff_t>(keptLines + newLines);
+       moved != paragraph.Lines.end(); ++moved) {
+    moved->Byte = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(moved->Byte) + shift);
+    moved->Horizon = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(moved->Horizon) + shift);
+    moved->ResultEnd = moved->ResultEnd - oldEnd + newEnd;
+  }
+  paragraph.Size = End - Start;
+  resultSize_ = resultSize_ - oldSize + paragraph.Result.size();
+  change_ = {ResultStart + head, oldEnd - head, newEnd - head};
+  return true;
 }
 
 std::string TIncrementalConversion::Result() const {

@@ -393,15 +393,16 @@ TSinglePass::TSinglePass(const TAdvances& Advances, std::int32_t Width, bool DoJ
 TSinglePass::TSinglePass(const TAdvances& Advances, std::int32_t Width, bool DoJustify,
                          TBreakRule Breaks, std::vector<TLineStart>& LineStarts,
                          const std::string& Result, const std::optional<TLineStart>& From,
-                         std::string_view Before)
+                         std::string_view Before, std::size_t ResultBase)
     : TSinglePass(Advances, Width, DoJustify, Breaks) {
   lineStarts_ = &LineStarts;
   observedResult_ = &Result;
+  resultBase_ = ResultBase;
   if (From) {
     // Taken up where the pass that observed From left off: after the same text, with the
     // lines above the line start in the result already.
     ZELVAR_EXPECT(Before.size() == From->Byte);
-    ZELVAR_EXPECT(Result.size() == From->ResultEnd);
+    ZELVAR_EXPECT(ResultBase + Result.size() == From->ResultEnd);
     Resume(*From, Before);
   }
 }
@@ -635,7 +636,7 @@ void TSinglePass::LayCodes(std::size_t count, std::string& Out) {
           read += t.length[*k];
         }
       }
-      lineStarts_->push_back({byte, read + kLookahead, Out.size(), before, byWidth});
+      lineStarts_->push_back({byte, read + kLookahead, resultBase_ + Out.size(), before, byWidth});
     }
   };
   const Code* c = codes_.data() + 1;

@@ -94,11 +94,14 @@ class TSinglePass {
   /// string that Add and Finish must then be given. With From, a line start observed
   /// before, the pass begins there instead of at the text's beginning: Result holds the
   /// lines above it, and the bytes then added are the text's from From->Byte on, which
-  /// follow Before, the text up to there. It has no Spill: a line held in a file would
+  /// follow Before, the text up to there. Result may leave out the first ResultBase bytes
+  /// of those lines (ResultEnd still counts them), so that a pass taken up in a long
+  /// paragraph writes only its new lines. It has no Spill: a line held in a file would
   /// have no place in Result.
   TSinglePass(const TAdvances& Advances, std::int32_t Width, bool DoJustify, TBreakRule Breaks,
               std::vector<TLineStart>& LineStarts, const std::string& Result,
-              const std::optional<TLineStart>& From = std::nullopt, std::string_view Before = {});
+              const std::optional<TLineStart>& From = std::nullopt, std::string_view Before = {},
+              std::size_t ResultBase = 0);
 
   /// Appends to Out the lines that Text settles, each followed by CR LF.
   void Add(std::string_view Text, std::string& Out);
@@ -149,6 +152,7 @@ class TSinglePass {
   // where the current run began in them and the code before it.
   std::vector<TLineStart>* lineStarts_ = nullptr;
   const std::string* observedResult_ = nullptr;  // what ResultEnd counts in
+  std::size_t resultBase_ = 0;                   // the bytes before observedResult_'s first
   std::size_t bytes_ = 0;
   std::size_t runBytes_ = 0;
   std::uint8_t runBefore_ = 0;

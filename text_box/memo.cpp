@@ -25,6 +25,7 @@
 #include "memo_accessible.h"
 #include "paragraph_breaks.h"
 #include "run_widths.h"
+#include "zelvar/room_to_grow.h"
 
 namespace zelvar {
 
@@ -122,6 +123,7 @@ void TMemo::ApplyEdit(const TMemoEdit& Edit, bool Backwards) {
   const TMemoChange change{Edit.Position, removed.size(), added.size()};
   const bool selectionWas = HasSelection();
   const QRect caretWas = CursorRect();
+  ReserveToGrow(text_, text_.size() - removed.size() + added.size());
   text_.replace(Edit.Position, removed.size(), added);
   lines_.Edit(text_, change);
   layouts_.clear();

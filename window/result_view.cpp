@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "zelvar/room_to_grow.h"
+
 namespace zelvar {
 
 namespace {
@@ -37,6 +39,7 @@ TResultView::TResultView(QWidget* Parent) : QAbstractScrollArea(Parent) {
 
 void TResultView::SetCaption(std::string Caption) {
   caption_ = std::move(Caption);
+  KeepRoomToGrow(caption_);
   Relayout();
 }
 
@@ -45,6 +48,7 @@ void TResultView::ReplaceCaption(std::size_t Position, std::size_t Removed,
   if (Position > caption_.size() || Removed > caption_.size() - Position) {
     throw std::out_of_range("TResultView::ReplaceCaption beyond the caption");
   }
+  ReserveToGrow(caption_, caption_.size() - Removed + Added.size());
   caption_.replace(Position, Removed, Added);
   Relayout(Position, Removed, Added.size());
 }

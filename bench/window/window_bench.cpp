@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -59,6 +60,15 @@ double ThreadMilliseconds() {
 constexpr QSize kFirstSize(608, 534);
 constexpr QSize kMaximized(1600, 975);
 
+// No setting kept by an earlier case of the same run: a window would start with it (after
+// the case in glyph codes, in the reverse direction).
+struct TFreshSettings {
+  TFreshSettings() {
+    QSettings kept(QStringLiteral("zelvar"), QStringLiteral("zelvar"));
+    kept.clear();
+  }
+};
+
 // The window at a size, its result in the bundled font at 12 points.
 struct TWindow {
   explicit TWindow(QSize Size = kFirstSize) {
@@ -68,6 +78,7 @@ struct TWindow {
     font.setPixelSize(16);  // 12 points at 96 pixels per inch
     view->SetFont(font);
   }
+  TFreshSettings fresh;
   TfrmMain window;
   TMemo* memo = window.findChild<TMemo*>(QStringLiteral("mmWin"));
   TResultView* view = window.findChild<TResultView*>(QStringLiteral("lbResult"));

@@ -73,7 +73,28 @@ class TIncrementalConversion {
   void KeepSettings(const TFont& Font, std::int32_t Width, bool DoJustify, TBreakRule Breaks);
   void ConvertAll();
   void ConvertParagraph(std::string_view Text, std::vector<TParagraph>& Out);
-  std::size_t ConvertFrom(std::string_view Paragraph, const TResume& Resume, TParagraph& Out);
+  // Where a conversion joined the old lines: its line start Line and the old paragraph's
+  // Old, the same line start on the same text.
+  struct TJoin {
+    std::size_t Line;
+    std::size_t Old;
+  };
+  // The bytes it converted, and where it joined the old lines, if it did. Out.Result may
+  // leave out the first ResultBase bytes of the lines above Resume.From.
+  struct TConverted {
+    std::size_t Bytes = 0;
+    std::optional<TJoin> Join;
+  };
+  TConverted ConvertFrom(std::string_view Paragraph, const TResume& Resume, TParagraph& Out,
+                         std::size_t ResultBase = 0);
+  void JoinOld(const TResume& Resume, const TJoin& Join, TParagraph& Out);
+  // An edit inside one paragraph that stays one paragraph, made in place: its lines from a
+  // line start before the edit to where the old ones join again are written over the old.
+  // False, with nothing changed, where that does not apply.
+  // Index is the paragraph, which began at Start in the text and at ResultStart in the
+  // result and now ends at End; the text is edited already, Added bytes at Position.
+  bool EditInPlace(std::size_t Index, std::size_t Start, std::size_t End, std::size_t ResultStart,
+                   std::size_t Position, std::size_t Added);
 
   std::string text_;
   std::vector<TParagraph> paragraphs_;
@@ -81,6 +102,9 @@ class TIncrementalConversion {
   // write into: a keystroke in a paragraph of megabytes then touches no fresh memory, whose
   // page faults cost a frame or more. At most one paragraph's worth.
   std::vector<TParagraph> spare_;
+  // The new lines of an edit made in place, before they are written over the old ones:
+  // kept from one keystroke to the next, as they hold a line or a few.
+  std::vector<TParagraph> scratch_;
   std::size_t resultSize_ = 0;
   const TFont* font_ = nullptr;
   std::optional<TAdvances> advances_;
