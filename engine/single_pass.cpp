@@ -46,6 +46,7 @@ constexpr std::uint8_t kNoRun = 3;  // the kind of kEnd, so that every run stops
 constexpr unsigned kWordKind = unsigned{kArabicRun} << kKindShift;
 
 constexpr Code kSpecial = 255;  // no code: the byte needs a closer look
+constexpr std::uint64_t kCloserLook = std::uint64_t{1} << 63;  // the same, in Steps::of
 static_assert(LetterCount < kSpecial);
 
 // The size of TSinglePass::TGlyph, the step between the forms that Tables::formByBefore
@@ -147,6 +148,44 @@ struct Tables {
 // converting 100 KB, at every start of the command line.
 constexpr Tables kTables;
 
+// How a byte with a byte on either side of it and the next is shaped, by table loads
+// alone. Apart from Tables, as the compiler counts the work of making each.
+struct Steps {
+  // Per pair of bytes (TwoBytes), for each context of the pair (before + after, below) a
+  // 16-bit field at that many bits: the code that the first byte gives, and bit 8 set
+  // where that code is a ligature, two bytes long. kCloserLook where the pair does not
+  // settle it: a longer ligature's key or a digit run.
+  std::array<std::uint64_t, 65536> of{};
+  // Per byte, as the byte before the pair: 16 if it joins a ligature (kJoinedBefore).
+  std::array<std::uint8_t, 256> before{};
+  // Per byte, as the byte after the pair: 32 if it joins a ligature (kJoinedAfter).
+  std::array<std::uint8_t, 256> after{};
+
+  constexpr explicit Steps(const Tables& t) {
+    for (std::size_t b = 0; b < before.size(); ++b) {
+      before[b] = (t.joinsLigature[b] & 1) ? 16 : 0;
+      after[b] = (t.joinsLigature[b] & 2) ? 32 : 0;
+    }
+    for (std::size_t pair = 0; pair < of.size(); ++pair) {
+      const auto first = static_cast<std::uint8_t>(pair >> 8);
+      const std::uint64_t own = t.codeOfByte[first];
+      const std::size_t word = TwoBytes(first, static_cast<std::uint8_t>(pair));
+      const Code ligature = t.ligatureOf[word];
+      if (t.plainCode[word] != kSpecial) {
+        of[word] = own * 0x0001'0001'0001'0001u;
+      } else if (ligature != kEnd && t.length[ligature] == 2) {
+        for (unsigned context = 0; context < 4; ++context) {
+          const bool rejected = t.rejectedWhen[ligature] >> context & 1;
+          of[word] |= (rejected ? own : (ligature | 0x100u)) << (16 * context);
+        }
+      } else {
+        of[word] = kCloserLook;
+      }
+    }
+  }
+};
+constexpr Steps kSteps(kTables);
+
 // A ligature that its context rejects leaves its first byte's own code, which the shaping
 // then takes as a plain code: it must not begin a digit run.
 constexpr bool NoLigatureBeginsADigitRun() {
@@ -202,25 +241,41 @@ struct TShapedUpTo {
 };
 
 // Shapes the bytes from in[a] on, up to end, that a closer look (CodeAt) would not change:
-// those that begin neither a ligature nor a digit run are their own codes, one load each,
-// and most ligatures are two bytes, their key, settled by their context alone. Appends
-// their codes to out from out[m] on, and stops before any other byte. With its few values
-// of its own, the loop keeps them in registers.
+// those that begin neither a ligature nor a digit run are their own codes, and most
+// ligatures are two bytes, their key, settled by their context alone. Appends their codes
+// to out from out[m] on, and stops before any other byte. With its few values of its own,
+// the loop keeps them in registers.
 inline TShapedUpTo ShapePlain(const Tables& t, const std::uint8_t* in, std::size_t n, std::size_t a,
                               std::size_t end, Code* out, std::size_t m) {
   const std::size_t plainEnd = std::min(end, n - 1);  // a byte read together with the next
+  // Bytes with a byte on either side of their pair take one step each, without a branch
+  // but the rare one to a closer look: where ligatures begin is unforeseeable, and a
+  // wrong guess at each cost more than the longer step. Every byte is looked up as if a
+  // code began there, so that no load waits for the one before; a taken ligature's second
+  // byte is passed over by not counting its code, which the next code overwrites.
+  const std::size_t fastEnd = std::min(end, n - std::min<std::size_t>(n, 2));
   while (a < plainEnd) {
-    const std::uint8_t* const plainIn = in + a;
-    Code* const plainOut = out + m;
-    std::size_t k = 0;
-    for (const std::size_t count = plainEnd - a; k < count; ++k) {
-      const Code c = t.plainCode[TwoBytes(plainIn + k)];
-      if (c == kSpecial) break;
-      plainOut[k] = c;
+    if (a > 0) {
+      unsigned counted = 1;  // 0 where the byte is a taken ligature's second
+      std::size_t b = a;
+      for (; b < fastEnd; ++b) {
+        const std::uint64_t step = kSteps.of[TwoBytes(in + b)];
+        if (step & kCloserLook) break;
+        const auto shaped =
+            static_cast<unsigned>(step >> (kSteps.before[in[b - 1]] | kSteps.after[in[b + 2]]));
+        out[m] = static_cast<Code>(shaped);
+        m += counted;
+        counted = (shaped >> 8 & counted) ^ 1u;
+      }
+      a = b + (counted ^ 1u);
+      if (a >= plainEnd) break;
     }
-    a += k;
-    m += k;
-    if (a >= plainEnd) break;
+    const Code c = t.plainCode[TwoBytes(in + a)];
+    if (c != kSpecial) {
+      out[m++] = c;
+      ++a;
+      continue;
+    }
     // A two-byte key that is the first candidate for its two bytes matches them whole.
     const Code ligature = t.ligatureOf[TwoBytes(in + a)];
     if (t.length[ligature] != 2) break;
