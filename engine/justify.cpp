@@ -249,26 +249,30 @@ TJustified AppendJustifiedLine(std::string_view line, std::int64_t lineWidth,
   // No call and no test of the line's end is left in the loop. The widened line is put
   // together on the stack and appended whole, so that Out is not first filled with zeros.
   constexpr std::size_t kChunk = 16;
-  constexpr std::size_t kSlack = std::max<std::size_t>(kChunk, MostKashidasPerPoint);
+  constexpr std::size_t kSlack = std::max<std::size_t>(2 * kChunk, MostKashidasPerPoint);
   const std::size_t size = n + static_cast<std::size_t>(total);
   std::array<char, 1024> shortCopy;
   std::array<char, 2048> shortWidenedLine;
   std::vector<char> longBuffers;
   char* source = shortCopy.data();
   char* result = shortWidenedLine.data();
-  if (n + kChunk > shortCopy.size() || size + kSlack > shortWidenedLine.size()) {
-    longBuffers.resize(n + kChunk + size + kSlack);
+  if (n + 2 * kChunk > shortCopy.size() || size + kSlack > shortWidenedLine.size()) {
+    longBuffers.resize(n + 2 * kChunk + size + kSlack);
     source = longBuffers.data();
-    result = source + n + kChunk;
+    result = source + n + 2 * kChunk;
   }
   std::memcpy(source, line.data(), n);
   char* to = result;
   std::array<char, kSlack> kashidaFill;
   kashidaFill.fill(static_cast<char>(KashidaGlyph));
   std::size_t from = 0;
+  // Two chunks are stored whatever the piece's length, into slack where it is shorter:
+  // few pieces are longer, so the loop's exit is seldom guessed wrong.
   auto copy = [&](std::size_t end) {
     const std::size_t length = end - from;
-    for (std::size_t done = 0; done < length; done += kChunk) {
+    std::memcpy(to, source + from, kChunk);
+    std::memcpy(to + kChunk, source + from + kChunk, kChunk);
+    for (std::size_t done = 2 * kChunk; done < length; done += kChunk) {
       std::memcpy(to + done, source + from + done, kChunk);
     }
     to += length;
