@@ -405,5 +405,29 @@ TEST(JustifyLine, ScrambledPointsWidenAsMeasured) {
   }
 }
 
+// The widening reads each piece in whole chunks from a copy of the line with room after it,
+// on the stack up to a size and off it beyond. A point at a line's very end has the last
+// piece's chunks read furthest past the line: lines across that size show a copy too small
+// for them (under AddressSanitizer, as the bytes read past the line are never written out).
+TEST(JustifyLine, PointAtTheEndOfLinesAroundTheStackCopy) {
+  const TAdvanceFont additive(MakeAdvances(10, 4, 3, 0));
+  const std::int64_t kashida = (*additive.Advances())[KashidaGlyph];
+  ASSERT_GT(kashida, 0);
+  for (std::size_t size = 960; size <= 1072; ++size) {
+    const std::string line = std::string(size - 1, ' ') + "\x48";  // BEH Initial, a point
+    for (const std::int64_t kashidas : {1, 20}) {
+      const auto width = static_cast<std::int32_t>(additive.TextWidth(line) + kashida * kashidas);
+      std::string result;
+      ASSERT_EQ(JustifyLine(line, *additive.Advances(), width, result), TJustified::Widened)
+          << size;
+      ASSERT_EQ(result, std::string(size - 1, ' ') +
+                            std::string(static_cast<std::size_t>(kashidas),
+                                        static_cast<char>(KashidaGlyph)) +
+                            "\x48")
+          << size << " bytes, " << kashidas << " kashidas";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zelvar::testing
