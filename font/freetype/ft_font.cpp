@@ -135,4 +135,22 @@ std::optional<FtFont> FtFont::FromFile(const std::string& path, int faceIndex, i
   return font;
 }
 
+FtFont FtFont::FromMeasures(const TFtFontMeasures& measures) {
+  FtFont font;
+  font.family_ = measures.Family;
+  font.pixelSize_ = measures.PixelSize;
+  font.target_ = measures.Target;
+  font.encoding_ = measures.Encoding;
+  font.hinted_ = measures.Hinted;
+  font.glyphs_ = measures.Glyphs;
+  font.chars_ = FontChars(measures.Encoding);
+  font.advances_ = measures.Advances;
+  font.clamp_ = measures.Clamp;
+  return font;
+}
+
+TFtFontMeasures FtFont::measures() const {
+  return {family_, pixelSize_, target_, encoding_, hinted_, glyphs_, advances_, clamp_};
+}
+
 }  // namespace zelvar
