@@ -1,10 +1,6 @@
 #include "measured_faces.h"
 
-#include <dlfcn.h>
 #include <sys/stat.h>
-
-#include <ft2build.h>
-#include FT_FREETYPE_H
 
 #include <charconv>
 #include <chrono>
@@ -13,6 +9,7 @@
 #include <vector>
 
 #include "family_cache.h"
+#include "freetype_library.h"
 #include "remembered_families.h"
 
 namespace zelvar {
@@ -84,17 +81,6 @@ std::string FileLine(const TFileState& file) {
 }
 
 bool OneLine(std::string_view text) { return text.find('\n') == std::string_view::npos; }
-
-// The file FreeType's code was loaded from: another FreeType may hint the same glyphs
-// otherwise.
-std::string FreeTypeFile() {
-  Dl_info info{};
-  if (::dladdr(reinterpret_cast<void*>(&FT_Init_FreeType), &info) == 0 || !info.dli_fname) {
-    return {};
-  }
-  std::error_code ec;
-  return std::filesystem::canonical(info.dli_fname, ec).string();
-}
 
 std::string ProgramFile() {
   std::error_code ec;
@@ -189,12 +175,14 @@ std::optional<FtFont> FtFontRemembered(const std::string& cachePath, const std::
                                        TMeasureTarget target) {
   if (cachePath.empty()) return FtFont::FromFile(path, faceIndex, pixelSize, error, target);
   const TFileState font = FileStateNow(path);
-  const TFileState freeType = FileStateNow(FreeTypeFile());
   const TFileState program = FileStateNow(ProgramFile());
+  // FreeType is not loaded to be checked: the file it was loaded from must be as it was
+  // (found through its ABI's link, so that an upgrade that moves the link shows too).
   if (const auto known = ParseMeasuredFace(ReadCacheFile(cachePath));
       known && known->FaceIndex == faceIndex && known->Measures.PixelSize == pixelSize &&
-      known->Measures.Target == target && known->Font == font && known->FreeType == freeType &&
-      known->Program == program && font.ModifiedNs >= 0) {
+      known->Measures.Target == target && known->Font == font && known->Program == program &&
+      font.ModifiedNs >= 0 && known->FreeType.ModifiedNs >= 0 &&
+      FileStateNow(known->FreeType.Path) == known->FreeType) {
     return FtFont::FromMeasures(known->Measures);
   }
   const std::int64_t asked = NowNs();
@@ -204,6 +192,7 @@ std::optional<FtFont> FtFontRemembered(const std::string& cachePath, const std::
   constexpr std::int64_t kSettledNs = 1'000'000'000;
   const bool settled =
       font.ModifiedNs >= 0 && font.ModifiedNs < asked - kSettledNs && FileStateNow(path) == font;
+  const TFileState freeType = FileStateNow(FreeType() ? FreeType()->File : std::string());
   if (measured && settled && OneLine(path) && OneLine(measured->familyName()) &&
       !freeType.Path.empty() && OneLine(freeType.Path) && OneLine(program.Path)) {
     ReplaceCacheFile(

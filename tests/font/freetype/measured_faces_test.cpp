@@ -115,13 +115,16 @@ class RememberedFace : public ::testing::Test {
     return font ? (*font->Advances())['A'] : -1;
   }
 
-  // The entry written for the font now, with an advance no font measures, so that a run
-  // shows whether it took the entry.
-  void Forge() const {
+  // The entry written for the font now, changed and written back whole.
+  void Edit(const std::function<void(TMeasuredFace&)>& change) const {
     auto entry = ParseMeasuredFace(ReadCacheFile(Cache()));
     ASSERT_TRUE(entry);
-    entry->Measures.Advances['A'] = 999;
+    change(*entry);
     ASSERT_TRUE(ReplaceCacheFile(Cache(), FormatMeasuredFace(*entry)));
+  }
+  // With an advance no font measures, so that a run shows whether it took the entry.
+  void Forge() const {
+    Edit([](TMeasuredFace& entry) { entry.Measures.Advances['A'] = 999; });
   }
 
   fs::path dir_;
@@ -163,6 +166,11 @@ TEST_F(RememberedFace, UsedOnlyForTheSameFaceWhileTheFontIsAsItWas) {
       {"another path to the same file",
        [](auto& t) { fs::create_symlink(t.Font(), t.dir_ / "link.ttf"); },
        (dir_ / "link.ttf").string(), 16, TMeasureTarget::Windows, false},
+      {"FreeType's library replaced",
+       [](auto& t) { t.Edit([](TMeasuredFace& e) { e.FreeType.Inode += 1; }); }, "", 16,
+       TMeasureTarget::Windows, false},
+      {"another program", [](auto& t) { t.Edit([](TMeasuredFace& e) { e.Program.Size += 1; }); },
+       "", 16, TMeasureTarget::Windows, false},
       {"damaged entry", [](auto& t) { std::ofstream(t.Cache(), std::ios::app) << "x"; }, "", 16,
        TMeasureTarget::Windows, false},
   };
