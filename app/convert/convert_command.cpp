@@ -12,6 +12,7 @@
 #include "ft_font.h"
 #include "input_chunks.h"
 #include "input_text.h"
+#include "measured_faces.h"
 #include "parallel_stream.h"
 #include "remembered_families.h"
 #include "screen_units.h"
@@ -24,7 +25,8 @@ namespace {
 
 std::optional<FtFont> LoadFace(const TFontFace& face, int pixels, TMeasureTarget target,
                                std::string& failure) {
-  auto font = FtFont::FromFile(face.Path, face.Index, pixels, &failure, target);
+  auto font =
+      FtFontRemembered(MeasuredFacesPath(), face.Path, face.Index, pixels, &failure, target);
   if (!font) failure = "cannot use font file " + Quoted(face.Path) + ": " + failure;
   return font;
 }

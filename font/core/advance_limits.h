@@ -18,6 +18,7 @@ struct TAdvanceClamp {
   int Negative = 0;  // negative advances, now 0
   int TooWide = 0;   // advances above MaxAdvance, now MaxAdvance
   std::int32_t Max = 0;
+  bool operator==(const TAdvanceClamp&) const = default;
 };
 
 /// Limits every advance to 0..MaxAdvance(pixelSize). Both font layers build their advance

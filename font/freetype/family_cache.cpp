@@ -25,13 +25,6 @@ std::uint64_t Checksum(std::string_view text) {
   return hash;
 }
 
-// The last line, which the text before it must match exactly.
-std::string EndLine(std::string_view body) {
-  char end[32];
-  std::snprintf(end, sizeof end, "end %016llx\n", static_cast<unsigned long long>(Checksum(body)));
-  return end;
-}
-
 // The next word of line, up to a space; the line keeps the rest.
 std::string_view Word(std::string_view& line) {
   const std::size_t space = line.find(' ');
@@ -54,6 +47,58 @@ bool OneLine(std::string_view text) {
 
 }  // namespace
 
+std::string ChecksumLine(std::string_view body) {
+  char end[32];
+  std::snprintf(end, sizeof end, "end %016llx\n", static_cast<unsigned long long>(Checksum(body)));
+  return end;
+}
+
+std::optional<std::string_view> CheckedBody(std::string_view text) {
+  if (!text.ends_with('\n')) return std::nullopt;
+  const std::size_t endAt = text.rfind("end ", text.size() - 1);
+  if (endAt == std::string_view::npos || (endAt > 0 && text[endAt - 1] != '\n')) {
+    return std::nullopt;
+  }
+  const std::string_view body = text.substr(0, endAt);
+  if (text.substr(endAt) != ChecksumLine(body)) return std::nullopt;
+  return body;
+}
+
+std::string ReadCacheFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string text;
+  char block[16 * 1024];
+  constexpr std::size_t kLimit = 1 << 20;
+  for (ssize_t n; (n = ::read(fd, block, sizeof block)) > 0 && text.size() < kLimit;) {
+    text.append(block, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return text;
+}
+
+bool ReplaceCacheFile(const std::string& path, std::string_view text) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path dir = fs::path(path).parent_path();
+  fs::create_directories(dir, ec);
+  std::string temporary = (dir / ".cache.XXXXXX").string();
+  // No signal may end the process between the file's making and its renaming or removal:
+  // it takes a few microseconds, and would otherwise leave a stray file in the folder.
+  sigset_t all, previous;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_BLOCK, &all, &previous);
+  bool written = false;
+  if (const int fd = ::mkostemp(temporary.data(), O_CLOEXEC); fd >= 0) {
+    written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    written = ::close(fd) == 0 && written;
+    written = written && ::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!written) ::unlink(temporary.c_str());
+  }
+  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return written;
+}
+
 TWatchedFile WatchedFileNow(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return {path};
@@ -75,17 +120,14 @@ std::string FormatFamilyCache(const TFamilyCache& cache) {
       text += "none " + family + "\n";
     }
   }
-  return text + EndLine(text);
+  return text + ChecksumLine(text);
 }
 
 std::optional<TFamilyCache> ParseFamilyCache(std::string_view text) {
-  if (!text.starts_with(kHeader) || !text.ends_with('\n')) return std::nullopt;
-  const std::size_t endAt = text.rfind("end ", text.size() - 1);
-  if (endAt == std::string_view::npos || (endAt > 0 && text[endAt - 1] != '\n')) {
-    return std::nullopt;
-  }
-  const std::string_view body = text.substr(0, endAt);
-  if (text.substr(endAt) != EndLine(body)) return std::nullopt;
+  if (!text.starts_with(kHeader)) return std::nullopt;
+  const std::optional<std::string_view> checked = CheckedBody(text);
+  if (!checked) return std::nullopt;
+  const std::string_view body = *checked;
 
   TFamilyCache cache;
   std::string_view rest = body.substr(kHeader.size());
@@ -121,16 +163,7 @@ std::optional<TFamilyCache> ParseFamilyCache(std::string_view text) {
 
 std::optional<TFamilyCache> ReadCurrentFamilyCache(const std::string& path,
                                                    const std::string& setting) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::string text;
-  char block[16 * 1024];
-  // A cache of many families is still a few kilobytes; a huge file is no cache of ours.
-  constexpr std::size_t kLimit = 1 << 20;
-  for (ssize_t n; (n = ::read(fd, block, sizeof block)) > 0 && text.size() < kLimit;) {
-    text.append(block, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
+  const std::string text = ReadCacheFile(path);
   std::optional<TFamilyCache> cache = ParseFamilyCache(text);
   if (!cache || cache->Setting != setting) return std::nullopt;
   for (const TWatchedFile& file : cache->Watched) {
@@ -147,26 +180,7 @@ bool WriteFamilyCache(const std::string& path, const TFamilyCache& cache) {
   for (const auto& [family, face] : cache.Families) {
     if (!OneLine(family) || family.empty() || (face && !OneLine(face->Path))) return false;
   }
-  const std::string text = FormatFamilyCache(cache);
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::path dir = fs::path(path).parent_path();
-  fs::create_directories(dir, ec);
-  std::string temporary = (dir / ".families.XXXXXX").string();
-  // No signal may end the process between the file's making and its renaming or removal:
-  // it takes a few microseconds, and would otherwise leave a stray file in the folder.
-  sigset_t all, previous;
-  sigfillset(&all);
-  ::pthread_sigmask(SIG_BLOCK, &all, &previous);
-  bool written = false;
-  if (const int fd = ::mkostemp(temporary.data(), O_CLOEXEC); fd >= 0) {
-    written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    written = ::close(fd) == 0 && written;
-    written = written && ::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!written) ::unlink(temporary.c_str());
-  }
-  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  return written;
+  return ReplaceCacheFile(path, FormatFamilyCache(cache));
 }
 
 }  // namespace zelvar

@@ -32,6 +32,16 @@ struct TFamilyCache {
   std::map<std::string, std::optional<TFontFace>> Families;  // nullopt: not installed
 };
 
+/// The line that closes a cache file: a checksum of the text before it.
+std::string ChecksumLine(std::string_view body);
+/// The text before the closing checksum line when that line matches it; nullopt otherwise.
+std::optional<std::string_view> CheckedBody(std::string_view text);
+/// A cache file's text, up to a megabyte (no cache of ours is larger); empty when unreadable.
+std::string ReadCacheFile(const std::string& path);
+/// Writes text to path through a file beside it renamed over it, so that a reader never
+/// sees half of one; making the folder where needed. False when it cannot.
+bool ReplaceCacheFile(const std::string& path, std::string_view text);
+
 /// The cache as text, ending in a checksum of the rest.
 std::string FormatFamilyCache(const TFamilyCache& cache);
 

@@ -14,16 +14,17 @@
 #include <vector>
 
 #include "font_tables.h"
+#include "freetype_library.h"
 #include "ft_open_face.h"
 
 namespace zelvar {
 namespace {
 
 struct LibraryDeleter {
-  void operator()(FT_Library library) const { FT_Done_FreeType(library); }
+  void operator()(FT_Library library) const { FreeType()->DoneFreeType(library); }
 };
 struct FaceDeleter {
-  void operator()(FT_Face face) const { FT_Done_Face(face); }
+  void operator()(FT_Face face) const { FreeType()->DoneFace(face); }
 };
 using Library = std::unique_ptr<std::remove_pointer_t<FT_Library>, LibraryDeleter>;
 using Face = std::unique_ptr<std::remove_pointer_t<FT_Face>, FaceDeleter>;
@@ -34,9 +35,10 @@ std::vector<char> Table(FT_Face face, const char (&tag)[5]) {
   if (!FT_IS_SFNT(face)) return bytes;
   const FT_ULong t = FT_MAKE_TAG(tag[0], tag[1], tag[2], tag[3]);
   FT_ULong length = 0;
-  if (FT_Load_Sfnt_Table(face, t, 0, nullptr, &length) != 0 || length == 0) return bytes;
+  if (FreeType()->LoadSfntTable(face, t, 0, nullptr, &length) != 0 || length == 0) return bytes;
   bytes.resize(length);
-  if (FT_Load_Sfnt_Table(face, t, 0, reinterpret_cast<FT_Byte*>(bytes.data()), &length) != 0) {
+  if (FreeType()->LoadSfntTable(face, t, 0, reinterpret_cast<FT_Byte*>(bytes.data()), &length) !=
+      0) {
     bytes.clear();
   }
   return bytes;
@@ -58,16 +60,16 @@ bool SelectNearestStrike(FT_Face face, int pixelSize) {
       best = i;
     }
   }
-  return FT_Select_Size(face, best) == 0;
+  return FreeType()->SelectSize(face, best) == 0;
 }
 
 // The glyph of a byte's character, found as Qt finds it for the window: a missing tab or
 // no-break space is drawn as the space. Nothing else stands in for a missing glyph, not
 // even a symbol cmap beside the Unicode one.
 FT_UInt GlyphOf(FT_Face face, char16_t c, TFontEncoding encoding) {
-  const FT_UInt glyph = FT_Get_Char_Index(face, c);
+  const FT_UInt glyph = FreeType()->GetCharIndex(face, c);
   if (glyph != 0 || encoding == TFontEncoding::Symbol) return glyph;
-  if (c == 0x00A0 || c == 0x0009) return FT_Get_Char_Index(face, 0x0020);
+  if (c == 0x00A0 || c == 0x0009) return FreeType()->GetCharIndex(face, 0x0020);
   return 0;
 }
 
@@ -87,7 +89,8 @@ std::optional<FtFont> FtFont::FromFile(const std::string& path, int faceIndex, i
     return std::nullopt;
   };
   FT_Library rawLibrary = nullptr;
-  if (FT_Init_FreeType(&rawLibrary) != 0) return fail("cannot start FreeType");
+  if (FreeType() == nullptr) return fail("cannot load FreeType (libfreetype.so.6)");
+  if (FreeType()->InitFreeType(&rawLibrary) != 0) return fail("cannot start FreeType");
   const Library library(rawLibrary);
   std::string failure;
   FT_Face rawFace = OpenFontFace(library.get(), path, faceIndex, &failure);
@@ -99,8 +102,9 @@ std::optional<FtFont> FtFont::FromFile(const std::string& path, int faceIndex, i
   font.target_ = target;
   font.family_ = face->family_name ? face->family_name : "";
   const bool scalable = FT_IS_SCALABLE(face.get());
-  if (scalable ? FT_Set_Char_Size(face.get(), 0, static_cast<FT_F26Dot6>(pixelSize) * 64, 0, 0)
-               : !SelectNearestStrike(face.get(), pixelSize)) {
+  if (scalable
+          ? FreeType()->SetCharSize(face.get(), 0, static_cast<FT_F26Dot6>(pixelSize) * 64, 0, 0)
+          : !SelectNearestStrike(face.get(), pixelSize)) {
     return fail("cannot set its size to " + std::to_string(pixelSize) + " px");
   }
 
@@ -114,8 +118,9 @@ std::optional<FtFont> FtFont::FromFile(const std::string& path, int faceIndex, i
                                                                       : TFontEncoding::Windows1252;
   font.chars_ = FontChars(font.encoding_);
   // Each byte through the font's own cmap, glyph by glyph; no glyph comes from another font.
-  FT_Select_Charmap(face.get(), font.encoding_ == TFontEncoding::Symbol ? FT_ENCODING_MS_SYMBOL
-                                                                        : FT_ENCODING_UNICODE);
+  FreeType()->SelectCharmap(face.get(), font.encoding_ == TFontEncoding::Symbol
+                                            ? FT_ENCODING_MS_SYMBOL
+                                            : FT_ENCODING_UNICODE);
   const bool byDesign = scalable && !font.hinted_ && target == TMeasureTarget::Windows;
   FT_Int32 flags = FT_LOAD_DEFAULT | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH;
   if (byDesign) flags |= FT_LOAD_NO_HINTING;
@@ -124,7 +129,7 @@ std::optional<FtFont> FtFont::FromFile(const std::string& path, int faceIndex, i
     const auto byte = static_cast<std::uint8_t>(b);
     const FT_UInt glyph = GlyphOf(face.get(), font.chars_[byte], font.encoding_);
     font.glyphs_[byte] = glyph;
-    if (FT_Load_Glyph(face.get(), glyph, flags) != 0) continue;  // measures 0, as in Qt
+    if (FreeType()->LoadGlyph(face.get(), glyph, flags) != 0) continue;  // measures 0, as in Qt
     const FT_GlyphSlot slot = face->glyph;
     // Hinted advances are whole pixels already; design advances come 16.16 and are cut to
     // 26.6 before rounding, as Qt does for the window.
@@ -133,6 +138,24 @@ std::optional<FtFont> FtFont::FromFile(const std::string& path, int faceIndex, i
   }
   font.clamp_ = ClampAdvances(font.advances_, pixelSize);
   return font;
+}
+
+FtFont FtFont::FromMeasures(const TFtFontMeasures& measures) {
+  FtFont font;
+  font.family_ = measures.Family;
+  font.pixelSize_ = measures.PixelSize;
+  font.target_ = measures.Target;
+  font.encoding_ = measures.Encoding;
+  font.hinted_ = measures.Hinted;
+  font.glyphs_ = measures.Glyphs;
+  font.chars_ = FontChars(measures.Encoding);
+  font.advances_ = measures.Advances;
+  font.clamp_ = measures.Clamp;
+  return font;
+}
+
+TFtFontMeasures FtFont::measures() const {
+  return {family_, pixelSize_, target_, encoding_, hinted_, glyphs_, advances_, clamp_};
 }
 
 }  // namespace zelvar

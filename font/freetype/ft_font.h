@@ -15,6 +15,19 @@
 
 namespace zelvar {
 
+/// Everything a loaded font measured: enough to make the same font again without FreeType.
+struct TFtFontMeasures {
+  std::string Family;
+  int PixelSize = 0;
+  TMeasureTarget Target = TMeasureTarget::Windows;
+  TFontEncoding Encoding = TFontEncoding::Windows1252;
+  bool Hinted = false;
+  std::array<std::uint32_t, 256> Glyphs{};
+  TAdvances Advances{};  // clamped
+  TAdvanceClamp Clamp{};
+  bool operator==(const TFtFontMeasures&) const = default;
+};
+
 class FtFont final : public TAdvanceFont {
  public:
   /// Face faceIndex of a font file at a pixel (em) size, measured as the target program
@@ -23,6 +36,10 @@ class FtFont final : public TAdvanceFont {
   static std::optional<FtFont> FromFile(const std::string& path, int faceIndex, int pixelSize,
                                         std::string* error,
                                         TMeasureTarget target = TMeasureTarget::Windows);
+
+  /// The font FromFile made when it measured these.
+  static FtFont FromMeasures(const TFtFontMeasures& measures);
+  TFtFontMeasures measures() const;
 
   bool HasKashidaGlyph() const override { return glyphs_[0x60] != 0; }
   /// The advances the font claimed beyond 0..MaxAdvance(pixelSize()), clamped at load.

@@ -1,5 +1,7 @@
 #include "ft_open_face.h"
 
+#include "freetype_library.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -96,7 +98,7 @@ FT_Face OpenFontFace(FT_Library library, const std::string& path, int faceIndex,
   args.flags = FT_OPEN_STREAM;
   args.stream = stream;
   FT_Face face = nullptr;
-  const FT_Error opened = FT_Open_Face(library, &args, faceIndex, &face);
+  const FT_Error opened = FreeType()->OpenFace(library, &args, faceIndex, &face);
   if (opened == FT_Err_Unknown_File_Format) return fail("not a font file (unknown file format)");
   // What FreeType reports when its drivers read past the end of a file too short to be
   // any font.

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <set>
 
 #include "bundled_font_files.h"
@@ -90,8 +91,23 @@ std::string FamilyCachePath() {
 std::optional<TFontFace> FindFamilyRemembered(const std::string& family) {
   const std::string path = FamilyCachePath();
   if (path.empty()) return FindFamily(family);
+  // A run without the default family asks again at once for the bundled one: the cache
+  // found current a moment before is not read and checked a second time.
+  static std::mutex checkedLock;
+  static std::optional<TFamilyCache> checked;
+  static std::string checkedPath;
   const std::string setting = Setting();
-  std::optional<TFamilyCache> cache = ReadCurrentFamilyCache(path, setting);
+  std::optional<TFamilyCache> cache;
+  {
+    const std::lock_guard lock(checkedLock);
+    if (checked && checkedPath == path && checked->Setting == setting) cache = checked;
+  }
+  if (!cache) {
+    cache = ReadCurrentFamilyCache(path, setting);
+    const std::lock_guard lock(checkedLock);
+    checked = cache;
+    checkedPath = path;
+  }
   if (cache) {
     if (const auto known = cache->Families.find(family); known != cache->Families.end()) {
       return known->second;
