@@ -123,7 +123,8 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
 # The libraries the programs link are found by dpkg-shlibdeps; what Qt loads at run time
 # (the platform plugins) and the face that shows the Arabic captions are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-dejavu-core")
+# The programs open FreeType only when a face must be measured, out of the scan's sight.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-dejavu-core, libfreetype6 (>= 2.2.1)")
 # Qt's own texts (the text box's context menu) in Arabic; the window works without them.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 
