@@ -6,10 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+
+#include "cache_fields.h"
 
 namespace zelvar {
 namespace {
@@ -23,22 +24,6 @@ std::uint64_t Checksum(std::string_view text) {
     hash *= 0x100000001B3u;
   }
   return hash;
-}
-
-// The next word of line, up to a space; the line keeps the rest.
-std::string_view Word(std::string_view& line) {
-  const std::size_t space = line.find(' ');
-  const std::string_view word = line.substr(0, space);
-  line.remove_prefix(space == std::string_view::npos ? line.size() : space + 1);
-  return word;
-}
-
-template <typename T>
-std::optional<T> Number(std::string_view text, int base = 10) {
-  T value{};
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
-  return value;
 }
 
 bool OneLine(std::string_view text) {
@@ -136,17 +121,17 @@ std::optional<TFamilyCache> ParseFamilyCache(std::string_view text) {
     const std::size_t lineEnd = rest.find('\n');
     std::string_view line = rest.substr(0, lineEnd);
     rest.remove_prefix(lineEnd + 1);
-    const std::string_view kind = Word(line);
+    const std::string_view kind = NextWord(line);
     if (kind == "setting" && !haveSetting) {
       cache.Setting = line;
       haveSetting = true;
     } else if (kind == "watch") {
-      const auto modified = Number<std::int64_t>(Word(line));
-      const auto size = Number<std::int64_t>(Word(line));
+      const auto modified = WholeNumber<std::int64_t>(NextWord(line));
+      const auto size = WholeNumber<std::int64_t>(NextWord(line));
       if (!modified || !size || line.empty()) return std::nullopt;
       cache.Watched.push_back({std::string(line), *modified, *size});
     } else if (kind == "face") {
-      const auto index = Number<int>(Word(line));
+      const auto index = WholeNumber<int>(NextWord(line));
       const std::size_t tab = line.find('\t');
       if (!index || tab == std::string_view::npos || tab + 1 == line.size()) return std::nullopt;
       cache.Families[std::string(line.substr(0, tab))] =

@@ -2,37 +2,33 @@
 
 #include <dlfcn.h>
 
+#include "bind_symbol.h"
+
 namespace zelvar {
 namespace {
-
-template <class TFunction>
-bool Bind(void* library, const char* name, TFunction& function) {
-  function = reinterpret_cast<TFunction>(::dlsym(library, name));
-  return function != nullptr;
-}
 
 const TFontconfig* Load() {
   // The name of the library's ABI, as the linker would have recorded it; never unloaded.
   void* library = ::dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL);
   if (!library) return nullptr;
   static TFontconfig fc;
-  const bool bound = Bind(library, "FcConfigGetCurrent", fc.ConfigGetCurrent) &&
-                     Bind(library, "FcConfigAppFontAddFile", fc.ConfigAppFontAddFile) &&
-                     Bind(library, "FcConfigGetFontDirs", fc.ConfigGetFontDirs) &&
-                     Bind(library, "FcConfigGetConfigFiles", fc.ConfigGetConfigFiles) &&
-                     Bind(library, "FcConfigGetConfigDirs", fc.ConfigGetConfigDirs) &&
-                     Bind(library, "FcStrListNext", fc.StrListNext) &&
-                     Bind(library, "FcStrListDone", fc.StrListDone) &&
-                     Bind(library, "FcStrCmpIgnoreCase", fc.StrCmpIgnoreCase) &&
-                     Bind(library, "FcPatternCreate", fc.PatternCreate) &&
-                     Bind(library, "FcPatternDestroy", fc.PatternDestroy) &&
-                     Bind(library, "FcPatternAddString", fc.PatternAddString) &&
-                     Bind(library, "FcPatternGetString", fc.PatternGetString) &&
-                     Bind(library, "FcPatternGetInteger", fc.PatternGetInteger) &&
-                     Bind(library, "FcObjectSetBuild", fc.ObjectSetBuild) &&
-                     Bind(library, "FcObjectSetDestroy", fc.ObjectSetDestroy) &&
-                     Bind(library, "FcFontList", fc.FontList) &&
-                     Bind(library, "FcFontSetDestroy", fc.FontSetDestroy);
+  const bool bound = BindSymbol(library, "FcConfigGetCurrent", fc.ConfigGetCurrent) &&
+                     BindSymbol(library, "FcConfigAppFontAddFile", fc.ConfigAppFontAddFile) &&
+                     BindSymbol(library, "FcConfigGetFontDirs", fc.ConfigGetFontDirs) &&
+                     BindSymbol(library, "FcConfigGetConfigFiles", fc.ConfigGetConfigFiles) &&
+                     BindSymbol(library, "FcConfigGetConfigDirs", fc.ConfigGetConfigDirs) &&
+                     BindSymbol(library, "FcStrListNext", fc.StrListNext) &&
+                     BindSymbol(library, "FcStrListDone", fc.StrListDone) &&
+                     BindSymbol(library, "FcStrCmpIgnoreCase", fc.StrCmpIgnoreCase) &&
+                     BindSymbol(library, "FcPatternCreate", fc.PatternCreate) &&
+                     BindSymbol(library, "FcPatternDestroy", fc.PatternDestroy) &&
+                     BindSymbol(library, "FcPatternAddString", fc.PatternAddString) &&
+                     BindSymbol(library, "FcPatternGetString", fc.PatternGetString) &&
+                     BindSymbol(library, "FcPatternGetInteger", fc.PatternGetInteger) &&
+                     BindSymbol(library, "FcObjectSetBuild", fc.ObjectSetBuild) &&
+                     BindSymbol(library, "FcObjectSetDestroy", fc.ObjectSetDestroy) &&
+                     BindSymbol(library, "FcFontList", fc.FontList) &&
+                     BindSymbol(library, "FcFontSetDestroy", fc.FontSetDestroy);
   return bound ? &fc : nullptr;
 }
 

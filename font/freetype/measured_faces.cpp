@@ -2,12 +2,12 @@
 
 #include <sys/stat.h>
 
-#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
 
+#include "cache_fields.h"
 #include "family_cache.h"
 #include "freetype_library.h"
 #include "remembered_families.h"
@@ -17,38 +17,22 @@ namespace {
 
 constexpr std::string_view kHeader = "zelvar measured face 1\n";
 
-// The next word of line, up to a space; the line keeps the rest.
-std::string_view Word(std::string_view& line) {
-  const std::size_t space = line.find(' ');
-  const std::string_view word = line.substr(0, space);
-  line.remove_prefix(space == std::string_view::npos ? line.size() : space + 1);
-  return word;
-}
-
-template <typename T>
-std::optional<T> Number(std::string_view text) {
-  T value{};
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
-  return value;
-}
-
 // The next line of text when it starts with kind and a space; the text keeps the rest.
 std::optional<std::string_view> Line(std::string_view& text, std::string_view kind) {
   const std::size_t end = text.find('\n');
   if (end == std::string_view::npos) return std::nullopt;
   std::string_view line = text.substr(0, end);
   text.remove_prefix(end + 1);
-  if (Word(line) != kind) return std::nullopt;
+  if (NextWord(line) != kind) return std::nullopt;
   return line;
 }
 
 std::optional<TFileState> ParseFile(std::string_view& text) {
   auto line = Line(text, "file");
   if (!line) return std::nullopt;
-  const auto modified = Number<std::int64_t>(Word(*line));
-  const auto size = Number<std::int64_t>(Word(*line));
-  const auto inode = Number<std::uint64_t>(Word(*line));
+  const auto modified = WholeNumber<std::int64_t>(NextWord(*line));
+  const auto size = WholeNumber<std::int64_t>(NextWord(*line));
+  const auto inode = WholeNumber<std::uint64_t>(NextWord(*line));
   if (!modified || !size || !inode || line->empty()) return std::nullopt;
   return TFileState{std::string(*line), *modified, *size, *inode};
 }
@@ -58,7 +42,7 @@ bool ParseNumbers(std::string_view& text, std::string_view kind, std::array<T, 2
   auto line = Line(text, kind);
   if (!line) return false;
   for (T& value : values) {
-    const auto number = Number<T>(Word(*line));
+    const auto number = WholeNumber<T>(NextWord(*line));
     if (!number) return false;
     value = *number;
   }
@@ -126,9 +110,9 @@ std::optional<TMeasuredFace> ParseMeasuredFace(std::string_view text) {
   TFtFontMeasures& m = face.Measures;
   auto faceLine = Line(rest, "face");
   if (!faceLine) return std::nullopt;
-  const auto index = Number<int>(Word(*faceLine));
-  const auto pixels = Number<int>(Word(*faceLine));
-  const auto target = Number<int>(Word(*faceLine));
+  const auto index = WholeNumber<int>(NextWord(*faceLine));
+  const auto pixels = WholeNumber<int>(NextWord(*faceLine));
+  const auto target = WholeNumber<int>(NextWord(*faceLine));
   if (!index || !pixels || !target || !faceLine->empty() || *target < 0 || *target > 1) {
     return std::nullopt;
   }
@@ -145,11 +129,11 @@ std::optional<TMeasuredFace> ParseMeasuredFace(std::string_view text) {
   m.Family = *family;
   auto fontLine = Line(rest, "font");
   if (!fontLine) return std::nullopt;
-  const auto encoding = Number<int>(Word(*fontLine));
-  const auto hinted = Number<int>(Word(*fontLine));
-  const auto negative = Number<int>(Word(*fontLine));
-  const auto tooWide = Number<int>(Word(*fontLine));
-  const auto max = Number<std::int32_t>(Word(*fontLine));
+  const auto encoding = WholeNumber<int>(NextWord(*fontLine));
+  const auto hinted = WholeNumber<int>(NextWord(*fontLine));
+  const auto negative = WholeNumber<int>(NextWord(*fontLine));
+  const auto tooWide = WholeNumber<int>(NextWord(*fontLine));
+  const auto max = WholeNumber<std::int32_t>(NextWord(*fontLine));
   if (!encoding || !hinted || !negative || !tooWide || !max || !fontLine->empty() ||
       *encoding < 0 || *encoding > 1 || *hinted < 0 || *hinted > 1) {
     return std::nullopt;
