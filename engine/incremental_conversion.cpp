@@ -26,6 +26,14 @@ std::size_t ParagraphEnd(std::string_view Text, std::size_t From) {
 // in pieces, growing from this size: most edits settle within a line or two.
 constexpr std::size_t kFirstPiece = 256;
 
+// The first of Lines whose line an edit at byte Edit of its paragraph may change: the
+// lines before it, and the line start before it, stay as they were.
+std::vector<TLineStart>::const_iterator FirstLineTouched(const std::vector<TLineStart>& Lines,
+                                                         std::size_t Edit) {
+  return std::partition_point(Lines.begin(), Lines.end(),
+                              [Edit](const TLineStart& line) { return line.Horizon <= Edit; });
+}
+
 }  // namespace
 
 struct TIncrementalConversion::TParagraph {
@@ -262,10 +270,7 @@ void TIncrementalConversion::Edit(std::size_t Position, std::size_t Removed,
     // in it, moves its head no more.
     replaced.back().Result.reserve(old.Result.size() + old.Result.size() / 8);
     replaced.back().Lines.reserve(old.Lines.size() + old.Lines.size() / 8);
-    const std::size_t edit = Position - start;
-    const auto kept =
-        std::partition_point(old.Lines.begin(), old.Lines.end(),
-                             [edit](const TLineStart& line) { return line.Horizon <= edit; });
+    const auto kept = FirstLineTouched(old.Lines, Position - start);
     if (kept != old.Lines.begin()) {
       resume.From = kept[-1];
       replaced.back().Result.assign(old.Result, 0, resume.From->ResultEnd);
@@ -339,10 +344,7 @@ bool TIncrementalConversion::EditInPlace(std::size_t Index, std::size_t Start, s
   const std::ptrdiff_t shift =
       static_cast<std::ptrdiff_t>(End - Start) - static_cast<std::ptrdiff_t>(paragraph.Size);
   TResume resume;
-  const std::size_t edit = Position - Start;
-  const auto kept =
-      std::partition_point(paragraph.Lines.begin(), paragraph.Lines.end(),
-                           [edit](const TLineStart& line) { return line.Horizon <= edit; });
+  const auto kept = FirstLineTouched(paragraph.Lines, Position - Start);
   const auto keptLines = static_cast<std::size_t>(kept - paragraph.Lines.begin());
   std::size_t head = 0;
   if (kept != paragraph.Lines.begin()) {
