@@ -188,6 +188,10 @@ TEST(ReverseParagraphs, TheWidthsLineEndsAreJoinedAndLineBreaksKept) {
       {"a number at the start of a line", "\xC8\xED\xCA\xC8\xED\xCA 12.5 \xCA\xC8\xED", 70},
       {"a number and full stops across line ends", "\xC8 1.5. \xCA\xC8\xED 3.14 \xC8\xED", 40},
       {"question marks at line edges", "\xC8\xED\xCA\xBF \xC8\xED? \xCA\xC8 \xBF\xBF \xC8", 40},
+      // After "1 " the rule reads the question mark as the Latin one, which would stand as a
+      // run apart and so have been broken off the oversize word: the line stays whole only
+      // when it is read as the Arabic one, part of the word's run.
+      {"a question mark whose reading decides a break within its line", "1 \xBF" + oversize, 60},
       {"a width of 0 puts every run on a line of its own", words + "\r\n\xC8", 0},
       {"a negative width", words + "\r\n\r\n" + words, -20},
   };
@@ -228,6 +232,8 @@ TEST(ReverseParagraphs, AWidthSummedWhileReadingDecidesAsTheMeasuredOne) {
   // Lam-alef, digit runs and question marks at the edges of lines: a line's first part
   // measured from its end, and the question-mark readings tried against the width.
   const std::string marks = "\xC8\xED\xCA\xBF \xE1\xC7? 12.5 \xCA\xC8 \xBF\xBF \xC8 3.14 ?\xE1\xC7";
+  // A question mark whose reading decides whether its line is broken within.
+  const std::string oversizeMark = "1 \xBF\xD3\xE3\xCA\xC8\xED\xCA\xC8\xED\xCA\xC8";
   const TLiteralFont literal(CaseFont());
   for (const TBreakRule breaks : {TBreakRule::BetweenRuns, TBreakRule::AtSpaces}) {
     for (const bool justify : {false, true}) {
@@ -244,7 +250,8 @@ TEST(ReverseParagraphs, AWidthSummedWhileReadingDecidesAsTheMeasuredOne) {
         const TForwardLayout summed{CaseFont(), width, justify, breaks};
         const TForwardLayout measured{literal, width, justify, breaks};
         for (const std::string& codes :
-             {made, doubled, tripled, Forward(marks + " " + marks, width, justify)}) {
+             {made, doubled, tripled, Forward(marks + " " + marks, width, justify),
+              Forward(words + " " + oversizeMark + " " + words, width, justify)}) {
           EXPECT_EQ(Hex(ReverseText(codes, {}, &summed)), Hex(ReverseText(codes, {}, &measured)))
               << Hex(codes) << " width " << width << " justify " << justify;
         }
