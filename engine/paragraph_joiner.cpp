@@ -15,14 +15,16 @@ namespace zelvar {
 namespace {
 
 constexpr TCode kArabicQuestionMark = 36;
+constexpr TCode kLatinQuestionMark = 106;
 static_assert(Letter(kArabicQuestionMark).Key == TBytes{0xBF});
+static_assert(Letter(kLatinQuestionMark).Key == TBytes{0x3F});
+
+}  // namespace
 
 // A line's parts as the forward conversion made them: runs of one kind in logical order,
 // each run's glyph strings last to first. For a font whose widths add up, the widths of
 // the line and of its first part are summed; for any other, Joined is every part's text in
 // part order, as the forward line breaking measures a line, and First the first part's.
-}  // namespace
-
 struct TParagraphJoiner::TLineParts {
   std::int64_t Width = 0;
   std::int64_t FirstWidth = 0;
@@ -30,7 +32,8 @@ struct TParagraphJoiner::TLineParts {
   std::string First;
   std::uint8_t FirstKind = kOtherRun;
   std::uint8_t LastKind = kOtherRun;
-  bool HasKashida = false;  // the line as given holds kashidas
+  bool OnePart = true;      // the line is one run
+  bool HasKashida = false;  // the line as given holds kashidas (see TLineMeasure)
 };
 
 namespace {
@@ -55,49 +58,6 @@ std::int64_t SumOfLine(std::string_view line, const TAdvances& advances) {
   return w0 + w1 + w2 + w3;
 }
 
-TParagraphJoiner::TLineParts PartsOf(const TReadLine& line, std::string_view given,
-                                     const TAdvances* advances, TBreakRule breaks,
-                                     std::optional<std::int64_t> width = std::nullopt) {
-  TParagraphJoiner::TLineParts parts;
-  const std::size_t n = line.Codes.size();
-  parts.HasKashida = given.find(static_cast<char>(KashidaGlyph)) != std::string_view::npos;
-  if (n == 0) return parts;
-  auto kind = [&](std::size_t k) { return PartKindOf(line.Codes[k], breaks); };
-  parts.FirstKind = kind(0);
-  parts.LastKind = kind(n - 1);
-  std::size_t firstEnd = 1;
-  while (firstEnd < n && kind(firstEnd) == parts.FirstKind) ++firstEnd;
-  if (advances) {
-    // The order of the glyphs does not change a sum: the line as given, but for the
-    // kashidas that were taken out (those not read back as tatweels).
-    parts.Width = width ? *width : SumOfLine(given, *advances);
-    if (!width && parts.HasKashida) {
-      std::int64_t kashidas =
-          std::count(given.begin(), given.end(), static_cast<char>(KashidaGlyph));
-      for (std::size_t k = 0; k < n; ++k) kashidas -= line.Codes[k] == CodeOfGlyph(KashidaGlyph);
-      parts.Width -= kashidas * (*advances)[KashidaGlyph];
-    }
-    if (line.Glyphs.empty()) {
-      parts.FirstWidth = WidthOfFirstEntries(given, firstEnd, *advances);
-      return parts;
-    }
-    std::int64_t firstWidth = 0;
-    for (std::size_t k = 0; k < firstEnd; ++k) {
-      for (const char c : line.Glyphs[k]) firstWidth += (*advances)[static_cast<std::uint8_t>(c)];
-    }
-    parts.FirstWidth = firstWidth;
-    return parts;
-  }
-  for (std::size_t i = 0; i < n;) {
-    std::size_t end = i;
-    while (end < n && kind(end) == kind(i)) ++end;
-    for (std::size_t k = end; k > i; --k) parts.Joined += line.Glyphs[k - 1];
-    if (i == 0) parts.First = parts.Joined;
-    i = end;
-  }
-  return parts;
-}
-
 // Line ends as the forward line breaking makes them (each part is tested against the
 // width from the last break, a line-break part then ends the line as well):
 //   no line break between two lines:   b0, where b0 = the line and the next part reach;
@@ -113,45 +73,111 @@ std::optional<std::uint64_t> SolveLineBreaks(std::uint64_t lineEnds, bool a, boo
 
 }  // namespace
 
-TParagraphJoiner::TParagraphJoiner(const TForwardLayout& Layout) : layout_(Layout) {
-  if (const TAdvances* advances = layout_.Font.Advances()) {
-    lineAdvances_ = *advances;
+TParagraphJoiner::TParagraphJoiner(const TForwardLayout& Layout)
+    : layout_(Layout),
+      advances_(layout_.Font.Advances()),
+      atSpaces_(layout_.Breaks == TBreakRule::AtSpaces),
+      justifying_(layout_.DoJustify && layout_.Font.HasKashidaGlyph()) {
+  if (advances_) {
+    lineAdvances_ = *advances_;
     (*lineAdvances_)[KashidaGlyph] = 0;
     widthsOnlyGrow_ =
-        std::all_of(advances->begin(), advances->end(), [](std::int32_t a) { return a >= 0; });
+        std::all_of(advances_->begin(), advances_->end(), [](std::int32_t a) { return a >= 0; });
   }
+  // Held lines are moved only when the oldest are written.
+  held_.reserve(kMaxHeld + 1);
 }
 
 bool TParagraphJoiner::Reaches(std::int64_t Sum, std::string_view Glyphs) const {
-  const std::int32_t width =
-      layout_.Font.Advances() ? ClampToInteger(Sum) : GetTextWidth(Glyphs, layout_.Font);
+  const std::int32_t width = advances_ ? ClampToInteger(Sum) : GetTextWidth(Glyphs, layout_.Font);
   return width >= layout_.Width;
+}
+
+TParagraphJoiner::TLineMeasure TParagraphJoiner::MeasureOf(
+    std::string_view Given, const TReadLine& Line, std::optional<std::int64_t> Width) const {
+  TLineMeasure measure;
+  if (justifying_ || (advances_ && !Width)) {
+    measure.HasKashida = Given.find(static_cast<char>(KashidaGlyph)) != std::string_view::npos;
+  }
+  if (!advances_) return measure;
+  if (Width) {
+    measure.Width = *Width;
+    return measure;
+  }
+  // The order of the glyphs does not change a sum: the line as given, but for the
+  // kashidas that were taken out (those not read back as tatweels).
+  measure.Width = SumOfLine(Given, *advances_);
+  if (measure.HasKashida) {
+    std::int64_t kashidas = std::count(Given.begin(), Given.end(), static_cast<char>(KashidaGlyph));
+    for (const TCode code : Line.Codes) kashidas -= code == CodeOfGlyph(KashidaGlyph);
+    measure.Width -= kashidas * (*advances_)[KashidaGlyph];
+  }
+  return measure;
+}
+
+TParagraphJoiner::TLineParts TParagraphJoiner::PartsOf(const TReadLine& Line,
+                                                       std::string_view Given,
+                                                       const TLineMeasure& Measure) const {
+  TLineParts parts;
+  parts.Width = Measure.Width;
+  parts.HasKashida = Measure.HasKashida;
+  const std::size_t n = Line.Codes.size();
+  if (n == 0) return parts;
+  auto kind = [&](std::size_t k) { return PartKindOf(Line.Codes[k], layout_.Breaks); };
+  parts.FirstKind = kind(0);
+  parts.LastKind = kind(n - 1);
+  std::size_t firstEnd = 1;
+  while (firstEnd < n && kind(firstEnd) == parts.FirstKind) ++firstEnd;
+  parts.OnePart = firstEnd == n;
+  if (advances_) {
+    if (Line.Glyphs.empty()) {
+      parts.FirstWidth = WidthOfFirstEntries(Given, firstEnd, *advances_);
+      return parts;
+    }
+    std::int64_t firstWidth = 0;
+    for (std::size_t k = 0; k < firstEnd; ++k)
+      firstWidth += SumOfAdvances(Line.Glyphs[k], *advances_);
+    parts.FirstWidth = firstWidth;
+    return parts;
+  }
+  for (std::size_t i = 0; i < n;) {
+    std::size_t end = i;
+    while (end < n && kind(end) == kind(i)) ++end;
+    for (std::size_t k = end; k > i; --k) parts.Joined += Line.Glyphs[k - 1];
+    if (i == 0) parts.First = parts.Joined;
+    i = end;
+  }
+  return parts;
 }
 
 // Whether the forward line breaking keeps the line's parts on one line: from its first
 // part, no later part brings the width to the limit.
-bool TParagraphJoiner::StaysWhole(const TReadLine& Line) const {
+bool TParagraphJoiner::StaysWhole(const TReadLine& Line, const TLineMeasure& Measure,
+                                  const TLineParts& Parts) const {
   const std::size_t n = Line.Codes.size();
   auto kind = [&](std::size_t k) { return PartKindOf(Line.Codes[k], layout_.Breaks); };
-  const bool atSpaces = layout_.Breaks == TBreakRule::AtSpaces;
+  const bool atSpaces = atSpaces_;
   // At spaces the width ends a line only before a word.
   auto mayBreakBefore = [&](std::size_t i) { return i > 0 && (!atSpaces || kind(i) == kWord); };
-  const TAdvances* advances = layout_.Font.Advances();
+  const TAdvances* advances = advances_;
   if (advances && widthsOnlyGrow_) {
     // The width only grows part by part: the last part that the width may end a line
-    // before decides alone.
+    // before decides alone. Between runs that is the line's last, and the whole line's
+    // width decides.
+    if (!atSpaces) return Parts.OnePart || !Reaches(Measure.Width, {});
     std::size_t end = 0;
     bool inBreakable = false;  // within a part that the width may end a line before
     for (std::size_t k = 1; k < n; ++k) {
       const std::uint8_t here = kind(k);
       if (here == kind(k - 1)) continue;
       if (inBreakable) end = k;
-      inBreakable = !atSpaces || here == kWord;
+      inBreakable = here == kWord;
     }
     if (inBreakable) end = n;
     if (end == 0) return true;
-    std::int64_t width = 0;
-    for (std::size_t k = 0; k < end; ++k) width += SumOfAdvances(Line.Glyphs[k], *advances);
+    // The glyphs after that part, mostly none or a few spaces, taken from the whole.
+    std::int64_t width = Measure.Width;
+    for (std::size_t k = end; k < n; ++k) width -= SumOfAdvances(Line.Glyphs[k], *advances);
     return !Reaches(width, {});
   }
   std::int64_t width = 0;
@@ -170,15 +196,11 @@ bool TParagraphJoiner::StaysWhole(const TReadLine& Line) const {
   return true;
 }
 
-std::optional<std::uint64_t> TParagraphJoiner::LineEndsBefore(const THeld& Line) const {
-  return LineEndsBefore(PartsOf(Line.Line, Line.Given, layout_.Font.Advances(), layout_.Breaks));
-}
-
 std::optional<std::uint64_t> TParagraphJoiner::LineEndsBefore(const TLineParts& parts) const {
   // At spaces the width ends no line before a line break nor before a line's first part,
   // so a, b1 and z never count: every line end between two lines of text is a line break
   // but the one that the width may make between spaces and the word after them.
-  const bool atSpaces = layout_.Breaks == TBreakRule::AtSpaces;
+  const bool atSpaces = atSpaces_;
   const bool z = !atSpaces && layout_.Width <= 0;
   const bool b1 = !atSpaces && Reaches(parts.FirstWidth, parts.First);
   if (!state_.AnyText) {
@@ -187,12 +209,11 @@ std::optional<std::uint64_t> TParagraphJoiner::LineEndsBefore(const TLineParts& 
     if (state_.Pending == static_cast<std::uint64_t>(b1)) return std::uint64_t{0};
     return SolveLineBreaks(state_.Pending, z, b1, z);
   }
-  const bool a = !atSpaces && Reaches(state_.LastWidth, state_.LastParts);
+  const bool a = !atSpaces && state_.LastReaches;
   const bool kinds = atSpaces ? state_.LastKind == kSpaces && parts.FirstKind == kWord
                               : parts.FirstKind != state_.LastKind;
-  const bool b0 =
-      kinds && Reaches(state_.LastWidth + parts.FirstWidth,
-                       layout_.Font.Advances() ? std::string() : state_.LastParts + parts.First);
+  const bool b0 = kinds && (advances_ ? Reaches(state_.LastWidth + parts.FirstWidth, {})
+                                      : Reaches(0, state_.LastParts + parts.First));
   if (state_.Pending == 1 && b0) {
     // One line end, which the width alone makes: it is the width's, unless a line break
     // there would give the same line end and the missing kashidas show it was one.
@@ -201,21 +222,17 @@ std::optional<std::uint64_t> TParagraphJoiner::LineEndsBefore(const TLineParts& 
   const std::optional<std::uint64_t> breaks = SolveLineBreaks(state_.Pending, a, b1, z);
   // Only a line that the width ended is justified: kashidas in a line that a line break
   // ended rule this reading out.
-  if (breaks && !a && Justifying() && state_.LastHasKashida) return std::nullopt;
+  if (breaks && !a && justifying_ && state_.LastHasKashida) return std::nullopt;
   return breaks;
 }
 
-bool TParagraphJoiner::Justifying() const {
-  return layout_.DoJustify && layout_.Font.HasKashidaGlyph();
-}
-
 bool TParagraphJoiner::JustificationShowsHardEnd() const {
-  if (!Justifying() || state_.LastHasKashida) {
+  if (!justifying_ || state_.LastHasKashida) {
     return false;
   }
   std::string justified;
-  if (const TAdvances* advances = layout_.Font.Advances()) {
-    JustifyLine(state_.LastPlain, *advances, layout_.Width, justified);
+  if (advances_) {
+    JustifyLine(state_.LastPlain, *advances_, layout_.Width, justified);
   } else {
     JustifyLine(state_.LastPlain, layout_.Font, layout_.Width, justified);
   }
@@ -226,35 +243,49 @@ bool TParagraphJoiner::JustificationShowsHardEnd() const {
 // breaks lines: where the form of the letter before it does not decide, the reading that
 // the line ends given bear out is taken. The first tried is the documented choice, with
 // what comes before in the paragraph when the line continues one.
-std::optional<std::uint64_t> TParagraphJoiner::Decide(THeld& Held, int FirstReading,
-                                                      int* Used) const {
-  TReadLine& Line = Held.Line;
-  if (!Held.Marks) return LineEndsBefore(Held);
+std::optional<std::uint64_t> TParagraphJoiner::Decide(THeld& Held, int FirstReading, int* Used,
+                                                      TLineParts& Parts) const {
+  if (!Held.Marks) {
+    Parts = PartsOf(Held.Line, Held.Given, Held.Measure);
+    return LineEndsBefore(Parts);
+  }
   const bool continues = state_.AnyText && state_.Pending == 1;
-  static constexpr TQuestionMarkReading kWays[] = {
-      TQuestionMarkReading::ByContext, TQuestionMarkReading::Latin, TQuestionMarkReading::Arabic};
   for (int reading = FirstReading; reading < kReadings; ++reading) {
     // Reading 0: by the rule, with the paragraph before; then every way of reading the
     // line's two ends, by the rule alone first.
     const bool withContext = reading == 0;
     if (withContext && !continues) continue;
-    const int ends = withContext ? 0 : reading - 1;
-    ChooseQuestionMarks(Line, withContext ? state_.Context : TLineContext{}, kWays[ends / 3],
-                        kWays[ends % 3]);
-    const std::optional<std::uint64_t> breaks = LineEndsBefore(Held);
-    if (breaks && (*breaks == 0 || !withContext) && StaysWhole(Line)) {
-      if (Used) *Used = reading;
+    Show(Held, reading);
+    Parts = PartsOf(Held.Line, Held.Given, Held.Measure);
+    const std::optional<std::uint64_t> breaks = LineEndsBefore(Parts);
+    if (breaks && (*breaks == 0 || !withContext) && StaysWhole(Held.Line, Held.Measure, Parts)) {
+      *Used = reading;
       return breaks;
     }
   }
-  ChooseQuestionMarks(Line, {}, TQuestionMarkReading::ByContext);
+  Show(Held, 1);
+  Parts = PartsOf(Held.Line, Held.Given, Held.Measure);
   return std::nullopt;
 }
 
-void TParagraphJoiner::Settle(THeld& Line, std::uint64_t LineEnds) {
-  Line.Before =
-      Settle(Line.Line, Line.Given,
-             PartsOf(Line.Line, Line.Given, layout_.Font.Advances(), layout_.Breaks), LineEnds);
+void TParagraphJoiner::Show(THeld& Held, int Reading) const {
+  static constexpr TQuestionMarkReading kWays[] = {
+      TQuestionMarkReading::ByContext, TQuestionMarkReading::Latin, TQuestionMarkReading::Arabic};
+  // The paragraph before changes nothing of the rule's reading but at the line's start.
+  if (Reading == 0 && !Held.MarksAtStart) Reading = 1;
+  const TLineContext before = Reading == 0 ? state_.Context : TLineContext{};
+  if (Reading == Held.Shown && before.ArabicBefore == Held.ShownContext.ArabicBefore &&
+      before.DigitBefore == Held.ShownContext.DigitBefore) {
+    return;
+  }
+  const int ends = Reading == 0 ? 0 : Reading - 1;
+  ChooseQuestionMarks(Held.Line, before, kWays[ends / 3], kWays[ends % 3]);
+  Held.Shown = Reading;
+  Held.ShownContext = before;
+}
+
+void TParagraphJoiner::Settle(THeld& Line, TLineParts&& Parts, std::uint64_t LineEnds) {
+  Line.Before = Settle(Line.Line, Line.Given, std::move(Parts), LineEnds);
   Line.LineEnds = LineEnds;
 }
 
@@ -265,12 +296,13 @@ TLineContext TParagraphJoiner::Settle(const TReadLine& Line, std::string_view Gi
   state_.Pending = 0;
   state_.AnyText = true;
   state_.LastWidth = Parts.Width;
+  state_.LastReaches = Reaches(Parts.Width, Parts.Joined);
   state_.LastParts = std::move(Parts.Joined);
   state_.LastKind = Parts.LastKind;
   state_.LastHasKashida = Parts.HasKashida;
   // Only justification asks how the line would have been widened.
   state_.LastPlain.clear();
-  if (Justifying() && !state_.LastHasKashida) state_.LastPlain.assign(Given);
+  if (justifying_ && !state_.LastHasKashida) state_.LastPlain.assign(Given);
   return before;
 }
 
@@ -285,13 +317,14 @@ bool TParagraphJoiner::Search(const std::function<bool()>& EndFits) {
     state_ = line.StateBefore;
     int used = 0;
     std::optional<std::uint64_t> breaks;
+    TLineParts parts;
     // A line without question marks has one reading only.
     if (line.Reading < 0 || line.Marks) {
-      breaks = Decide(line, line.Reading + 1, &used);
+      breaks = Decide(line, line.Reading + 1, &used, parts);
     }
     if (breaks) {
       line.Reading = used;
-      Settle(line, *breaks);
+      Settle(line, std::move(parts), *breaks);
       if (i + 1 == held_.size()) {
         if (EndFits()) return true;
         continue;  // the next reading of the newest line
@@ -322,19 +355,21 @@ void TParagraphJoiner::SettleAsFirstRead() {
     }
     state_ = line.StateBefore;
     int used = 0;
-    const std::optional<std::uint64_t> breaks = Decide(line, 0, &used);
+    TLineParts parts;
+    const std::optional<std::uint64_t> breaks = Decide(line, 0, &used, parts);
     line.Reading = used;
-    Settle(line, breaks.value_or(state_.Pending));
+    Settle(line, std::move(parts), breaks.value_or(state_.Pending));
   }
 }
 
 void TParagraphJoiner::Release(std::size_t Count, std::string& Out) {
   for (std::size_t k = 0; k < Count; ++k) {
-    const THeld& line = held_.front();
+    const THeld& line = held_[k];
     for (std::uint64_t e = 0; e < line.LineEnds; ++e) Out += "\r\n";
     AppendLineText(line.Line, line.Before, Out);
-    held_.pop_front();
+    spare_.push_back(std::move(held_[k]));
   }
+  held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(Count));
 }
 
 void TParagraphJoiner::AddLine(std::string_view Given, TReadLine& Line, std::string& Out,
@@ -342,19 +377,26 @@ void TParagraphJoiner::AddLine(std::string_view Given, TReadLine& Line, std::str
   if (anyLine_) ++state_.Pending;
   anyLine_ = true;
   if (Line.Codes.empty()) return;
+  const TLineMeasure measure = MeasureOf(Given, Line, Width);
   if (held_.empty() && !Line.QuestionMarks) {
     // One reading only and nothing held before it: the line is settled and written at
     // once, measured once and never copied.
-    TLineParts parts = PartsOf(Line, Given, layout_.Font.Advances(), layout_.Breaks, Width);
+    TLineParts parts = PartsOf(Line, Given, measure);
     const std::uint64_t lineEnds = LineEndsBefore(parts).value_or(state_.Pending);
     const TLineContext before = Settle(Line, Given, std::move(parts), lineEnds);
     for (std::uint64_t e = 0; e < lineEnds; ++e) Out += "\r\n";
     AppendLineText(Line, before, Out);
     return;
   }
-  THeld& held = held_.emplace_back();
+  if (spare_.empty()) {
+    held_.emplace_back();
+  } else {
+    held_.push_back(std::move(spare_.back()));
+    spare_.pop_back();
+  }
+  THeld& held = held_.back();
   held.Given.assign(Given);
-  held.Line = Line;
+  std::swap(held.Line, Line);
   // The glyph strings read from the line now point into the held copy of it.
   for (std::string_view& glyph : held.Line.Glyphs) {
     if (glyph.data() >= Given.data() && glyph.data() < Given.data() + Given.size()) {
@@ -362,7 +404,19 @@ void TParagraphJoiner::AddLine(std::string_view Given, TReadLine& Line, std::str
                   .substr(static_cast<std::size_t>(glyph.data() - Given.data()), glyph.size());
     }
   }
+  held.Measure = measure;
   held.Marks = held.Line.QuestionMarks;
+  const TCodes& codes = held.Line.Codes;
+  const auto first =
+      std::find_if(codes.begin(), codes.end(), [](TCode code) { return code != UnknownCode; });
+  held.MarksAtStart = held.Marks && first != codes.end() &&
+                      (*first == kLatinQuestionMark || *first == kArabicQuestionMark);
+  held.Reading = -1;
+  // As read, the question marks are read by the rule for a paragraph's first line.
+  held.Shown = 1;
+  held.ShownContext = {};
+  held.LineEnds = 0;
+  held.Before = {};
   held.StateBefore = state_;
   if (!Search([] { return true; })) SettleAsFirstRead();
   // A line with no question mark has one reading: the lines before it can no longer
@@ -375,12 +429,12 @@ void TParagraphJoiner::AddLine(std::string_view Given, TReadLine& Line, std::str
 }
 
 std::optional<std::uint64_t> TParagraphJoiner::TrailingLineEnds() const {
-  const bool atSpaces = layout_.Breaks == TBreakRule::AtSpaces;
+  const bool atSpaces = atSpaces_;
   const bool z = !atSpaces && layout_.Width <= 0;
   if (!state_.AnyText) return SolveLineBreaks(state_.Pending, z, false, z);
-  const bool a = !atSpaces && Reaches(state_.LastWidth, state_.LastParts);
+  const bool a = !atSpaces && state_.LastReaches;
   // The last line of the text is never justified, nor one that a line break ended.
-  if (!a && Justifying() && state_.LastHasKashida) return std::nullopt;
+  if (!a && justifying_ && state_.LastHasKashida) return std::nullopt;
   if (state_.Pending == 0) return std::uint64_t{0};
   return SolveLineBreaks(state_.Pending, a, false, z);
 }

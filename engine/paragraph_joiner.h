@@ -4,11 +4,11 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "zelvar/measure.h"
 #include "zelvar/reverse.h"
@@ -25,6 +25,8 @@ class TParagraphJoiner {
   /// The next line: its bytes as given, and as read back as a paragraph's first line.
   /// Appends to Out the line ends settled before it (CR LF each) and its text.
   /// Width: the line's width where the reading measured it (ReadGlyphLineMeasured).
+  /// A line that must wait for the lines after it takes Line's buffers over and leaves
+  /// others in their place, so that nothing is copied but the bytes as given.
   void AddLine(std::string_view Given, TReadLine& Line, std::string& Out,
                std::optional<std::int64_t> Width = std::nullopt);
   /// For a font whose widths add up, what each byte adds to the width of a line read
@@ -34,29 +36,46 @@ class TParagraphJoiner {
   void Finish(std::string& Out);
 
  private:
+  // What a line weighs whatever its question marks are read as: its width for a font
+  // whose widths add up, and whether it holds kashidas (asked only where lines are
+  // justified, or to take them out of a width summed from the bytes as given).
+  struct TLineMeasure {
+    std::int64_t Width = 0;
+    bool HasKashida = false;
+  };
   // What the lines so far leave for deciding the next line end.
   struct TState {
     bool AnyText = false;
     std::uint64_t Pending = 0;  // line ends given since the last line with text
     // The last line with text: its width for a font whose widths add up, else its parts'
-    // glyphs in logical order (as the forward conversion measures a line); the run kind
-    // of its last part; whether it holds kashidas, and if not (and lines are justified)
-    // the line itself.
+    // glyphs in logical order (as the forward conversion measures a line); whether it
+    // reaches the width; the run kind of its last part; whether it holds kashidas, and if
+    // not (and lines are justified) the line itself.
     std::int64_t LastWidth = 0;
     std::string LastParts;
+    bool LastReaches = false;
     std::uint8_t LastKind = 0;
     bool LastHasKashida = false;
     std::string LastPlain;
     TLineContext Context;  // what the last line leaves to a line that continues it
   };
   // A line with text not yet written: the line ends after it can still change the
-  // reading of its question marks, and so the line ends before it.
+  // reading of its question marks, and so the line ends before it. Written lines are kept
+  // for their buffers, to hold later lines without allocating.
   struct THeld {
     std::string Given;
-    TReadLine Line;              // its glyph strings point into Given or the letter table
-    TState StateBefore;          // what the lines before it leave (Pending: its own)
-    bool Marks = false;          // it holds question marks: more than one reading
-    int Reading = -1;            // the reading taken (see Decide), -1 before any
+    TReadLine Line;  // its glyph strings point into Given or the letter table
+    TLineMeasure Measure;
+    TState StateBefore;  // what the lines before it leave (Pending: its own)
+    bool Marks = false;  // it holds question marks: more than one reading
+    // Its first entry other than spaces is a question mark, the one place where the text
+    // before the line changes how its question marks read by the rule.
+    bool MarksAtStart = false;
+    int Reading = -1;  // the reading taken (see Decide), -1 before any
+    // The reading its question marks are in now, the paragraph before as ShownContext
+    // for reading 0: each reading is chosen only when another one is shown.
+    int Shown = 1;
+    TLineContext ShownContext;
     std::uint64_t LineEnds = 0;  // the line breaks before it
     TLineContext Before;
   };
@@ -72,20 +91,27 @@ class TParagraphJoiner {
   /// Whether a stretch of a line reaches the width: Sum is its width for a font whose
   /// widths add up, Glyphs its glyphs for any other.
   bool Reaches(std::int64_t Sum, std::string_view Glyphs) const;
-  bool StaysWhole(const TReadLine& Line) const;
+  TLineMeasure MeasureOf(std::string_view Given, const TReadLine& Line,
+                         std::optional<std::int64_t> Width) const;
+  /// The line's runs as its question marks are read now.
+  TLineParts PartsOf(const TReadLine& Line, std::string_view Given,
+                     const TLineMeasure& Measure) const;
+  bool StaysWhole(const TReadLine& Line, const TLineMeasure& Measure,
+                  const TLineParts& Parts) const;
   /// The line breaks before the line that give the line ends seen; nullopt when none do.
-  std::optional<std::uint64_t> LineEndsBefore(const THeld& Line) const;
   std::optional<std::uint64_t> LineEndsBefore(const TLineParts& Parts) const;
   /// The same, for the first reading of the line's question marks from FirstReading on
-  /// that the line ends bear out (which it leaves in Line).
+  /// that the line ends bear out (which it leaves in Line, measured in Parts).
   /// Used receives the reading taken.
-  std::optional<std::uint64_t> Decide(THeld& Line, int FirstReading, int* Used) const;
+  std::optional<std::uint64_t> Decide(THeld& Line, int FirstReading, int* Used,
+                                      TLineParts& Parts) const;
+  /// Reads the line's question marks as Reading says (see Decide).
+  void Show(THeld& Line, int Reading) const;
   std::optional<std::uint64_t> TrailingLineEnds() const;
-  bool Justifying() const;
   bool JustificationShowsHardEnd() const;
   /// Takes the line as read, after LineEnds line breaks, into the state.
-  void Settle(THeld& Line, std::uint64_t LineEnds);
-  /// The same for a line measured as Parts; returns what the text before it leaves.
+  void Settle(THeld& Line, TLineParts&& Parts, std::uint64_t LineEnds);
+  /// The same for any line measured as Parts; returns what the text before it leaves.
   TLineContext Settle(const TReadLine& Line, std::string_view Given, TLineParts&& Parts,
                       std::uint64_t LineEnds);
   /// Finds readings of the held lines, the newest from its first, that bear out every
@@ -96,11 +122,15 @@ class TParagraphJoiner {
   void Release(std::size_t Count, std::string& Out);
 
   TForwardLayout layout_;
+  const TAdvances* advances_;  // the font's, for a font whose widths add up
   std::optional<TAdvances> lineAdvances_;
   bool widthsOnlyGrow_ = false;  // the font's widths add up, and no glyph has a negative one
+  bool atSpaces_;
+  bool justifying_;  // lines are justified, and the font can show kashidas
   bool anyLine_ = false;
   TState state_;  // after the newest held line
-  std::deque<THeld> held_;
+  std::vector<THeld> held_;
+  std::vector<THeld> spare_;  // written lines, for their buffers
 };
 
 }  // namespace zelvar
