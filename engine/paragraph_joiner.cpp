@@ -1,6 +1,7 @@
 #include "paragraph_joiner.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -84,8 +85,8 @@ TParagraphJoiner::TParagraphJoiner(const TForwardLayout& Layout)
     widthsOnlyGrow_ =
         std::all_of(advances_->begin(), advances_->end(), [](std::int32_t a) { return a >= 0; });
   }
-  // Held lines are moved only when the oldest are written.
-  held_.reserve(kMaxHeld + 1);
+  // One more than are kept held: the line that comes before the oldest are written.
+  held_.resize(kMaxHeld + 1);
 }
 
 bool TParagraphJoiner::Reaches(std::int64_t Sum, std::string_view Glyphs) const {
@@ -226,10 +227,7 @@ std::optional<std::uint64_t> TParagraphJoiner::LineEndsBefore(const TLineParts& 
   return breaks;
 }
 
-bool TParagraphJoiner::JustificationShowsHardEnd() const {
-  if (!justifying_ || state_.LastHasKashida) {
-    return false;
-  }
+bool TParagraphJoiner::JustifyingWidensLastLine() const {
   std::string justified;
   if (advances_) {
     JustifyLine(state_.LastPlain, *advances_, layout_.Width, justified);
@@ -310,10 +308,10 @@ bool TParagraphJoiner::Search(const std::function<bool()>& EndFits) {
   // Depth first over the readings of the held lines, newest first: each line must bear
   // out the line ends before it, read after the lines before it as they are read.
   int budget = kSearchBudget;
-  std::size_t i = held_.size() - 1;
+  std::size_t i = heldCount_ - 1;
   for (;;) {
     if (budget-- == 0) return false;
-    THeld& line = held_[i];
+    THeld& line = Held(i);
     state_ = line.StateBefore;
     int used = 0;
     std::optional<std::uint64_t> breaks;
@@ -325,15 +323,16 @@ bool TParagraphJoiner::Search(const std::function<bool()>& EndFits) {
     if (breaks) {
       line.Reading = used;
       Settle(line, std::move(parts), *breaks);
-      if (i + 1 == held_.size()) {
+      if (i + 1 == heldCount_) {
         if (EndFits()) return true;
         continue;  // the next reading of the newest line
       }
       ++i;
-      const std::uint64_t pending = held_[i].StateBefore.Pending;
-      held_[i].StateBefore = state_;
-      held_[i].StateBefore.Pending = pending;
-      held_[i].Reading = -1;
+      THeld& next = Held(i);
+      const std::uint64_t pending = next.StateBefore.Pending;
+      next.StateBefore = state_;
+      next.StateBefore.Pending = pending;
+      next.Reading = -1;
       continue;
     }
     line.Reading = -1;
@@ -346,8 +345,8 @@ bool TParagraphJoiner::Search(const std::function<bool()>& EndFits) {
 // or a search cut short): each held line is read as the documented choice first says, and
 // a line end that no reading explains is kept.
 void TParagraphJoiner::SettleAsFirstRead() {
-  for (std::size_t i = 0; i < held_.size(); ++i) {
-    THeld& line = held_[i];
+  for (std::size_t i = 0; i < heldCount_; ++i) {
+    THeld& line = Held(i);
     if (i > 0) {
       const std::uint64_t pending = line.StateBefore.Pending;
       line.StateBefore = state_;
@@ -364,12 +363,12 @@ void TParagraphJoiner::SettleAsFirstRead() {
 
 void TParagraphJoiner::Release(std::size_t Count, std::string& Out) {
   for (std::size_t k = 0; k < Count; ++k) {
-    const THeld& line = held_[k];
+    const THeld& line = Held(0);
     for (std::uint64_t e = 0; e < line.LineEnds; ++e) Out += "\r\n";
     AppendLineText(line.Line, line.Before, Out);
-    spare_.push_back(std::move(held_[k]));
+    oldest_ = (oldest_ + 1) % held_.size();
+    --heldCount_;
   }
-  held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(Count));
 }
 
 void TParagraphJoiner::AddLine(std::string_view Given, TReadLine& Line, std::string& Out,
@@ -378,7 +377,7 @@ void TParagraphJoiner::AddLine(std::string_view Given, TReadLine& Line, std::str
   anyLine_ = true;
   if (Line.Codes.empty()) return;
   const TLineMeasure measure = MeasureOf(Given, Line, Width);
-  if (held_.empty() && !Line.QuestionMarks) {
+  if (heldCount_ == 0 && !Line.QuestionMarks) {
     // One reading only and nothing held before it: the line is settled and written at
     // once, measured once and never copied.
     TLineParts parts = PartsOf(Line, Given, measure);
@@ -388,29 +387,29 @@ void TParagraphJoiner::AddLine(std::string_view Given, TReadLine& Line, std::str
     AppendLineText(Line, before, Out);
     return;
   }
-  if (spare_.empty()) {
-    held_.emplace_back();
-  } else {
-    held_.push_back(std::move(spare_.back()));
-    spare_.pop_back();
-  }
-  THeld& held = held_.back();
-  held.Given.assign(Given);
+  assert(heldCount_ < held_.size());
+  THeld& held = Held(heldCount_++);
   std::swap(held.Line, Line);
-  // The glyph strings read from the line now point into the held copy of it.
-  for (std::string_view& glyph : held.Line.Glyphs) {
-    if (glyph.data() >= Given.data() && glyph.data() < Given.data() + Given.size()) {
-      glyph = std::string_view(held.Given)
-                  .substr(static_cast<std::size_t>(glyph.data() - Given.data()), glyph.size());
-    }
-  }
   held.Measure = measure;
   held.Marks = held.Line.QuestionMarks;
-  const TCodes& codes = held.Line.Codes;
-  const auto first =
-      std::find_if(codes.begin(), codes.end(), [](TCode code) { return code != UnknownCode; });
-  held.MarksAtStart = held.Marks && first != codes.end() &&
-                      (*first == kLatinQuestionMark || *first == kArabicQuestionMark);
+  held.Given = Given;
+  held.MarksAtStart = false;
+  if (held.Marks) {
+    // It stays held after this call, the bytes given do not: they are copied, and the
+    // glyph strings read from them point into the copy.
+    held.Kept.assign(Given);
+    held.Given = held.Kept;
+    const auto from = reinterpret_cast<std::uintptr_t>(Given.data());
+    for (std::string_view& glyph : held.Line.Glyphs) {
+      const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(glyph.data()) - from;
+      if (at < Given.size()) glyph = std::string_view(held.Kept.data() + at, glyph.size());
+    }
+    const TCodes& codes = held.Line.Codes;
+    const auto first =
+        std::find_if(codes.begin(), codes.end(), [](TCode code) { return code != UnknownCode; });
+    held.MarksAtStart =
+        first != codes.end() && (*first == kLatinQuestionMark || *first == kArabicQuestionMark);
+  }
   held.Reading = -1;
   // As read, the question marks are read by the rule for a paragraph's first line.
   held.Shown = 1;
@@ -421,10 +420,10 @@ void TParagraphJoiner::AddLine(std::string_view Given, TReadLine& Line, std::str
   if (!Search([] { return true; })) SettleAsFirstRead();
   // A line with no question mark has one reading: the lines before it can no longer
   // change. Otherwise a few lines are held back for the line ends after them.
-  if (!held_.back().Marks) {
-    Release(held_.size(), Out);
-  } else if (held_.size() > kMaxHeld) {
-    Release(held_.size() - kMaxHeld, Out);
+  if (!Held(heldCount_ - 1).Marks) {
+    Release(heldCount_, Out);
+  } else if (heldCount_ > kMaxHeld) {
+    Release(heldCount_ - kMaxHeld, Out);
   }
 }
 
@@ -442,7 +441,7 @@ std::optional<std::uint64_t> TParagraphJoiner::TrailingLineEnds() const {
 void TParagraphJoiner::Finish(std::string& Out) {
   const std::uint64_t trailing = state_.Pending;
   std::optional<std::uint64_t> breaks = TrailingLineEnds();
-  if (!breaks && !held_.empty()) {
+  if (!breaks && heldCount_ > 0) {
     const auto fits = [&] {
       state_.Pending = trailing;
       return (breaks = TrailingLineEnds()).has_value();
@@ -453,7 +452,7 @@ void TParagraphJoiner::Finish(std::string& Out) {
       breaks = TrailingLineEnds();
     }
   }
-  Release(held_.size(), Out);
+  Release(heldCount_, Out);
   const std::uint64_t lineEnds = breaks.value_or(trailing);
   for (std::uint64_t k = 0; k < lineEnds; ++k) Out += "\r\n";
   state_.Pending = 0;

@@ -60,10 +60,12 @@ class TParagraphJoiner {
     TLineContext Context;  // what the last line leaves to a line that continues it
   };
   // A line with text not yet written: the line ends after it can still change the
-  // reading of its question marks, and so the line ends before it. Written lines are kept
-  // for their buffers, to hold later lines without allocating.
+  // reading of its question marks, and so the line ends before it.
   struct THeld {
-    std::string Given;
+    // The line as given: its own copy (Kept) when it stays held after the call that gave
+    // it, else the caller's bytes.
+    std::string Kept;
+    std::string_view Given;
     TReadLine Line;  // its glyph strings point into Given or the letter table
     TLineMeasure Measure;
     TState StateBefore;  // what the lines before it leave (Pending: its own)
@@ -108,7 +110,12 @@ class TParagraphJoiner {
   /// Reads the line's question marks as Reading says (see Decide).
   void Show(THeld& Line, int Reading) const;
   std::optional<std::uint64_t> TrailingLineEnds() const;
-  bool JustificationShowsHardEnd() const;
+  /// Whether the last line, justified and without kashidas, would have been widened had
+  /// the width ended it: then a line break did.
+  bool JustificationShowsHardEnd() const {
+    return justifying_ && !state_.LastHasKashida && JustifyingWidensLastLine();
+  }
+  bool JustifyingWidensLastLine() const;
   /// Takes the line as read, after LineEnds line breaks, into the state.
   void Settle(THeld& Line, TLineParts&& Parts, std::uint64_t LineEnds);
   /// The same for any line measured as Parts; returns what the text before it leaves.
@@ -118,6 +125,8 @@ class TParagraphJoiner {
   /// line end and then EndFits; false when there are none.
   bool Search(const std::function<bool()>& EndFits);
   void SettleAsFirstRead();
+  /// The I-th oldest held line.
+  THeld& Held(std::size_t I) { return held_[(oldest_ + I) % held_.size()]; }
   /// Writes the Count oldest held lines.
   void Release(std::size_t Count, std::string& Out);
 
@@ -129,8 +138,11 @@ class TParagraphJoiner {
   bool justifying_;  // lines are justified, and the font can show kashidas
   bool anyLine_ = false;
   TState state_;  // after the newest held line
+  // The held lines, oldest_ first, in a ring of slots that keep their buffers from one
+  // line to the next: a held line is never moved, as its glyph strings point into it.
   std::vector<THeld> held_;
-  std::vector<THeld> spare_;  // written lines, for their buffers
+  std::size_t oldest_ = 0;
+  std::size_t heldCount_ = 0;
 };
 
 }  // namespace zelvar

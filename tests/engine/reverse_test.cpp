@@ -174,6 +174,10 @@ TEST(ReverseLine, EveryLineReadsAsTheCarefulReadingGivesIt) {
 TEST(ReverseParagraphs, TheWidthsLineEndsAreJoinedAndLineBreaksKept) {
   const std::string words = "\xC8\xED\xCA \xD3\xE3\xCA \xCA\xC8\xED \xE1\xC7\xC8 \xD3\xE3";
   const std::string oversize = "\xD3\xE3\xCA\xC8\xED\xCA\xC8\xED\xCA\xC8";  // 100 px
+  // Lines with question marks wait for the lines after them, up to a limit; this one's
+  // every line holds one, past that limit.
+  std::string marked = "\xC8\xED\xCA\xBF";
+  for (int k = 0; k < 24; ++k) marked += " \xCA\xC8\xED? \xC8\xED\xCA\xBF";
   const std::vector<TParagraphCase> cases = {
       {"a paragraph in several lines", words + " " + words, 70},
       {"two paragraphs, each in several lines", words + "\r\n" + words, 70},
@@ -192,6 +196,7 @@ TEST(ReverseParagraphs, TheWidthsLineEndsAreJoinedAndLineBreaksKept) {
       // run apart and so have been broken off the oversize word: the line stays whole only
       // when it is read as the Arabic one, part of the word's run.
       {"a question mark whose reading decides a break within its line", "1 \xBF" + oversize, 60},
+      {"more lines with question marks than are held back", marked + "\r\n" + marked, 50},
       {"a width of 0 puts every run on a line of its own", words + "\r\n\xC8", 0},
       {"a negative width", words + "\r\n\r\n" + words, -20},
   };
