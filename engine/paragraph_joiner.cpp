@@ -1,6 +1,7 @@
 #include "paragraph_joiner.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstddef>
 #include <functional>
@@ -21,6 +22,19 @@ static_assert(Letter(kArabicQuestionMark).Key == TBytes{0xBF});
 static_assert(Letter(kLatinQuestionMark).Key == TBytes{0x3F});
 
 }  // namespace
+
+// The kind of part of each entry under each break rule, as PartKindOf gives it: the joiner
+// asks it of the entries of every line.
+using TPartKinds = std::array<std::uint8_t, LetterCount + 1>;
+
+constexpr TPartKinds PartKinds(TBreakRule rule) {
+  TPartKinds kinds{};
+  for (TCode c = 0; c <= LetterCount; ++c) kinds[static_cast<std::size_t>(c)] = PartKindOf(c, rule);
+  return kinds;
+}
+
+constexpr TPartKinds kKindsBetweenRuns = PartKinds(TBreakRule::BetweenRuns);
+constexpr TPartKinds kKindsAtSpaces = PartKinds(TBreakRule::AtSpaces);
 
 // A line's parts as the forward conversion made them: runs of one kind in logical order,
 // each run's glyph strings last to first. For a font whose widths add up, the widths of
@@ -78,6 +92,7 @@ TParagraphJoiner::TParagraphJoiner(const TForwardLayout& Layout)
     : layout_(Layout),
       advances_(layout_.Font.Advances()),
       atSpaces_(layout_.Breaks == TBreakRule::AtSpaces),
+      kinds_(atSpaces_ ? kKindsAtSpaces.data() : kKindsBetweenRuns.data()),
       justifying_(layout_.DoJustify && layout_.Font.HasKashidaGlyph()) {
   if (advances_) {
     lineAdvances_ = *advances_;
@@ -124,7 +139,7 @@ TParagraphJoiner::TLineParts TParagraphJoiner::PartsOf(const TReadLine& Line,
   parts.HasKashida = Measure.HasKashida;
   const std::size_t n = Line.Codes.size();
   if (n == 0) return parts;
-  auto kind = [&](std::size_t k) { return PartKindOf(Line.Codes[k], layout_.Breaks); };
+  auto kind = [&](std::size_t k) { return kinds_[static_cast<std::size_t>(Line.Codes[k])]; };
   parts.FirstKind = kind(0);
   parts.LastKind = kind(n - 1);
   std::size_t firstEnd = 1;
@@ -156,7 +171,7 @@ TParagraphJoiner::TLineParts TParagraphJoiner::PartsOf(const TReadLine& Line,
 bool TParagraphJoiner::StaysWhole(const TReadLine& Line, const TLineMeasure& Measure,
                                   const TLineParts& Parts) const {
   const std::size_t n = Line.Codes.size();
-  auto kind = [&](std::size_t k) { return PartKindOf(Line.Codes[k], layout_.Breaks); };
+  auto kind = [&](std::size_t k) { return kinds_[static_cast<std::size_t>(Line.Codes[k])]; };
   const bool atSpaces = atSpaces_;
   // At spaces the width ends a line only before a word.
   auto mayBreakBefore = [&](std::size_t i) { return i > 0 && (!atSpaces || kind(i) == kWord); };

@@ -135,7 +135,8 @@ class TParagraphJoiner {
   std::optional<TAdvances> lineAdvances_;
   bool widthsOnlyGrow_ = false;  // the font's widths add up, and no glyph has a negative one
   bool atSpaces_;
-  bool justifying_;  // lines are justified, and the font can show kashidas
+  const std::uint8_t* kinds_;  // the kind of part of each entry under the break rule
+  bool justifying_;            // lines are justified, and the font can show kashidas
   bool anyLine_ = false;
   TState state_;  // after the newest held line
   // The held lines, oldest_ first, in a ring of slots that keep their buffers from one
