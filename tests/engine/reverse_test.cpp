@@ -265,6 +265,17 @@ TEST(ReverseParagraphs, AWidthSummedWhileReadingDecidesAsTheMeasuredOne) {
   }
 }
 
+// Codes that no conversion with these options makes: no reading of the question marks
+// bears out every line end, and each line is read by the rule after the lines before it
+// as they are read in the end. The second line's question marks, with nothing Arabic
+// before them, read as the Latin one, whichever readings the search tried before.
+TEST(ReverseParagraphs, NoReadingFitsAndEachLineTakesTheLinesBeforeAsFinallyRead) {
+  const std::string codes = "\x20\x3F\x20\x20\n\x4F\x3F\x3F\n\x2D\x3F\x32\x2E\n\x60\x3F\xC9\n\x2E";
+  const TForwardLayout layout{CaseFont(), 50, true};
+  EXPECT_EQ(Hex(ReverseText(codes, {}, &layout)), Hex("  ? \r\n??\xCF"
+                                                      "2.?-\xED?\r\n."));
+}
+
 TEST(ReverseStream, TextCutAnywhereReadsAsWhole) {
   const std::string codes =
       Forward("\xD3\xE3 \xC8\xCA\xC8 12.5 \xE1\xC7\r\n\r\n\xC8\xBF\r\n\xD6\xD6", 50, true) +
