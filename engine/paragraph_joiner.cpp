@@ -21,8 +21,6 @@ constexpr TCode kLatinQuestionMark = 106;
 static_assert(Letter(kArabicQuestionMark).Key == TBytes{0xBF});
 static_assert(Letter(kLatinQuestionMark).Key == TBytes{0x3F});
 
-}  // namespace
-
 // The kind of part of each entry under each break rule, as PartKindOf gives it: the joiner
 // asks it of the entries of every line.
 using TPartKinds = std::array<std::uint8_t, LetterCount + 1>;
@@ -35,6 +33,8 @@ constexpr TPartKinds PartKinds(TBreakRule rule) {
 
 constexpr TPartKinds kKindsBetweenRuns = PartKinds(TBreakRule::BetweenRuns);
 constexpr TPartKinds kKindsAtSpaces = PartKinds(TBreakRule::AtSpaces);
+
+}  // namespace
 
 // A line's parts as the forward conversion made them: runs of one kind in logical order,
 // each run's glyph strings last to first. For a font whose widths add up, the widths of
