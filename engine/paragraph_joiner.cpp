@@ -115,20 +115,25 @@ TParagraphJoiner::TLineMeasure TParagraphJoiner::MeasureOf(
   if (justifying_ || (advances_ && !Width)) {
     measure.HasKashida = Given.find(static_cast<char>(KashidaGlyph)) != std::string_view::npos;
   }
-  if (!advances_) return measure;
   if (Width) {
     measure.Width = *Width;
-    return measure;
-  }
-  // The order of the glyphs does not change a sum: the line as given, but for the
-  // kashidas that were taken out (those not read back as tatweels).
-  measure.Width = SumOfLine(Given, *advances_);
-  if (measure.HasKashida) {
-    std::int64_t kashidas = std::count(Given.begin(), Given.end(), static_cast<char>(KashidaGlyph));
-    for (const TCode code : Line.Codes) kashidas -= code == CodeOfGlyph(KashidaGlyph);
-    measure.Width -= kashidas * (*advances_)[KashidaGlyph];
+  } else if (advances_) {
+    measure.Width = WidthOfLine(Given, Line, measure.HasKashida);
   }
   return measure;
+}
+
+std::int64_t TParagraphJoiner::WidthOfLine(std::string_view Given, const TReadLine& Line,
+                                           bool HasKashida) const {
+  // The order of the glyphs does not change a sum: the line as given, but for the
+  // kashidas that were taken out (those not read back as tatweels).
+  std::int64_t width = SumOfLine(Given, *advances_);
+  if (HasKashida) {
+    std::int64_t kashidas = std::count(Given.begin(), Given.end(), static_cast<char>(KashidaGlyph));
+    for (const TCode code : Line.Codes) kashidas -= code == CodeOfGlyph(KashidaGlyph);
+    width -= kashidas * (*advances_)[KashidaGlyph];
+  }
+  return width;
 }
 
 TParagraphJoiner::TLineParts TParagraphJoiner::PartsOf(const TReadLine& Line,
@@ -415,9 +420,11 @@ void TParagraphJoiner::AddLine(std::string_view Given, TReadLine& Line, std::str
     held.Kept.assign(Given);
     held.Given = held.Kept;
     const auto from = reinterpret_cast<std::uintptr_t>(Given.data());
+    const auto to = reinterpret_cast<std::uintptr_t>(held.Kept.data());
     for (std::string_view& glyph : held.Line.Glyphs) {
       const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(glyph.data()) - from;
-      if (at < Given.size()) glyph = std::string_view(held.Kept.data() + at, glyph.size());
+      const std::uintptr_t now = at < Given.size() ? to + at : from + at;
+      glyph = std::string_view(reinterpret_cast<const char*>(now), glyph.size());
     }
     const TCodes& codes = held.Line.Codes;
     const auto first =

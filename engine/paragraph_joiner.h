@@ -95,6 +95,8 @@ class TParagraphJoiner {
   bool Reaches(std::int64_t Sum, std::string_view Glyphs) const;
   TLineMeasure MeasureOf(std::string_view Given, const TReadLine& Line,
                          std::optional<std::int64_t> Width) const;
+  /// For a font whose widths add up, the width of a line that the reading did not measure.
+  std::int64_t WidthOfLine(std::string_view Given, const TReadLine& Line, bool HasKashida) const;
   /// The line's runs as its question marks are read now.
   TLineParts PartsOf(const TReadLine& Line, std::string_view Given,
                      const TLineMeasure& Measure) const;
