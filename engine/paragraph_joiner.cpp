@@ -39,16 +39,18 @@ constexpr TPartKinds kKindsAtSpaces = PartKinds(TBreakRule::AtSpaces);
 // A line's parts as the forward conversion made them: runs of one kind in logical order,
 // each run's glyph strings last to first. For a font whose widths add up, the widths of
 // the line and of its first part are summed; for any other, Joined is every part's text in
-// part order, as the forward line breaking measures a line, and First the first part's.
+// part order, as the forward line breaking measures a line, the first part's text First()
+// at its start.
 struct TParagraphJoiner::TLineParts {
   std::int64_t Width = 0;
   std::int64_t FirstWidth = 0;
   std::string Joined;
-  std::string First;
+  std::size_t FirstSize = 0;
   std::uint8_t FirstKind = kOtherRun;
   std::uint8_t LastKind = kOtherRun;
   bool OnePart = true;      // the line is one run
   bool HasKashida = false;  // the line as given holds kashidas (see TLineMeasure)
+  std::string_view First() const { return std::string_view(Joined).substr(0, FirstSize); }
 };
 
 namespace {
@@ -165,7 +167,7 @@ TParagraphJoiner::TLineParts TParagraphJoiner::PartsOf(const TReadLine& Line,
     std::size_t end = i;
     while (end < n && kind(end) == kind(i)) ++end;
     for (std::size_t k = end; k > i; --k) parts.Joined += Line.Glyphs[k - 1];
-    if (i == 0) parts.First = parts.Joined;
+    if (i == 0) parts.FirstSize = parts.Joined.size();
     i = end;
   }
   return parts;
@@ -223,7 +225,7 @@ std::optional<std::uint64_t> TParagraphJoiner::LineEndsBefore(const TLineParts& 
   // but the one that the width may make between spaces and the word after them.
   const bool atSpaces = atSpaces_;
   const bool z = !atSpaces && layout_.Width <= 0;
-  const bool b1 = !atSpaces && Reaches(parts.FirstWidth, parts.First);
+  const bool b1 = !atSpaces && Reaches(parts.FirstWidth, parts.First());
   if (!state_.AnyText) {
     // At the start of the text there is no line before: an empty one reaches the width
     // only when every width does.
@@ -234,7 +236,7 @@ std::optional<std::uint64_t> TParagraphJoiner::LineEndsBefore(const TLineParts& 
   const bool kinds = atSpaces ? state_.LastKind == kSpaces && parts.FirstKind == kWord
                               : parts.FirstKind != state_.LastKind;
   const bool b0 = kinds && (advances_ ? Reaches(state_.LastWidth + parts.FirstWidth, {})
-                                      : Reaches(0, state_.LastParts + parts.First));
+                                      : Reaches(0, state_.LastParts + std::string(parts.First())));
   if (state_.Pending == 1 && b0) {
     // One line end, which the width alone makes: it is the width's, unless a line break
     // there would give the same line end and the missing kashidas show it was one.
