@@ -82,8 +82,8 @@ constexpr std::array<std::uint8_t, LetterCount + 1> MakeNumberParts() {
 constexpr std::array<std::uint8_t, LetterCount + 1> kNumberParts = MakeNumberParts();
 static_assert(kUnreadCode == 0 && kNumberParts[kUnreadCode] == 0);
 
-bool IsArabic(TCode code) { return code != kUnreadCode && PropertiesOf(code).Arabic; }
-bool IsDigit(TCode code) { return code != kUnreadCode && PropertiesOf(code).Digit; }
+constexpr bool IsArabic(TCode code) { return code != kUnreadCode && PropertiesOf(code).Arabic; }
+constexpr bool IsDigit(TCode code) { return code != kUnreadCode && PropertiesOf(code).Digit; }
 
 // The forward conversion turned each digit run (a digit and the digits and full stops
 // after it) around before turning the whole line, so a run shows in reading order and
@@ -313,6 +313,218 @@ bool ReadPlainGlyphLine(std::string_view Line, TReadLine& Out, const TAdvances* 
   return true;
 }
 
+// The common line read from its end, so that entries come out in reading order as they
+// are met: no slot is filled and then taken back, and nothing is erased at the front.
+// Each byte is looked up together with the row of the byte before it: with no pair ending
+// in a lead byte, a byte after a lead byte is the second byte of a pair (read as the pair
+// there), and a lead byte itself reads as nothing until then. A kashida stroke reads as
+// nothing too. What a step gives is a small word whose top byte holds what the line then
+// asks for (kStep* bits).
+constexpr std::uint32_t kStepSizeBits = 3;        // characters written (text steps only)
+constexpr std::uint32_t kStepFallBack = 1u << 2;  // an unread byte, or a pair held apart
+constexpr std::uint32_t kStepDigit = 1u << 3;
+constexpr std::uint32_t kStepQuestionMark = 1u << 4;
+constexpr std::uint32_t kStepCommaOrSemicolon = 1u << 5;
+constexpr std::size_t kStepCount = kPairRows * 256;
+
+// The code of each step (0 for nothing, as for a byte that begins no glyph string), and
+// whether the line must be read the careful way after it.
+constexpr std::array<std::uint8_t, kStepCount> MakeStepCodes() {
+  std::array<std::uint8_t, kStepCount> steps{};
+  for (std::size_t b = 0; b < 256; ++b) {
+    steps[b] = ReadingOfByte(static_cast<std::uint8_t>(b)).Code;
+  }
+  for (std::size_t i = 256; i < kStepCount; ++i) steps[i] = kPairsInRows[i];
+  return steps;
+}
+
+constexpr std::array<std::uint8_t, kStepCount> kStepCodes = MakeStepCodes();
+
+constexpr std::uint32_t StepBits(std::size_t step) {
+  const TCode code = kStepCodes[step];
+  const auto b = static_cast<std::uint8_t>(step & 0xFF);
+  if (code == kUnreadCode) {
+    // In the first row a kashida and a lead byte read as nothing; anything else unread
+    // asks for the careful reading.
+    const bool nothing = step < 256 && (b == KashidaGlyph || IsLeadGlyphByte(b));
+    return nothing ? 0 : kStepFallBack;
+  }
+  return (PropertiesOf(code).Digit ? kStepDigit : 0) |
+         (code == kQuestionMarkCode || code == kArabicQuestionMarkCode ? kStepQuestionMark : 0) |
+         (code == kCommaCode || code == kSemicolonCode ? kStepCommaOrSemicolon : 0);
+}
+
+// The code in the low byte, the bits in the next.
+constexpr std::array<std::uint16_t, kStepCount> MakeCodeSteps() {
+  std::array<std::uint16_t, kStepCount> steps{};
+  for (std::size_t i = 0; i < kStepCount; ++i) {
+    steps[i] = static_cast<std::uint16_t>(kStepCodes[i] | StepBits(i) << 8);
+  }
+  return steps;
+}
+
+constexpr std::array<std::uint16_t, kStepCount> kCodeSteps = MakeCodeSteps();
+
+// The entry's characters in the first three bytes, written whole, and the bits with the
+// number of characters in the last (covered by the next write). The comma and the
+// semicolon are written Latin, to be chosen again in the line's context.
+constexpr std::uint32_t TextWord(TCode code, std::uint32_t bits) {
+  std::array<char, 4> text{};
+  std::uint32_t size = 0;
+  if (code != kUnreadCode) {
+    const TBytes& key = Letter(code).Key;
+    for (std::size_t k = 0; k < key.Size; ++k) text[k] = static_cast<char>(key[k]);
+    size = key.Size;
+  }
+  text[3] = static_cast<char>(size | bits);
+  return std::bit_cast<std::uint32_t>(text);
+}
+
+constexpr std::array<std::uint32_t, kStepCount> MakeTextSteps() {
+  std::array<std::uint32_t, kStepCount> steps{};
+  for (std::size_t i = 0; i < kStepCount; ++i) steps[i] = TextWord(kStepCodes[i], StepBits(i));
+  return steps;
+}
+
+constexpr std::array<std::uint32_t, kStepCount> kTextSteps = MakeTextSteps();
+
+// The first step of the row that a byte opens for the byte after it: 0 but after a lead
+// byte.
+constexpr std::array<std::uint16_t, 256> MakeRowsAfter() {
+  std::array<std::uint16_t, 256> rows{};
+  for (std::size_t b = 0; b < 256; ++b) {
+    rows[b] = static_cast<std::uint16_t>(ReadingOfByte(static_cast<std::uint8_t>(b)).PairRow * 256);
+  }
+  return rows;
+}
+
+constexpr std::array<std::uint16_t, 256> kRowsAfter = MakeRowsAfter();
+
+// The step of the byte at j (from 1) read after the byte before it.
+inline std::size_t StepAt(const std::uint8_t* line, std::size_t j) {
+  return kRowsAfter[line[j - 1]] | line[j];
+}
+
+// What the text written for a line must be true of, for its digit runs and its commas to
+// be found in the text as they are among the entries: a digit or a full stop is written
+// only for the entry that is that one character, a space only for the space entry, a comma
+// or a semicolon only for theirs; and the last character of an entry tells whether it is
+// Arabic.
+constexpr bool IsNumberChar(std::uint8_t c) { return (c >= '0' && c <= '9') || c == '.'; }
+constexpr bool IsDigitChar(std::uint8_t c) { return c >= '0' && c <= '9'; }
+
+constexpr bool TextShowsWhatEntriesAre() {
+  for (TCode c = 1; c <= LetterCount; ++c) {
+    const TBytes& key = Letter(c).Key;
+    const TCodeProperties& p = PropertiesOf(c);
+    if (p.InNumber && key.Size != 1) return false;
+    if (key.Size == 1 && IsNumberChar(key[0]) != p.InNumber) return false;
+    if (key.Size == 1 && IsDigitChar(key[0]) != p.Digit) return false;
+    for (std::size_t k = 0; k < key.Size; ++k) {
+      if (key.Size > 1 &&
+          (IsNumberChar(key[k]) || key[k] == ' ' || key[k] == ',' || key[k] == ';')) {
+        return false;
+      }
+    }
+    if (key == TBytes{' '} && c != UnknownCode) return false;
+    if ((key == TBytes{','}) != (c == kCommaCode)) return false;
+    if ((key == TBytes{';'}) != (c == kSemicolonCode)) return false;
+    for (TCode d = 1; d <= LetterCount; ++d) {
+      const TBytes& other = Letter(d).Key;
+      if (other[other.Size - 1] == key[key.Size - 1] && IsArabic(d) != IsArabic(c)) return false;
+    }
+  }
+  return true;
+}
+
+constexpr std::array<bool, 256> MakeArabicByLastChar() {
+  std::array<bool, 256> arabic{};
+  for (TCode c = 1; c <= LetterCount; ++c) {
+    const TBytes& key = Letter(c).Key;
+    arabic[key[key.Size - 1]] = IsArabic(c);
+  }
+  return arabic;
+}
+
+constexpr std::array<bool, 256> kArabicByLastChar = MakeArabicByLastChar();
+static_assert(TextShowsWhatEntriesAre(), "the text of a line hides what its entries are");
+
+// RestoreDigitRuns on a line's text.
+void RestoreDigitRunsInText(char* begin, char* end) {
+  char* p = begin;
+  while (p != end) {
+    if (!IsNumberChar(static_cast<std::uint8_t>(*p))) {
+      ++p;
+      continue;
+    }
+    char* q = p;
+    bool digit = false;
+    while (q != end && IsNumberChar(static_cast<std::uint8_t>(*q))) {
+      digit = digit || IsDigitChar(static_cast<std::uint8_t>(*q));
+      ++q;
+    }
+    if (digit) std::reverse(p, q);
+    p = q;
+  }
+}
+
+// The comma and semicolon of a line's text chosen as InArabicContext chooses them among
+// the entries, at the start of a paragraph (where a digit right before is also the
+// nearest character, which is not Arabic). From the end, so that what stands before each
+// is still as written.
+void ChooseCommasInText(char* begin, char* end) {
+  for (char* p = end; p != begin;) {
+    --p;
+    if (*p != ',' && *p != ';') continue;
+    bool arabic = false;
+    if (p + 1 == end || !IsDigitChar(static_cast<std::uint8_t>(p[1]))) {
+      for (const char* k = p; k != begin; --k) {
+        if (k[-1] != ' ') {
+          arabic = kArabicByLastChar[static_cast<std::uint8_t>(k[-1])];
+          break;
+        }
+      }
+    }
+    if (arabic) *p = static_cast<char>(*p == ',' ? kArabicComma : kArabicSemicolon);
+  }
+}
+
+// ReadPlainGlyphLine without glyph strings, from the line's end.
+template <bool Measured>
+bool ReadCommonLineCodes(std::string_view Line, TReadLine& Out, const TAdvances* Advances,
+                         std::int64_t* Width) {
+  static_assert(PairsEndInNoLeadByte());
+  const std::size_t n = Line.size();
+  Out.Codes.resize(n);
+  TCode* const codes = Out.Codes.data();
+  const auto* const line = reinterpret_cast<const std::uint8_t*>(Line.data());
+  const std::int32_t* const advances = Measured ? Advances->data() : nullptr;
+  std::size_t at = 0;
+  std::uint32_t bits = 0;
+  std::int64_t width = 0;
+  const auto read = [&](std::size_t step, std::uint8_t byte) {
+    const std::uint32_t entry = kCodeSteps[step];
+    codes[at] = static_cast<TCode>(entry & 0xFF);
+    at += static_cast<std::size_t>((entry & 0xFF) != 0);
+    bits |= entry;
+    if constexpr (Measured) width += advances[byte];
+  };
+  if (n > 0) {
+    for (std::size_t j = n - 1; j > 0; --j) read(StepAt(line, j), line[j]);
+    read(line[0], line[0]);
+    // A lead byte at the line's end begins no glyph string that is read.
+    if (IsLeadGlyphByte(line[n - 1])) return false;
+  }
+  bits >>= 8;
+  if ((bits & kStepFallBack) != 0) return false;
+  Out.Codes.resize(at);
+  if constexpr (Measured) *Width = width;
+  Out.QuestionMarks = (bits & kStepQuestionMark) != 0;
+  if (Out.QuestionMarks) return true;
+  if ((bits & kStepDigit) != 0) RestoreDigitRuns(Out);
+  return true;
+}
+
 // Whether the line holds the byte that both question marks share: in a line that the
 // common way reads, exactly where a question mark is read, as no two-byte glyph string
 // holds it.
@@ -412,7 +624,7 @@ std::optional<std::int64_t> ReadGlyphLineMeasured(std::string_view Line,
       if (ReadPlainGlyphLine<true, true>(Line, Out, &Advances, &width)) return width;
     } else {
       Out.Glyphs.clear();
-      if (ReadPlainGlyphLine<false, true>(Line, Out, &Advances, &width)) {
+      if (ReadCommonLineCodes<true>(Line, Out, &Advances, &width)) {
         assert(!Out.QuestionMarks);
         return width;
       }
@@ -444,13 +656,45 @@ void ReadGlyphLineCodes(std::string_view Line, const TReverseOptions& Options, s
                         TReadLine& Out, TUnreadBytes& Unread) {
   if (!Options.KeepTatweel && !HoldsQuestionMarkByte(Line)) {
     Out.Glyphs.clear();
-    Out.Codes.resize(Line.size());
-    if (ReadPlainGlyphLine<false>(Line, Out)) {
+    if (ReadCommonLineCodes<false>(Line, Out, nullptr, nullptr)) {
       assert(!Out.QuestionMarks);
       return;
     }
   }
   ReadGlyphLine(Line, Options, Offset, Out, Unread);
+}
+
+bool AppendCommonLineText(std::string_view Line, const TReverseOptions& Options, std::string& Out) {
+  if (Options.KeepTatweel || HoldsQuestionMarkByte(Line)) return false;
+  const std::size_t n = Line.size();
+  const std::size_t start = Out.size();
+  // No entry has more than three characters: room for all of them and the fourth byte that
+  // each write carries along, cut to size after.
+  Out.resize(start + 3 * n + 1);
+  char* const begin = Out.data() + start;
+  char* out = begin;
+  const auto* const line = reinterpret_cast<const std::uint8_t*>(Line.data());
+  std::uint32_t bits = 0;
+  const auto write = [&](std::size_t step) {
+    const std::uint32_t word = kTextSteps[step];
+    std::memcpy(out, &word, sizeof word);
+    out += (word >> kTextSizeShift) & kStepSizeBits;
+    bits |= word;
+  };
+  if (n > 0) {
+    for (std::size_t j = n - 1; j > 0; --j) write(StepAt(line, j));
+    write(line[0]);
+    if (IsLeadGlyphByte(line[n - 1])) bits |= kStepFallBack << kTextSizeShift;
+  }
+  bits = (bits >> kTextSizeShift) & 0xFF;
+  if ((bits & kStepFallBack) != 0) {
+    Out.resize(start);
+    return false;
+  }
+  if ((bits & kStepDigit) != 0) RestoreDigitRunsInText(begin, out);
+  if ((bits & kStepCommaOrSemicolon) != 0) ChooseCommasInText(begin, out);
+  Out.resize(static_cast<std::size_t>(out - Out.data()));
+  return true;
 }
 
 void AppendLineText(const TReadLine& Line, TLineContext Before, std::string& Out) {
