@@ -35,11 +35,16 @@ static_assert(Letter(kSemicolonCode).Key == TBytes{0x3B});
 static_assert(CodeOfGlyph(kQuestionMarkByte) == kQuestionMarkCode &&
               CodeOfGlyph(KashidaGlyph) == kTatweelCode);
 
-// Each entry's characters in one four-byte word, written whole, and their number in its
-// last byte (which the next write covers, as no entry has more than three): 0 for the
-// codes whose text is chosen by their context (the comma, the semicolon) and for
-// kUnreadCode.
+// Each entry's characters in one four-byte word, written whole, and in its last byte
+// (which the next write covers, as no entry has more than three) their number and what
+// the line then asks for (kText* bits). The comma and the semicolon are written Latin, to
+// be chosen again in their context; an unread byte as kUnreadByte.
 constexpr int kTextSizeShift = std::endian::native == std::endian::little ? 24 : 0;
+constexpr std::uint32_t kTextSizeBits = 3;
+constexpr std::uint32_t kTextFallBack = 1u << 2;  // an unread byte, or a pair held apart
+constexpr std::uint32_t kTextDigit = 1u << 3;
+constexpr std::uint32_t kTextQuestionMark = 1u << 4;
+constexpr std::uint32_t kTextCommaOrSemicolon = 1u << 5;
 
 constexpr bool EveryKeyFitsAWord() {
   for (TCode c = 1; c <= LetterCount; ++c) {
@@ -49,16 +54,28 @@ constexpr bool EveryKeyFitsAWord() {
 }
 static_assert(EveryKeyFitsAWord(), "an entry has more characters than a word holds");
 
+// What an entry asks of the line it is read in.
+constexpr std::uint32_t EntryBits(TCode code) {
+  if (code == kUnreadCode) return kTextFallBack;
+  return (PropertiesOf(code).Digit ? kTextDigit : 0) |
+         (code == kQuestionMarkCode || code == kArabicQuestionMarkCode ? kTextQuestionMark : 0) |
+         (code == kCommaCode || code == kSemicolonCode ? kTextCommaOrSemicolon : 0);
+}
+
+constexpr std::uint32_t TextWord(TBytes text, std::uint32_t bits) {
+  std::array<char, 4> chars{};
+  for (std::size_t k = 0; k < text.Size; ++k) chars[k] = static_cast<char>(text[k]);
+  chars[3] = static_cast<char>(text.Size | bits);
+  return std::bit_cast<std::uint32_t>(chars);
+}
+
+constexpr std::uint32_t EntryWord(TCode code) {
+  return TextWord(code == kUnreadCode ? TBytes{kUnreadByte} : Letter(code).Key, EntryBits(code));
+}
+
 constexpr std::array<std::uint32_t, LetterCount + 1> MakeKeyTexts() {
   std::array<std::uint32_t, LetterCount + 1> table{};
-  for (TCode c = 1; c <= LetterCount; ++c) {
-    if (c == kCommaCode || c == kSemicolonCode) continue;
-    const TBytes& key = Letter(c).Key;
-    std::array<char, 4> text{};
-    for (std::size_t k = 0; k < key.Size; ++k) text[k] = static_cast<char>(key[k]);
-    text[3] = static_cast<char>(key.Size);
-    table[static_cast<std::size_t>(c)] = std::bit_cast<std::uint32_t>(text);
-  }
+  for (TCode c = 0; c <= LetterCount; ++c) table[static_cast<std::size_t>(c)] = EntryWord(c);
   return table;
 }
 
@@ -319,12 +336,7 @@ bool ReadPlainGlyphLine(std::string_view Line, TReadLine& Out, const TAdvances* 
 // in a lead byte, a byte after a lead byte is the second byte of a pair (read as the pair
 // there), and a lead byte itself reads as nothing until then. A kashida stroke reads as
 // nothing too. What a step gives is a small word whose top byte holds what the line then
-// asks for (kStep* bits).
-constexpr std::uint32_t kStepSizeBits = 3;        // characters written (text steps only)
-constexpr std::uint32_t kStepFallBack = 1u << 2;  // an unread byte, or a pair held apart
-constexpr std::uint32_t kStepDigit = 1u << 3;
-constexpr std::uint32_t kStepQuestionMark = 1u << 4;
-constexpr std::uint32_t kStepCommaOrSemicolon = 1u << 5;
+// asks for (kText* bits).
 constexpr std::size_t kStepCount = kPairRows * 256;
 
 // The code of each step (0 for nothing, as for a byte that begins no glyph string), and
@@ -343,15 +355,10 @@ constexpr std::array<std::uint8_t, kStepCount> kStepCodes = MakeStepCodes();
 constexpr std::uint32_t StepBits(std::size_t step) {
   const TCode code = kStepCodes[step];
   const auto b = static_cast<std::uint8_t>(step & 0xFF);
-  if (code == kUnreadCode) {
-    // In the first row a kashida and a lead byte read as nothing; anything else unread
-    // asks for the careful reading.
-    const bool nothing = step < 256 && (b == KashidaGlyph || IsLeadGlyphByte(b));
-    return nothing ? 0 : kStepFallBack;
-  }
-  return (PropertiesOf(code).Digit ? kStepDigit : 0) |
-         (code == kQuestionMarkCode || code == kArabicQuestionMarkCode ? kStepQuestionMark : 0) |
-         (code == kCommaCode || code == kSemicolonCode ? kStepCommaOrSemicolon : 0);
+  // In the first row a kashida and a lead byte read as nothing; anything else unread asks
+  // for the careful reading.
+  if (code == kUnreadCode && step < 256 && (b == KashidaGlyph || IsLeadGlyphByte(b))) return 0;
+  return EntryBits(code);
 }
 
 // The code in the low byte, the bits in the next.
@@ -365,24 +372,13 @@ constexpr std::array<std::uint16_t, kStepCount> MakeCodeSteps() {
 
 constexpr std::array<std::uint16_t, kStepCount> kCodeSteps = MakeCodeSteps();
 
-// The entry's characters in the first three bytes, written whole, and the bits with the
-// number of characters in the last (covered by the next write). The comma and the
-// semicolon are written Latin, to be chosen again in the line's context.
-constexpr std::uint32_t TextWord(TCode code, std::uint32_t bits) {
-  std::array<char, 4> text{};
-  std::uint32_t size = 0;
-  if (code != kUnreadCode) {
-    const TBytes& key = Letter(code).Key;
-    for (std::size_t k = 0; k < key.Size; ++k) text[k] = static_cast<char>(key[k]);
-    size = key.Size;
-  }
-  text[3] = static_cast<char>(size | bits);
-  return std::bit_cast<std::uint32_t>(text);
-}
-
+// A step's entry as kKeyTexts has it, and nothing for a step that reads as nothing.
 constexpr std::array<std::uint32_t, kStepCount> MakeTextSteps() {
   std::array<std::uint32_t, kStepCount> steps{};
-  for (std::size_t i = 0; i < kStepCount; ++i) steps[i] = TextWord(kStepCodes[i], StepBits(i));
+  for (std::size_t i = 0; i < kStepCount; ++i) {
+    const std::uint32_t bits = StepBits(i);
+    steps[i] = bits == 0 && kStepCodes[i] == kUnreadCode ? 0 : EntryWord(kStepCodes[i]);
+  }
   return steps;
 }
 
@@ -400,9 +396,26 @@ constexpr std::array<std::uint16_t, 256> MakeRowsAfter() {
 
 constexpr std::array<std::uint16_t, 256> kRowsAfter = MakeRowsAfter();
 
-// The step of the byte at j (from 1) read after the byte before it.
-inline std::size_t StepAt(const std::uint8_t* line, std::size_t j) {
-  return kRowsAfter[line[j - 1]] | line[j];
+// Step(step, byte) for each byte of a line from its end, with the row that the byte
+// before it opens (none for the first): each byte loaded once, two a turn.
+template <typename TStep>
+inline void ForEachStepFromEnd(const std::uint8_t* line, std::size_t n, TStep&& Step) {
+  if (n == 0) return;
+  const std::uint8_t* p = line + n - 1;
+  std::size_t byte = *p;
+  for (; p - line >= 2; p -= 2) {
+    const std::size_t before = p[-1];
+    const std::size_t before2 = p[-2];
+    Step(kRowsAfter[before] | byte, byte);
+    Step(kRowsAfter[before2] | before, before);
+    byte = before2;
+  }
+  if (p != line) {
+    const std::size_t before = p[-1];
+    Step(kRowsAfter[before] | byte, byte);
+    byte = before;
+  }
+  Step(byte, byte);
 }
 
 // What the text written for a line must be true of, for its digit runs and its commas to
@@ -502,26 +515,22 @@ bool ReadCommonLineCodes(std::string_view Line, TReadLine& Out, const TAdvances*
   std::size_t at = 0;
   std::uint32_t bits = 0;
   std::int64_t width = 0;
-  const auto read = [&](std::size_t step, std::uint8_t byte) {
+  ForEachStepFromEnd(line, n, [&](std::size_t step, std::size_t byte) {
     const std::uint32_t entry = kCodeSteps[step];
     codes[at] = static_cast<TCode>(entry & 0xFF);
     at += static_cast<std::size_t>((entry & 0xFF) != 0);
     bits |= entry;
     if constexpr (Measured) width += advances[byte];
-  };
-  if (n > 0) {
-    for (std::size_t j = n - 1; j > 0; --j) read(StepAt(line, j), line[j]);
-    read(line[0], line[0]);
-    // A lead byte at the line's end begins no glyph string that is read.
-    if (IsLeadGlyphByte(line[n - 1])) return false;
-  }
+  });
+  // A lead byte at the line's end begins no glyph string that is read.
+  if (n > 0 && IsLeadGlyphByte(line[n - 1])) return false;
   bits >>= 8;
-  if ((bits & kStepFallBack) != 0) return false;
+  if ((bits & kTextFallBack) != 0) return false;
   Out.Codes.resize(at);
   if constexpr (Measured) *Width = width;
-  Out.QuestionMarks = (bits & kStepQuestionMark) != 0;
+  Out.QuestionMarks = (bits & kTextQuestionMark) != 0;
   if (Out.QuestionMarks) return true;
-  if ((bits & kStepDigit) != 0) RestoreDigitRuns(Out);
+  if ((bits & kTextDigit) != 0) RestoreDigitRuns(Out);
   return true;
 }
 
@@ -675,24 +684,20 @@ bool AppendCommonLineText(std::string_view Line, const TReverseOptions& Options,
   char* out = begin;
   const auto* const line = reinterpret_cast<const std::uint8_t*>(Line.data());
   std::uint32_t bits = 0;
-  const auto write = [&](std::size_t step) {
+  ForEachStepFromEnd(line, n, [&](std::size_t step, std::size_t) {
     const std::uint32_t word = kTextSteps[step];
     std::memcpy(out, &word, sizeof word);
-    out += (word >> kTextSizeShift) & kStepSizeBits;
+    out += (word >> kTextSizeShift) & kTextSizeBits;
     bits |= word;
-  };
-  if (n > 0) {
-    for (std::size_t j = n - 1; j > 0; --j) write(StepAt(line, j));
-    write(line[0]);
-    if (IsLeadGlyphByte(line[n - 1])) bits |= kStepFallBack << kTextSizeShift;
-  }
+  });
+  if (n > 0 && IsLeadGlyphByte(line[n - 1])) bits |= kTextFallBack << kTextSizeShift;
   bits = (bits >> kTextSizeShift) & 0xFF;
-  if ((bits & kStepFallBack) != 0) {
+  if ((bits & kTextFallBack) != 0) {
     Out.resize(start);
     return false;
   }
-  if ((bits & kStepDigit) != 0) RestoreDigitRunsInText(begin, out);
-  if ((bits & kStepCommaOrSemicolon) != 0) ChooseCommasInText(begin, out);
+  if ((bits & kTextDigit) != 0) RestoreDigitRunsInText(begin, out);
+  if ((bits & kTextCommaOrSemicolon) != 0) ChooseCommasInText(begin, out);
   Out.resize(static_cast<std::size_t>(out - Out.data()));
   return true;
 }
@@ -703,21 +708,26 @@ void AppendLineText(const TReadLine& Line, TLineContext Before, std::string& Out
   // each write carries along, cut to size after.
   const std::size_t start = Out.size();
   Out.resize(start + 3 * codes.size() + 1);
-  char* out = Out.data() + start;
+  char* const begin = Out.data() + start;
+  char* out = begin;
   const std::size_t n = codes.size();
   const TCode* const code = codes.data();
+  std::uint32_t bits = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    const std::uint32_t text = kKeyTexts[static_cast<std::size_t>(code[i])];
-    const std::uint32_t size = (text >> kTextSizeShift) & 0xFF;
-    if (size != 0) [[likely]] {
-      std::memcpy(out, &text, sizeof text);
-      out += size;
-    } else if (code[i] == kUnreadCode) {
-      *out++ = static_cast<char>(kUnreadByte);
-    } else if (code[i] == kCommaCode || code[i] == kSemicolonCode) {
-      const bool arabic = InArabicContext(codes, i, Before);
-      *out++ = static_cast<char>(code[i] == kCommaCode ? (arabic ? kArabicComma : ',')
-                                                       : (arabic ? kArabicSemicolon : ';'));
+    const std::uint32_t word = kKeyTexts[static_cast<std::size_t>(code[i])];
+    std::memcpy(out, &word, sizeof word);
+    out += (word >> kTextSizeShift) & kTextSizeBits;
+    bits |= word;
+  }
+  if (((bits >> kTextSizeShift) & kTextCommaOrSemicolon) != 0) {
+    char* at = begin;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (code[i] == kCommaCode || code[i] == kSemicolonCode) {
+        const bool arabic = InArabicContext(codes, i, Before);
+        *at = static_cast<char>(code[i] == kCommaCode ? (arabic ? kArabicComma : ',')
+                                                      : (arabic ? kArabicSemicolon : ';'));
+      }
+      at += (kKeyTexts[static_cast<std::size_t>(code[i])] >> kTextSizeShift) & kTextSizeBits;
     }
   }
   Out.resize(static_cast<std::size_t>(out - Out.data()));
