@@ -273,32 +273,25 @@ constexpr bool PairsEndInNoFlaggedByte() {
 // out, read without a branch on the bytes: each byte is written as a glyph string of its
 // own or with the byte after it, and the slot is kept only where a glyph string begins
 // (no pair ends in a lead byte, so the byte before tells). False for any other line.
-// Without glyph strings (Out.Glyphs left empty) the question marks are not chosen.
-// With Advances, Width receives the sum of every byte's entry in it.
-template <bool WithGlyphs, bool Measured = false>
-bool ReadPlainGlyphLine(std::string_view Line, TReadLine& Out, const TAdvances* Advances = nullptr,
-                        std::int64_t* Width = nullptr) {
+// The reading that the careful one first tries, kept apart from the reading from the
+// line's end (ReadCommonLineCodes) so that each is checked against the other.
+bool ReadPlainGlyphLine(std::string_view Line, TReadLine& Out) {
   static_assert(PairsEndInNoLeadByte() && PairsEndInNoFlaggedByte());
   const std::size_t n = Line.size();
   TCode* const codes = Out.Codes.data();
-  std::string_view* const glyphs = WithGlyphs ? Out.Glyphs.data() : nullptr;
+  std::string_view* const glyphs = Out.Glyphs.data();
   const auto* const line = reinterpret_cast<const std::uint8_t*>(Line.data());
-  const std::int32_t* const advances = Measured ? Advances->data() : nullptr;
   std::size_t at = n;
   // The flags of the bytes read, and the must-pair bit of any that begins a glyph string
   // and begins none that is read.
   std::uint32_t flags = 0;
   std::uint32_t second = 0;
-  std::int64_t width = 0;
   const auto read = [&](std::size_t i, std::uint32_t byte, std::uint32_t next) {
     const std::uint32_t word = kByteWords[byte];
-    if constexpr (Measured) width += advances[byte];
     const std::uint32_t pair = kPairsInRows[(word & kRowBits) | next];
     const std::uint32_t code = (word & 0xFF) | pair;
     codes[at - 1] = static_cast<TCode>(code);
-    if constexpr (WithGlyphs) {
-      glyphs[at - 1] = std::string_view(Line.data() + i, 1 + static_cast<std::size_t>(pair != 0));
-    }
+    glyphs[at - 1] = std::string_view(Line.data() + i, 1 + static_cast<std::size_t>(pair != 0));
     const std::uint32_t begins = second ^ 1;
     const std::uint32_t unread = static_cast<std::uint32_t>(code == 0);
     flags |= word & ((begins & unread) << kMustPairShift | kReadBits);
@@ -315,16 +308,12 @@ bool ReadPlainGlyphLine(std::string_view Line, TReadLine& Out, const TAdvances* 
     read(n - 1, byte, 0);
   }
   if ((flags >> kMustPairShift) != 0) return false;
-  if constexpr (Measured) *Width = width;
   if (at > 0) {
     Out.Codes.erase(Out.Codes.begin(), Out.Codes.begin() + static_cast<std::ptrdiff_t>(at));
-    if constexpr (WithGlyphs) {
-      Out.Glyphs.erase(Out.Glyphs.begin(), Out.Glyphs.begin() + static_cast<std::ptrdiff_t>(at));
-    }
+    Out.Glyphs.erase(Out.Glyphs.begin(), Out.Glyphs.begin() + static_cast<std::ptrdiff_t>(at));
   }
   flags >>= kFlagsShift;
   Out.QuestionMarks = (flags & detail::kQuestionMarkGlyph) != 0;
-  if (!WithGlyphs && Out.QuestionMarks) return true;
   if ((flags & detail::kDigitGlyph) != 0) RestoreDigitRuns(Out);
   if (Out.QuestionMarks) ChooseQuestionMarks(Out, {});
   return true;
@@ -396,26 +385,26 @@ constexpr std::array<std::uint16_t, 256> MakeRowsAfter() {
 
 constexpr std::array<std::uint16_t, 256> kRowsAfter = MakeRowsAfter();
 
-// Step(step, byte) for each byte of a line from its end, with the row that the byte
-// before it opens (none for the first): each byte loaded once, two a turn.
+// Step(step, byte, place) for each byte of a line from its end, with the row that the
+// byte before it opens (none for the first): each byte loaded once, two a turn.
 template <typename TStep>
 inline void ForEachStepFromEnd(const std::uint8_t* line, std::size_t n, TStep&& Step) {
   if (n == 0) return;
-  const std::uint8_t* p = line + n - 1;
-  std::size_t byte = *p;
-  for (; p - line >= 2; p -= 2) {
-    const std::size_t before = p[-1];
-    const std::size_t before2 = p[-2];
-    Step(kRowsAfter[before] | byte, byte);
-    Step(kRowsAfter[before2] | before, before);
+  std::size_t j = n - 1;
+  std::size_t byte = line[j];
+  for (; j >= 2; j -= 2) {
+    const std::size_t before = line[j - 1];
+    const std::size_t before2 = line[j - 2];
+    Step(kRowsAfter[before] | byte, byte, j);
+    Step(kRowsAfter[before2] | before, before, j - 1);
     byte = before2;
   }
-  if (p != line) {
-    const std::size_t before = p[-1];
-    Step(kRowsAfter[before] | byte, byte);
+  if (j == 1) {
+    const std::size_t before = line[0];
+    Step(kRowsAfter[before] | byte, byte, std::size_t{1});
     byte = before;
   }
-  Step(byte, byte);
+  Step(byte, byte, std::size_t{0});
 }
 
 // What the text written for a line must be true of, for its digit runs and its commas to
@@ -502,22 +491,29 @@ void ChooseCommasInText(char* begin, char* end) {
   }
 }
 
-// ReadPlainGlyphLine without glyph strings, from the line's end.
-template <bool Measured>
+// ReadPlainGlyphLine, from the line's end.
+template <bool WithGlyphs, bool Measured>
 bool ReadCommonLineCodes(std::string_view Line, TReadLine& Out, const TAdvances* Advances,
                          std::int64_t* Width) {
   static_assert(PairsEndInNoLeadByte());
   const std::size_t n = Line.size();
   Out.Codes.resize(n);
+  if constexpr (WithGlyphs) Out.Glyphs.resize(n);
   TCode* const codes = Out.Codes.data();
+  std::string_view* const glyphs = WithGlyphs ? Out.Glyphs.data() : nullptr;
   const auto* const line = reinterpret_cast<const std::uint8_t*>(Line.data());
   const std::int32_t* const advances = Measured ? Advances->data() : nullptr;
   std::size_t at = 0;
   std::uint32_t bits = 0;
   std::int64_t width = 0;
-  ForEachStepFromEnd(line, n, [&](std::size_t step, std::size_t byte) {
+  ForEachStepFromEnd(line, n, [&](std::size_t step, std::size_t byte, std::size_t j) {
     const std::uint32_t entry = kCodeSteps[step];
     codes[at] = static_cast<TCode>(entry & 0xFF);
+    if constexpr (WithGlyphs) {
+      // A step past the first row reads the pair that the byte before begins.
+      const std::size_t pair = static_cast<std::size_t>(step >= 256);
+      glyphs[at] = std::string_view(Line.data() + j - pair, 1 + pair);
+    }
     at += static_cast<std::size_t>((entry & 0xFF) != 0);
     bits |= entry;
     if constexpr (Measured) width += advances[byte];
@@ -527,10 +523,12 @@ bool ReadCommonLineCodes(std::string_view Line, TReadLine& Out, const TAdvances*
   bits >>= 8;
   if ((bits & kTextFallBack) != 0) return false;
   Out.Codes.resize(at);
+  if constexpr (WithGlyphs) Out.Glyphs.resize(at);
   if constexpr (Measured) *Width = width;
   Out.QuestionMarks = (bits & kTextQuestionMark) != 0;
-  if (Out.QuestionMarks) return true;
+  if (!WithGlyphs && Out.QuestionMarks) return true;
   if ((bits & kTextDigit) != 0) RestoreDigitRuns(Out);
+  if (Out.QuestionMarks) ChooseQuestionMarks(Out, {});
   return true;
 }
 
@@ -551,7 +549,7 @@ void ReadGlyphLine(std::string_view Line, const TReverseOptions& Options, std::u
   // Filled from the back, so that the entries come out in reading order without a turn.
   Out.Codes.resize(n);
   Out.Glyphs.resize(n);
-  if (!Options.KeepTatweel && ReadPlainGlyphLine<true>(Line, Out)) return;
+  if (!Options.KeepTatweel && ReadPlainGlyphLine(Line, Out)) return;
   TCode* const codes = Out.Codes.data();
   std::string_view* const glyphs = Out.Glyphs.data();
   const char* const line = Line.data();
@@ -625,15 +623,13 @@ std::optional<std::int64_t> ReadGlyphLineMeasured(std::string_view Line,
                                                   std::uint64_t Offset, const TAdvances& Advances,
                                                   TReadLine& Out, TUnreadBytes& Unread) {
   if (!Options.KeepTatweel) {
-    Out.Codes.resize(Line.size());
     std::int64_t width = 0;
     // Only the question marks ask which glyph string each entry was read from.
     if (HoldsQuestionMarkByte(Line)) {
-      Out.Glyphs.resize(Line.size());
-      if (ReadPlainGlyphLine<true, true>(Line, Out, &Advances, &width)) return width;
+      if (ReadCommonLineCodes<true, true>(Line, Out, &Advances, &width)) return width;
     } else {
       Out.Glyphs.clear();
-      if (ReadCommonLineCodes<true>(Line, Out, &Advances, &width)) {
+      if (ReadCommonLineCodes<false, true>(Line, Out, &Advances, &width)) {
         assert(!Out.QuestionMarks);
         return width;
       }
@@ -665,7 +661,7 @@ void ReadGlyphLineCodes(std::string_view Line, const TReverseOptions& Options, s
                         TReadLine& Out, TUnreadBytes& Unread) {
   if (!Options.KeepTatweel && !HoldsQuestionMarkByte(Line)) {
     Out.Glyphs.clear();
-    if (ReadCommonLineCodes<false>(Line, Out, nullptr, nullptr)) {
+    if (ReadCommonLineCodes<false, false>(Line, Out, nullptr, nullptr)) {
       assert(!Out.QuestionMarks);
       return;
     }
@@ -684,7 +680,7 @@ bool AppendCommonLineText(std::string_view Line, const TReverseOptions& Options,
   char* out = begin;
   const auto* const line = reinterpret_cast<const std::uint8_t*>(Line.data());
   std::uint32_t bits = 0;
-  ForEachStepFromEnd(line, n, [&](std::size_t step, std::size_t) {
+  ForEachStepFromEnd(line, n, [&](std::size_t step, std::size_t, std::size_t) {
     const std::uint32_t word = kTextSteps[step];
     std::memcpy(out, &word, sizeof word);
     out += (word >> kTextSizeShift) & kTextSizeBits;
