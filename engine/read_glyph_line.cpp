@@ -81,6 +81,16 @@ constexpr std::array<std::uint32_t, LetterCount + 1> MakeKeyTexts() {
 
 constexpr std::array<std::uint32_t, LetterCount + 1> kKeyTexts = MakeKeyTexts();
 
+constexpr std::array<std::uint8_t, LetterCount + 1> MakeKeySizes() {
+  std::array<std::uint8_t, LetterCount + 1> sizes{};
+  for (std::size_t c = 0; c < sizes.size(); ++c) {
+    sizes[c] = static_cast<std::uint8_t>((kKeyTexts[c] >> kTextSizeShift) & kTextSizeBits);
+  }
+  return sizes;
+}
+
+constexpr std::array<std::uint8_t, LetterCount + 1> kKeySizes = MakeKeySizes();
+
 // What each entry is to a digit run, by entry (kUnreadCode none): kInNumberPart for a
 // digit or a full stop, and kDigitPart as well for a digit.
 constexpr std::uint8_t kInNumberPart = 1;
@@ -110,19 +120,25 @@ constexpr bool IsDigit(TCode code) { return code != kUnreadCode && PropertiesOf(
 void RestoreDigitRuns(TReadLine& line) {
   const std::size_t n = line.Codes.size();
   const TCode* const codes = line.Codes.data();
+  const auto parts = [&](std::size_t k) {
+    return kNumberParts[static_cast<std::size_t>(codes[k])];
+  };
   std::size_t i = 0;
   while (i < n) {
-    if (kNumberParts[static_cast<std::size_t>(codes[i])] == 0) {
+    // Most entries take no part in a number: four at a time are passed over.
+    while (i + 4 <= n && (parts(i) | parts(i + 1) | parts(i + 2) | parts(i + 3)) == 0) i += 4;
+    if (i == n) break;
+    if (parts(i) == 0) {
       ++i;
       continue;
     }
     std::size_t j = i;
-    std::uint8_t parts = 0;
-    while (j < n && kNumberParts[static_cast<std::size_t>(codes[j])] != 0) {
-      parts |= kNumberParts[static_cast<std::size_t>(codes[j])];
+    std::uint8_t run = 0;
+    while (j < n && parts(j) != 0) {
+      run |= parts(j);
       ++j;
     }
-    if ((parts & kDigitPart) != 0 && j - i >= 2) {
+    if ((run & kDigitPart) != 0 && j - i >= 2) {
       const auto from = static_cast<std::ptrdiff_t>(i);
       const auto to = static_cast<std::ptrdiff_t>(j);
       std::reverse(line.Codes.begin() + from, line.Codes.begin() + to);
@@ -451,10 +467,36 @@ constexpr std::array<bool, 256> MakeArabicByLastChar() {
 constexpr std::array<bool, 256> kArabicByLastChar = MakeArabicByLastChar();
 static_assert(TextShowsWhatEntriesAre(), "the text of a line hides what its entries are");
 
+// Whether any of eight characters is a digit or a full stop, or the '/' between them
+// (0x2E to 0x39): the bytes under 0x80 are tested by the top bit of two sums that cannot
+// carry into the next byte.
+constexpr bool MayHoldNumberChar(std::uint64_t chars) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kTops = 0x80 * kOnes;
+  const std::uint64_t low = chars & ~kTops;
+  return ((low + (0x80 - 0x2E) * kOnes) & ~(low + (0x80 - 0x3A) * kOnes) & ~chars & kTops) != 0;
+}
+
+constexpr bool MayHoldNumberCharAsBytes() {
+  for (unsigned b = 0; b < 256; ++b) {
+    for (unsigned k = 0; k < 8; ++k) {
+      const std::uint64_t chars = 0x2020202020202020 ^ (std::uint64_t{0x20 ^ b} << (8 * k));
+      if (MayHoldNumberChar(chars) != (b >= 0x2E && b <= 0x39)) return false;
+    }
+  }
+  return true;
+}
+static_assert(MayHoldNumberCharAsBytes());
+
 // RestoreDigitRuns on a line's text.
 void RestoreDigitRunsInText(char* begin, char* end) {
   char* p = begin;
   while (p != end) {
+    for (std::uint64_t chars = 0; end - p >= 8; p += 8) {
+      std::memcpy(&chars, p, sizeof chars);
+      if (MayHoldNumberChar(chars)) break;
+    }
+    if (p == end) break;
     if (!IsNumberChar(static_cast<std::uint8_t>(*p))) {
       ++p;
       continue;
@@ -709,12 +751,18 @@ void AppendLineText(const TReadLine& Line, TLineContext Before, std::string& Out
   const std::size_t n = codes.size();
   const TCode* const code = codes.data();
   std::uint32_t bits = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::uint32_t word = kKeyTexts[static_cast<std::size_t>(code[i])];
+  const auto write = [&](TCode entry) {
+    const std::uint32_t word = kKeyTexts[static_cast<std::size_t>(entry)];
     std::memcpy(out, &word, sizeof word);
-    out += (word >> kTextSizeShift) & kTextSizeBits;
+    out += kKeySizes[static_cast<std::size_t>(entry)];
     bits |= word;
+  };
+  std::size_t pair = 0;
+  for (; pair + 2 <= n; pair += 2) {
+    write(code[pair]);
+    write(code[pair + 1]);
   }
+  if (pair < n) write(code[pair]);
   if (((bits >> kTextSizeShift) & kTextCommaOrSemicolon) != 0) {
     char* at = begin;
     for (std::size_t i = 0; i < n; ++i) {
@@ -723,7 +771,7 @@ void AppendLineText(const TReadLine& Line, TLineContext Before, std::string& Out
         *at = static_cast<char>(code[i] == kCommaCode ? (arabic ? kArabicComma : ',')
                                                       : (arabic ? kArabicSemicolon : ';'));
       }
-      at += (kKeyTexts[static_cast<std::size_t>(code[i])] >> kTextSizeShift) & kTextSizeBits;
+      at += kKeySizes[static_cast<std::size_t>(code[i])];
     }
   }
   Out.resize(static_cast<std::size_t>(out - Out.data()));
