@@ -701,11 +701,16 @@ std::int64_t WidthOfFirstEntries(std::string_view Line, std::size_t Count,
 
 void ReadGlyphLineCodes(std::string_view Line, const TReverseOptions& Options, std::uint64_t Offset,
                         TReadLine& Out, TUnreadBytes& Unread) {
-  if (!Options.KeepTatweel && !HoldsQuestionMarkByte(Line)) {
-    Out.Glyphs.clear();
-    if (ReadCommonLineCodes<false, false>(Line, Out, nullptr, nullptr)) {
-      assert(!Out.QuestionMarks);
-      return;
+  if (!Options.KeepTatweel) {
+    // Only the question marks ask which glyph string each entry was read from.
+    if (HoldsQuestionMarkByte(Line)) {
+      if (ReadCommonLineCodes<true, false>(Line, Out, nullptr, nullptr)) return;
+    } else {
+      Out.Glyphs.clear();
+      if (ReadCommonLineCodes<false, false>(Line, Out, nullptr, nullptr)) {
+        assert(!Out.QuestionMarks);
+        return;
+      }
     }
   }
   ReadGlyphLine(Line, Options, Offset, Out, Unread);
