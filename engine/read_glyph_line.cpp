@@ -340,12 +340,11 @@ bool ReadPlainGlyphLine(std::string_view Line, TReadLine& Out) {
 // Each byte is looked up together with the row of the byte before it: with no pair ending
 // in a lead byte, a byte after a lead byte is the second byte of a pair (read as the pair
 // there), and a lead byte itself reads as nothing until then. A kashida stroke reads as
-// nothing too. What a step gives is a small word whose top byte holds what the line then
-// asks for (kText* bits).
+// nothing too. Each step also tells what the line then asks for (kText* bits), among them
+// whether it must be read the careful way.
 constexpr std::size_t kStepCount = kPairRows * 256;
 
-// The code of each step (0 for nothing, as for a byte that begins no glyph string), and
-// whether the line must be read the careful way after it.
+// The entry of each step: 0 for nothing, as for a byte that begins no glyph string.
 constexpr std::array<std::uint8_t, kStepCount> MakeStepCodes() {
   std::array<std::uint8_t, kStepCount> steps{};
   for (std::size_t b = 0; b < 256; ++b) {
