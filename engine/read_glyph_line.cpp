@@ -176,6 +176,16 @@ int QuestionMarkShownByForm(const TReadLine& line, std::size_t i) {
   return 0;
 }
 
+// Which entries are a question mark, by entry.
+constexpr std::array<std::uint8_t, LetterCount + 1> MakeQuestionMarks() {
+  std::array<std::uint8_t, LetterCount + 1> marks{};
+  marks[kQuestionMarkCode] = 1;
+  marks[kArabicQuestionMarkCode] = 1;
+  return marks;
+}
+
+constexpr std::array<std::uint8_t, LetterCount + 1> kQuestionMarks = MakeQuestionMarks();
+
 // A two-byte glyph string from the letter table, for one that the line holds apart.
 std::string_view GlyphPairView(TCode code, std::uint8_t lead, std::uint8_t second) {
   const TLetter& letter = Letter(code);
@@ -206,7 +216,16 @@ void ChooseQuestionMarks(TReadLine& Line, TLineContext Before, TQuestionMarkRead
     endStart = codes.size() - static_cast<std::size_t>(lastMark - codes.rbegin()) - 1;
     startEnd = endStart;
   }
-  for (std::size_t i = 0; i < codes.size(); ++i) {
+  const std::size_t n = codes.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    // A line holds few question marks: four entries at a time are passed over.
+    while (i + 4 <= n && (kQuestionMarks[static_cast<std::size_t>(codes[i])] |
+                          kQuestionMarks[static_cast<std::size_t>(codes[i + 1])] |
+                          kQuestionMarks[static_cast<std::size_t>(codes[i + 2])] |
+                          kQuestionMarks[static_cast<std::size_t>(codes[i + 3])]) == 0) {
+      i += 4;
+    }
+    if (i == n) break;
     TCode& code = Line.Codes[i];
     if (!isQuestionMark(code)) continue;
     const int shown = QuestionMarkShownByForm(Line, i);
