@@ -134,8 +134,6 @@ struct TParagraphCase {
   std::int32_t Width;
 };
 
-// The test font: letters 10 px, space 4, kashida 3. Each text is one the width breaks
-// into more lines than it has paragraphs; given the options, it must come back whole.
 // A common line is read without its glyph strings, its text written straight from its codes
 // without the forward options and measured while read with them; any other line as
 // ReadGlyphLine reads it: all must give the same text. Lines of glyph strings drawn at random
@@ -175,6 +173,8 @@ TEST(ReverseLine, EveryLineReadsAsTheCarefulReadingGivesIt) {
   }
 }
 
+// The test font: letters 10 px, space 4, kashida 3. Each text is one the width breaks
+// into more lines than it has paragraphs; given the options, it must come back whole.
 TEST(ReverseParagraphs, TheWidthsLineEndsAreJoinedAndLineBreaksKept) {
   const std::string words = "\xC8\xED\xCA \xD3\xE3\xCA \xCA\xC8\xED \xE1\xC7\xC8 \xD3\xE3";
   const std::string oversize = "\xD3\xE3\xCA\xC8\xED\xCA\xC8\xED\xCA\xC8";  // 100 px
