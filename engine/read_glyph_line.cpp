@@ -35,11 +35,16 @@ static_assert(Letter(kSemicolonCode).Key == TBytes{0x3B});
 static_assert(CodeOfGlyph(kQuestionMarkByte) == kQuestionMarkCode &&
               CodeOfGlyph(KashidaGlyph) == kTatweelCode);
 
-// Each entry's characters in one four-byte word, written whole, and their number in its
-// last byte (which the next write covers, as no entry has more than three): 0 for the
-// codes whose text is chosen by their context (the comma, the semicolon) and for
-// kUnreadCode.
+// Each entry's characters in one four-byte word, written whole, and in its last byte
+// (which the next write covers, as no entry has more than three) their number and what
+// the line then asks for (kText* bits). The comma and the semicolon are written Latin, to
+// be chosen again in their context; an unread byte as kUnreadByte.
 constexpr int kTextSizeShift = std::endian::native == std::endian::little ? 24 : 0;
+constexpr std::uint32_t kTextSizeBits = 3;
+constexpr std::uint32_t kTextFallBack = 1u << 2;  // an unread byte, or a pair held apart
+constexpr std::uint32_t kTextDigit = 1u << 3;
+constexpr std::uint32_t kTextQuestionMark = 1u << 4;
+constexpr std::uint32_t kTextCommaOrSemicolon = 1u << 5;
 
 constexpr bool EveryKeyFitsAWord() {
   for (TCode c = 1; c <= LetterCount; ++c) {
@@ -49,20 +54,42 @@ constexpr bool EveryKeyFitsAWord() {
 }
 static_assert(EveryKeyFitsAWord(), "an entry has more characters than a word holds");
 
+// What an entry asks of the line it is read in.
+constexpr std::uint32_t EntryBits(TCode code) {
+  if (code == kUnreadCode) return kTextFallBack;
+  return (PropertiesOf(code).Digit ? kTextDigit : 0) |
+         (code == kQuestionMarkCode || code == kArabicQuestionMarkCode ? kTextQuestionMark : 0) |
+         (code == kCommaCode || code == kSemicolonCode ? kTextCommaOrSemicolon : 0);
+}
+
+constexpr std::uint32_t TextWord(TBytes text, std::uint32_t bits) {
+  std::array<char, 4> chars{};
+  for (std::size_t k = 0; k < text.Size; ++k) chars[k] = static_cast<char>(text[k]);
+  chars[3] = static_cast<char>(text.Size | bits);
+  return std::bit_cast<std::uint32_t>(chars);
+}
+
+constexpr std::uint32_t EntryWord(TCode code) {
+  return TextWord(code == kUnreadCode ? TBytes{kUnreadByte} : Letter(code).Key, EntryBits(code));
+}
+
 constexpr std::array<std::uint32_t, LetterCount + 1> MakeKeyTexts() {
   std::array<std::uint32_t, LetterCount + 1> table{};
-  for (TCode c = 1; c <= LetterCount; ++c) {
-    if (c == kCommaCode || c == kSemicolonCode) continue;
-    const TBytes& key = Letter(c).Key;
-    std::array<char, 4> text{};
-    for (std::size_t k = 0; k < key.Size; ++k) text[k] = static_cast<char>(key[k]);
-    text[3] = static_cast<char>(key.Size);
-    table[static_cast<std::size_t>(c)] = std::bit_cast<std::uint32_t>(text);
-  }
+  for (TCode c = 0; c <= LetterCount; ++c) table[static_cast<std::size_t>(c)] = EntryWord(c);
   return table;
 }
 
 constexpr std::array<std::uint32_t, LetterCount + 1> kKeyTexts = MakeKeyTexts();
+
+constexpr std::array<std::uint8_t, LetterCount + 1> MakeKeySizes() {
+  std::array<std::uint8_t, LetterCount + 1> sizes{};
+  for (std::size_t c = 0; c < sizes.size(); ++c) {
+    sizes[c] = static_cast<std::uint8_t>((kKeyTexts[c] >> kTextSizeShift) & kTextSizeBits);
+  }
+  return sizes;
+}
+
+constexpr std::array<std::uint8_t, LetterCount + 1> kKeySizes = MakeKeySizes();
 
 // What each entry is to a digit run, by entry (kUnreadCode none): kInNumberPart for a
 // digit or a full stop, and kDigitPart as well for a digit.
@@ -82,8 +109,8 @@ constexpr std::array<std::uint8_t, LetterCount + 1> MakeNumberParts() {
 constexpr std::array<std::uint8_t, LetterCount + 1> kNumberParts = MakeNumberParts();
 static_assert(kUnreadCode == 0 && kNumberParts[kUnreadCode] == 0);
 
-bool IsArabic(TCode code) { return code != kUnreadCode && PropertiesOf(code).Arabic; }
-bool IsDigit(TCode code) { return code != kUnreadCode && PropertiesOf(code).Digit; }
+constexpr bool IsArabic(TCode code) { return code != kUnreadCode && PropertiesOf(code).Arabic; }
+constexpr bool IsDigit(TCode code) { return code != kUnreadCode && PropertiesOf(code).Digit; }
 
 // The forward conversion turned each digit run (a digit and the digits and full stops
 // after it) around before turning the whole line, so a run shows in reading order and
@@ -93,19 +120,25 @@ bool IsDigit(TCode code) { return code != kUnreadCode && PropertiesOf(code).Digi
 void RestoreDigitRuns(TReadLine& line) {
   const std::size_t n = line.Codes.size();
   const TCode* const codes = line.Codes.data();
+  const auto parts = [&](std::size_t k) {
+    return kNumberParts[static_cast<std::size_t>(codes[k])];
+  };
   std::size_t i = 0;
   while (i < n) {
-    if (kNumberParts[static_cast<std::size_t>(codes[i])] == 0) {
+    // Most entries take no part in a number: four at a time are passed over.
+    while (i + 4 <= n && (parts(i) | parts(i + 1) | parts(i + 2) | parts(i + 3)) == 0) i += 4;
+    if (i == n) break;
+    if (parts(i) == 0) {
       ++i;
       continue;
     }
     std::size_t j = i;
-    std::uint8_t parts = 0;
-    while (j < n && kNumberParts[static_cast<std::size_t>(codes[j])] != 0) {
-      parts |= kNumberParts[static_cast<std::size_t>(codes[j])];
+    std::uint8_t run = 0;
+    while (j < n && parts(j) != 0) {
+      run |= parts(j);
       ++j;
     }
-    if ((parts & kDigitPart) != 0 && j - i >= 2) {
+    if ((run & kDigitPart) != 0 && j - i >= 2) {
       const auto from = static_cast<std::ptrdiff_t>(i);
       const auto to = static_cast<std::ptrdiff_t>(j);
       std::reverse(line.Codes.begin() + from, line.Codes.begin() + to);
@@ -143,6 +176,16 @@ int QuestionMarkShownByForm(const TReadLine& line, std::size_t i) {
   return 0;
 }
 
+// Which entries are a question mark, by entry.
+constexpr std::array<std::uint8_t, LetterCount + 1> MakeQuestionMarks() {
+  std::array<std::uint8_t, LetterCount + 1> marks{};
+  marks[kQuestionMarkCode] = 1;
+  marks[kArabicQuestionMarkCode] = 1;
+  return marks;
+}
+
+constexpr std::array<std::uint8_t, LetterCount + 1> kQuestionMarks = MakeQuestionMarks();
+
 // A two-byte glyph string from the letter table, for one that the line holds apart.
 std::string_view GlyphPairView(TCode code, std::uint8_t lead, std::uint8_t second) {
   const TLetter& letter = Letter(code);
@@ -173,7 +216,16 @@ void ChooseQuestionMarks(TReadLine& Line, TLineContext Before, TQuestionMarkRead
     endStart = codes.size() - static_cast<std::size_t>(lastMark - codes.rbegin()) - 1;
     startEnd = endStart;
   }
-  for (std::size_t i = 0; i < codes.size(); ++i) {
+  const std::size_t n = codes.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    // A line holds few question marks: four entries at a time are passed over.
+    while (i + 4 <= n && (kQuestionMarks[static_cast<std::size_t>(codes[i])] |
+                          kQuestionMarks[static_cast<std::size_t>(codes[i + 1])] |
+                          kQuestionMarks[static_cast<std::size_t>(codes[i + 2])] |
+                          kQuestionMarks[static_cast<std::size_t>(codes[i + 3])]) == 0) {
+      i += 4;
+    }
+    if (i == n) break;
     TCode& code = Line.Codes[i];
     if (!isQuestionMark(code)) continue;
     const int shown = QuestionMarkShownByForm(Line, i);
@@ -256,32 +308,25 @@ constexpr bool PairsEndInNoFlaggedByte() {
 // out, read without a branch on the bytes: each byte is written as a glyph string of its
 // own or with the byte after it, and the slot is kept only where a glyph string begins
 // (no pair ends in a lead byte, so the byte before tells). False for any other line.
-// Without glyph strings (Out.Glyphs left empty) the question marks are not chosen.
-// With Advances, Width receives the sum of every byte's entry in it.
-template <bool WithGlyphs, bool Measured = false>
-bool ReadPlainGlyphLine(std::string_view Line, TReadLine& Out, const TAdvances* Advances = nullptr,
-                        std::int64_t* Width = nullptr) {
+// The reading that the careful one first tries, kept apart from the reading from the
+// line's end (ReadCommonLineCodes) so that each is checked against the other.
+bool ReadPlainGlyphLine(std::string_view Line, TReadLine& Out) {
   static_assert(PairsEndInNoLeadByte() && PairsEndInNoFlaggedByte());
   const std::size_t n = Line.size();
   TCode* const codes = Out.Codes.data();
-  std::string_view* const glyphs = WithGlyphs ? Out.Glyphs.data() : nullptr;
+  std::string_view* const glyphs = Out.Glyphs.data();
   const auto* const line = reinterpret_cast<const std::uint8_t*>(Line.data());
-  const std::int32_t* const advances = Measured ? Advances->data() : nullptr;
   std::size_t at = n;
   // The flags of the bytes read, and the must-pair bit of any that begins a glyph string
   // and begins none that is read.
   std::uint32_t flags = 0;
   std::uint32_t second = 0;
-  std::int64_t width = 0;
   const auto read = [&](std::size_t i, std::uint32_t byte, std::uint32_t next) {
     const std::uint32_t word = kByteWords[byte];
-    if constexpr (Measured) width += advances[byte];
     const std::uint32_t pair = kPairsInRows[(word & kRowBits) | next];
     const std::uint32_t code = (word & 0xFF) | pair;
     codes[at - 1] = static_cast<TCode>(code);
-    if constexpr (WithGlyphs) {
-      glyphs[at - 1] = std::string_view(Line.data() + i, 1 + static_cast<std::size_t>(pair != 0));
-    }
+    glyphs[at - 1] = std::string_view(Line.data() + i, 1 + static_cast<std::size_t>(pair != 0));
     const std::uint32_t begins = second ^ 1;
     const std::uint32_t unread = static_cast<std::uint32_t>(code == 0);
     flags |= word & ((begins & unread) << kMustPairShift | kReadBits);
@@ -298,17 +343,251 @@ bool ReadPlainGlyphLine(std::string_view Line, TReadLine& Out, const TAdvances* 
     read(n - 1, byte, 0);
   }
   if ((flags >> kMustPairShift) != 0) return false;
-  if constexpr (Measured) *Width = width;
   if (at > 0) {
     Out.Codes.erase(Out.Codes.begin(), Out.Codes.begin() + static_cast<std::ptrdiff_t>(at));
-    if constexpr (WithGlyphs) {
-      Out.Glyphs.erase(Out.Glyphs.begin(), Out.Glyphs.begin() + static_cast<std::ptrdiff_t>(at));
-    }
+    Out.Glyphs.erase(Out.Glyphs.begin(), Out.Glyphs.begin() + static_cast<std::ptrdiff_t>(at));
   }
   flags >>= kFlagsShift;
   Out.QuestionMarks = (flags & detail::kQuestionMarkGlyph) != 0;
-  if (!WithGlyphs && Out.QuestionMarks) return true;
   if ((flags & detail::kDigitGlyph) != 0) RestoreDigitRuns(Out);
+  if (Out.QuestionMarks) ChooseQuestionMarks(Out, {});
+  return true;
+}
+
+// The common line read from its end, so that entries come out in reading order as they
+// are met: no slot is filled and then taken back, and nothing is erased at the front.
+// Each byte is looked up together with the row of the byte before it: with no pair ending
+// in a lead byte, a byte after a lead byte is the second byte of a pair (read as the pair
+// there), and a lead byte itself reads as nothing until then. A kashida stroke reads as
+// nothing too. Each step also tells what the line then asks for (kText* bits), among them
+// whether it must be read the careful way.
+constexpr std::size_t kStepCount = kPairRows * 256;
+
+// The entry of each step: 0 for nothing, as for a byte that begins no glyph string.
+constexpr std::array<std::uint8_t, kStepCount> MakeStepCodes() {
+  std::array<std::uint8_t, kStepCount> steps{};
+  for (std::size_t b = 0; b < 256; ++b) {
+    steps[b] = ReadingOfByte(static_cast<std::uint8_t>(b)).Code;
+  }
+  for (std::size_t i = 256; i < kStepCount; ++i) steps[i] = kPairsInRows[i];
+  return steps;
+}
+
+constexpr std::array<std::uint8_t, kStepCount> kStepCodes = MakeStepCodes();
+
+constexpr std::uint32_t StepBits(std::size_t step) {
+  const TCode code = kStepCodes[step];
+  const auto b = static_cast<std::uint8_t>(step & 0xFF);
+  // In the first row a kashida and a lead byte read as nothing; anything else unread asks
+  // for the careful reading.
+  if (code == kUnreadCode && step < 256 && (b == KashidaGlyph || IsLeadGlyphByte(b))) return 0;
+  return EntryBits(code);
+}
+
+// The code in the low byte, the bits in the next.
+constexpr std::array<std::uint16_t, kStepCount> MakeCodeSteps() {
+  std::array<std::uint16_t, kStepCount> steps{};
+  for (std::size_t i = 0; i < kStepCount; ++i) {
+    steps[i] = static_cast<std::uint16_t>(kStepCodes[i] | StepBits(i) << 8);
+  }
+  return steps;
+}
+
+constexpr std::array<std::uint16_t, kStepCount> kCodeSteps = MakeCodeSteps();
+
+// A step's entry as kKeyTexts has it, and nothing for a step that reads as nothing.
+constexpr std::array<std::uint32_t, kStepCount> MakeTextSteps() {
+  std::array<std::uint32_t, kStepCount> steps{};
+  for (std::size_t i = 0; i < kStepCount; ++i) {
+    const std::uint32_t bits = StepBits(i);
+    steps[i] = bits == 0 && kStepCodes[i] == kUnreadCode ? 0 : EntryWord(kStepCodes[i]);
+  }
+  return steps;
+}
+
+constexpr std::array<std::uint32_t, kStepCount> kTextSteps = MakeTextSteps();
+
+// The first step of the row that a byte opens for the byte after it: 0 but after a lead
+// byte.
+constexpr std::array<std::uint16_t, 256> MakeRowsAfter() {
+  std::array<std::uint16_t, 256> rows{};
+  for (std::size_t b = 0; b < 256; ++b) {
+    rows[b] = static_cast<std::uint16_t>(ReadingOfByte(static_cast<std::uint8_t>(b)).PairRow * 256);
+  }
+  return rows;
+}
+
+constexpr std::array<std::uint16_t, 256> kRowsAfter = MakeRowsAfter();
+
+// Step(step, byte, place) for each byte of a line from its end, with the row that the
+// byte before it opens (none for the first): each byte loaded once, two a turn.
+template <typename TStep>
+inline void ForEachStepFromEnd(const std::uint8_t* line, std::size_t n, TStep&& Step) {
+  if (n == 0) return;
+  std::size_t j = n - 1;
+  std::size_t byte = line[j];
+  for (; j >= 2; j -= 2) {
+    const std::size_t before = line[j - 1];
+    const std::size_t before2 = line[j - 2];
+    Step(kRowsAfter[before] | byte, byte, j);
+    Step(kRowsAfter[before2] | before, before, j - 1);
+    byte = before2;
+  }
+  if (j == 1) {
+    const std::size_t before = line[0];
+    Step(kRowsAfter[before] | byte, byte, std::size_t{1});
+    byte = before;
+  }
+  Step(byte, byte, std::size_t{0});
+}
+
+// What the text written for a line must be true of, for its digit runs and its commas to
+// be found in the text as they are among the entries: a digit or a full stop is written
+// only for the entry that is that one character, a space only for the space entry, a comma
+// or a semicolon only for theirs; and the last character of an entry tells whether it is
+// Arabic.
+constexpr bool IsNumberChar(std::uint8_t c) { return (c >= '0' && c <= '9') || c == '.'; }
+constexpr bool IsDigitChar(std::uint8_t c) { return c >= '0' && c <= '9'; }
+
+constexpr bool TextShowsWhatEntriesAre() {
+  for (TCode c = 1; c <= LetterCount; ++c) {
+    const TBytes& key = Letter(c).Key;
+    const TCodeProperties& p = PropertiesOf(c);
+    if (p.InNumber && key.Size != 1) return false;
+    if (key.Size == 1 && IsNumberChar(key[0]) != p.InNumber) return false;
+    if (key.Size == 1 && IsDigitChar(key[0]) != p.Digit) return false;
+    for (std::size_t k = 0; k < key.Size; ++k) {
+      if (key.Size > 1 &&
+          (IsNumberChar(key[k]) || key[k] == ' ' || key[k] == ',' || key[k] == ';')) {
+        return false;
+      }
+    }
+    if (key == TBytes{' '} && c != UnknownCode) return false;
+    if ((key == TBytes{','}) != (c == kCommaCode)) return false;
+    if ((key == TBytes{';'}) != (c == kSemicolonCode)) return false;
+    for (TCode d = 1; d <= LetterCount; ++d) {
+      const TBytes& other = Letter(d).Key;
+      if (other[other.Size - 1] == key[key.Size - 1] && IsArabic(d) != IsArabic(c)) return false;
+    }
+  }
+  return true;
+}
+
+constexpr std::array<bool, 256> MakeArabicByLastChar() {
+  std::array<bool, 256> arabic{};
+  for (TCode c = 1; c <= LetterCount; ++c) {
+    const TBytes& key = Letter(c).Key;
+    arabic[key[key.Size - 1]] = IsArabic(c);
+  }
+  return arabic;
+}
+
+constexpr std::array<bool, 256> kArabicByLastChar = MakeArabicByLastChar();
+static_assert(TextShowsWhatEntriesAre(), "the text of a line hides what its entries are");
+
+// Whether any of eight characters is a digit or a full stop, or the '/' between them
+// (0x2E to 0x39): the bytes under 0x80 are tested by the top bit of two sums that cannot
+// carry into the next byte.
+constexpr bool MayHoldNumberChar(std::uint64_t chars) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kTops = 0x80 * kOnes;
+  const std::uint64_t low = chars & ~kTops;
+  return ((low + (0x80 - 0x2E) * kOnes) & ~(low + (0x80 - 0x3A) * kOnes) & ~chars & kTops) != 0;
+}
+
+constexpr bool MayHoldNumberCharAsBytes() {
+  for (unsigned b = 0; b < 256; ++b) {
+    for (unsigned k = 0; k < 8; ++k) {
+      const std::uint64_t chars = 0x2020202020202020 ^ (std::uint64_t{0x20 ^ b} << (8 * k));
+      if (MayHoldNumberChar(chars) != (b >= 0x2E && b <= 0x39)) return false;
+    }
+  }
+  return true;
+}
+static_assert(MayHoldNumberCharAsBytes());
+
+// RestoreDigitRuns on a line's text.
+void RestoreDigitRunsInText(char* begin, char* end) {
+  char* p = begin;
+  while (p != end) {
+    for (std::uint64_t chars = 0; end - p >= 8; p += 8) {
+      std::memcpy(&chars, p, sizeof chars);
+      if (MayHoldNumberChar(chars)) break;
+    }
+    if (p == end) break;
+    if (!IsNumberChar(static_cast<std::uint8_t>(*p))) {
+      ++p;
+      continue;
+    }
+    char* q = p;
+    bool digit = false;
+    while (q != end && IsNumberChar(static_cast<std::uint8_t>(*q))) {
+      digit = digit || IsDigitChar(static_cast<std::uint8_t>(*q));
+      ++q;
+    }
+    if (digit) std::reverse(p, q);
+    p = q;
+  }
+}
+
+// The comma and semicolon of a line's text chosen as InArabicContext chooses them among
+// the entries, at the start of a paragraph (where a digit right before is also the
+// nearest character, which is not Arabic). From the end, so that what stands before each
+// is still as written.
+void ChooseCommasInText(char* begin, char* end) {
+  for (char* p = end; p != begin;) {
+    --p;
+    if (*p != ',' && *p != ';') continue;
+    bool arabic = false;
+    if (p + 1 == end || !IsDigitChar(static_cast<std::uint8_t>(p[1]))) {
+      for (const char* k = p; k != begin; --k) {
+        if (k[-1] != ' ') {
+          arabic = kArabicByLastChar[static_cast<std::uint8_t>(k[-1])];
+          break;
+        }
+      }
+    }
+    if (arabic) *p = static_cast<char>(*p == ',' ? kArabicComma : kArabicSemicolon);
+  }
+}
+
+// ReadPlainGlyphLine, from the line's end.
+template <bool WithGlyphs, bool Measured>
+bool ReadCommonLineCodes(std::string_view Line, TReadLine& Out, const TAdvances* Advances,
+                         std::int64_t* Width) {
+  static_assert(PairsEndInNoLeadByte());
+  const std::size_t n = Line.size();
+  Out.Codes.resize(n);
+  if constexpr (WithGlyphs) Out.Glyphs.resize(n);
+  TCode* const codes = Out.Codes.data();
+  std::string_view* const glyphs = WithGlyphs ? Out.Glyphs.data() : nullptr;
+  const auto* const line = reinterpret_cast<const std::uint8_t*>(Line.data());
+  const std::int32_t* const advances = Measured ? Advances->data() : nullptr;
+  std::size_t at = 0;
+  std::uint32_t bits = 0;
+  std::int64_t width = 0;
+  ForEachStepFromEnd(line, n, [&](std::size_t step, std::size_t byte, std::size_t j) {
+    const std::uint32_t entry = kCodeSteps[step];
+    codes[at] = static_cast<TCode>(entry & 0xFF);
+    if constexpr (WithGlyphs) {
+      // A step past the first row reads the pair that the byte before begins.
+      const std::size_t pair = static_cast<std::size_t>(step >= 256);
+      glyphs[at] = std::string_view(Line.data() + j - pair, 1 + pair);
+    }
+    at += static_cast<std::size_t>((entry & 0xFF) != 0);
+    bits |= entry;
+    if constexpr (Measured) width += advances[byte];
+  });
+  // A lead byte at the line's end begins no glyph string that is read.
+  if (n > 0 && IsLeadGlyphByte(line[n - 1])) return false;
+  bits >>= 8;
+  if ((bits & kTextFallBack) != 0) return false;
+  Out.Codes.resize(at);
+  if constexpr (WithGlyphs) Out.Glyphs.resize(at);
+  if constexpr (Measured) *Width = width;
+  Out.QuestionMarks = (bits & kTextQuestionMark) != 0;
+  if (!WithGlyphs && Out.QuestionMarks) return true;
+  if ((bits & kTextDigit) != 0) RestoreDigitRuns(Out);
   if (Out.QuestionMarks) ChooseQuestionMarks(Out, {});
   return true;
 }
@@ -330,7 +609,7 @@ void ReadGlyphLine(std::string_view Line, const TReverseOptions& Options, std::u
   // Filled from the back, so that the entries come out in reading order without a turn.
   Out.Codes.resize(n);
   Out.Glyphs.resize(n);
-  if (!Options.KeepTatweel && ReadPlainGlyphLine<true>(Line, Out)) return;
+  if (!Options.KeepTatweel && ReadPlainGlyphLine(Line, Out)) return;
   TCode* const codes = Out.Codes.data();
   std::string_view* const glyphs = Out.Glyphs.data();
   const char* const line = Line.data();
@@ -404,15 +683,13 @@ std::optional<std::int64_t> ReadGlyphLineMeasured(std::string_view Line,
                                                   std::uint64_t Offset, const TAdvances& Advances,
                                                   TReadLine& Out, TUnreadBytes& Unread) {
   if (!Options.KeepTatweel) {
-    Out.Codes.resize(Line.size());
     std::int64_t width = 0;
     // Only the question marks ask which glyph string each entry was read from.
     if (HoldsQuestionMarkByte(Line)) {
-      Out.Glyphs.resize(Line.size());
-      if (ReadPlainGlyphLine<true, true>(Line, Out, &Advances, &width)) return width;
+      if (ReadCommonLineCodes<true, true>(Line, Out, &Advances, &width)) return width;
     } else {
       Out.Glyphs.clear();
-      if (ReadPlainGlyphLine<false, true>(Line, Out, &Advances, &width)) {
+      if (ReadCommonLineCodes<false, true>(Line, Out, &Advances, &width)) {
         assert(!Out.QuestionMarks);
         return width;
       }
@@ -442,15 +719,48 @@ std::int64_t WidthOfFirstEntries(std::string_view Line, std::size_t Count,
 
 void ReadGlyphLineCodes(std::string_view Line, const TReverseOptions& Options, std::uint64_t Offset,
                         TReadLine& Out, TUnreadBytes& Unread) {
-  if (!Options.KeepTatweel && !HoldsQuestionMarkByte(Line)) {
-    Out.Glyphs.clear();
-    Out.Codes.resize(Line.size());
-    if (ReadPlainGlyphLine<false>(Line, Out)) {
-      assert(!Out.QuestionMarks);
-      return;
+  if (!Options.KeepTatweel) {
+    // Only the question marks ask which glyph string each entry was read from.
+    if (HoldsQuestionMarkByte(Line)) {
+      if (ReadCommonLineCodes<true, false>(Line, Out, nullptr, nullptr)) return;
+    } else {
+      Out.Glyphs.clear();
+      if (ReadCommonLineCodes<false, false>(Line, Out, nullptr, nullptr)) {
+        assert(!Out.QuestionMarks);
+        return;
+      }
     }
   }
   ReadGlyphLine(Line, Options, Offset, Out, Unread);
+}
+
+bool AppendCommonLineText(std::string_view Line, const TReverseOptions& Options, std::string& Out) {
+  if (Options.KeepTatweel || HoldsQuestionMarkByte(Line)) return false;
+  const std::size_t n = Line.size();
+  const std::size_t start = Out.size();
+  // No entry has more than three characters: room for all of them and the fourth byte that
+  // each write carries along, cut to size after.
+  Out.resize(start + 3 * n + 1);
+  char* const begin = Out.data() + start;
+  char* out = begin;
+  const auto* const line = reinterpret_cast<const std::uint8_t*>(Line.data());
+  std::uint32_t bits = 0;
+  ForEachStepFromEnd(line, n, [&](std::size_t step, std::size_t, std::size_t) {
+    const std::uint32_t word = kTextSteps[step];
+    std::memcpy(out, &word, sizeof word);
+    out += (word >> kTextSizeShift) & kTextSizeBits;
+    bits |= word;
+  });
+  if (n > 0 && IsLeadGlyphByte(line[n - 1])) bits |= kTextFallBack << kTextSizeShift;
+  bits = (bits >> kTextSizeShift) & 0xFF;
+  if ((bits & kTextFallBack) != 0) {
+    Out.resize(start);
+    return false;
+  }
+  if ((bits & kTextDigit) != 0) RestoreDigitRunsInText(begin, out);
+  if ((bits & kTextCommaOrSemicolon) != 0) ChooseCommasInText(begin, out);
+  Out.resize(static_cast<std::size_t>(out - Out.data()));
+  return true;
 }
 
 void AppendLineText(const TReadLine& Line, TLineContext Before, std::string& Out) {
@@ -459,21 +769,32 @@ void AppendLineText(const TReadLine& Line, TLineContext Before, std::string& Out
   // each write carries along, cut to size after.
   const std::size_t start = Out.size();
   Out.resize(start + 3 * codes.size() + 1);
-  char* out = Out.data() + start;
+  char* const begin = Out.data() + start;
+  char* out = begin;
   const std::size_t n = codes.size();
   const TCode* const code = codes.data();
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::uint32_t text = kKeyTexts[static_cast<std::size_t>(code[i])];
-    const std::uint32_t size = (text >> kTextSizeShift) & 0xFF;
-    if (size != 0) [[likely]] {
-      std::memcpy(out, &text, sizeof text);
-      out += size;
-    } else if (code[i] == kUnreadCode) {
-      *out++ = static_cast<char>(kUnreadByte);
-    } else if (code[i] == kCommaCode || code[i] == kSemicolonCode) {
-      const bool arabic = InArabicContext(codes, i, Before);
-      *out++ = static_cast<char>(code[i] == kCommaCode ? (arabic ? kArabicComma : ',')
-                                                       : (arabic ? kArabicSemicolon : ';'));
+  std::uint32_t bits = 0;
+  const auto write = [&](TCode entry) {
+    const std::uint32_t word = kKeyTexts[static_cast<std::size_t>(entry)];
+    std::memcpy(out, &word, sizeof word);
+    out += kKeySizes[static_cast<std::size_t>(entry)];
+    bits |= word;
+  };
+  std::size_t pair = 0;
+  for (; pair + 2 <= n; pair += 2) {
+    write(code[pair]);
+    write(code[pair + 1]);
+  }
+  if (pair < n) write(code[pair]);
+  if (((bits >> kTextSizeShift) & kTextCommaOrSemicolon) != 0) {
+    char* at = begin;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (code[i] == kCommaCode || code[i] == kSemicolonCode) {
+        const bool arabic = InArabicContext(codes, i, Before);
+        *at = static_cast<char>(code[i] == kCommaCode ? (arabic ? kArabicComma : ',')
+                                                      : (arabic ? kArabicSemicolon : ';'));
+      }
+      at += kKeySizes[static_cast<std::size_t>(code[i])];
     }
   }
   Out.resize(static_cast<std::size_t>(out - Out.data()));

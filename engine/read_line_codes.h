@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "zelvar/measure.h"
@@ -33,5 +34,11 @@ std::optional<std::int64_t> ReadGlyphLineMeasured(std::string_view Line,
 /// turned again, stays within one part.
 std::int64_t WidthOfFirstEntries(std::string_view Line, std::size_t Count,
                                  const TAdvances& Advances);
+
+/// The text of a line as ReadGlyphLineCodes and AppendLineText give it for a paragraph's
+/// first line, written straight from the glyph codes, for the common line: no question
+/// mark, no tatweel kept, every byte read as a glyph string or a kashida stroke between
+/// them. False for any other line, Out left as it was.
+bool AppendCommonLineText(std::string_view Line, const TReverseOptions& Options, std::string& Out);
 
 }  // namespace zelvar

@@ -70,10 +70,13 @@ void TReverseStream::EndLine(std::string_view Line) {
       joiner_->AddLine(Line, read_, out_);
     }
   } else {
-    // Without the joiner only the text is asked for.
-    ReadGlyphLineCodes(Line, options_, lineStart_, read_, unread_);
+    // Without the joiner only the text is asked for: the common line's is written
+    // straight from its codes.
     if (anyLine_) out_ += "\r\n";
-    AppendLineText(read_, {}, out_);
+    if (!AppendCommonLineText(Line, options_, out_)) {
+      ReadGlyphLineCodes(Line, options_, lineStart_, read_, unread_);
+      AppendLineText(read_, {}, out_);
+    }
   }
   anyLine_ = true;
   // A long stretch of short lines goes out in blocks, not all at the end of the piece.

@@ -134,12 +134,11 @@ struct TParagraphCase {
   std::int32_t Width;
 };
 
-// The test font: letters 10 px, space 4, kashida 3. Each text is one the width breaks
-// into more lines than it has paragraphs; given the options, it must come back whole.
-// Without the forward options a line is read without its glyph strings where nothing asks
-// for them, and as ReadGlyphLine reads it elsewhere: both must give the same text. Lines of glyph
-// strings drawn at random from the table, with digits, full stops, commas, semicolons, question
-// marks, spaces, kashidas (also inside pairs and next to numbers) and unread bytes among them.
+// A common line is read without its glyph strings, its text written straight from its codes
+// without the forward options and measured while read with them; any other line as
+// ReadGlyphLine reads it: all must give the same text. Lines of glyph strings drawn at random
+// from the table, with digits, full stops, commas, semicolons, question marks, spaces,
+// kashidas (also inside pairs and next to numbers), unread bytes and lone lead bytes among them.
 TEST(ReverseLine, EveryLineReadsAsTheCarefulReadingGivesIt) {
   std::vector<std::string> glyphs;
   for (TCode c = 1; c <= LetterCount; ++c) {
@@ -150,7 +149,7 @@ TEST(ReverseLine, EveryLineReadsAsTheCarefulReadingGivesIt) {
       }
     }
   }
-  for (const char* extra : {"1", "2", ".", ",", ";", "?", " ", "`", "\x01", "\xA2`\xCA"}) {
+  for (const char* extra : {"1", "2", ".", ",", ";", "?", " ", "`", "\x01", "\xA2`\xCA", "\xA1"}) {
     for (int k = 0; k < 8; ++k) glyphs.emplace_back(extra);
   }
   std::uint64_t state = 12345;
@@ -168,9 +167,14 @@ TEST(ReverseLine, EveryLineReadsAsTheCarefulReadingGivesIt) {
     std::string careful;
     AppendLineText(read, {}, careful);
     ASSERT_EQ(Hex(ReverseText(line)), Hex(careful)) << Hex(line);
+    // One line that no width reaches comes back as it is, line end and all.
+    const TForwardLayout wide{CaseFont(), 1 << 30, false};
+    ASSERT_EQ(Hex(ReverseText(line, {}, &wide)), Hex(careful)) << Hex(line);
   }
 }
 
+// The test font: letters 10 px, space 4, kashida 3. Each text is one the width breaks
+// into more lines than it has paragraphs; given the options, it must come back whole.
 TEST(ReverseParagraphs, TheWidthsLineEndsAreJoinedAndLineBreaksKept) {
   const std::string words = "\xC8\xED\xCA \xD3\xE3\xCA \xCA\xC8\xED \xE1\xC7\xC8 \xD3\xE3";
   const std::string oversize = "\xD3\xE3\xCA\xC8\xED\xCA\xC8\xED\xCA\xC8";  // 100 px
