@@ -130,22 +130,26 @@ constexpr int PointCount(std::uint64_t bits) {
 }
 static_assert(PointCount(0) == 0 && PointCount(0b1011) == 3 && PointCount(~std::uint64_t{0}) == 64);
 
-}  // namespace
-
 // The measured loop tries the points in turn and puts a kashida before the first
 // occurrence of each one the line holds, until the line reaches the width. Since every
 // point keeps its first occurrence (see PointsKeepTheirPlaces), the k-th kashida goes
 // before the first occurrence of the (k mod P)-th of the P points that occur, and the
 // loop stops after the fewest kashidas that reach the width: the number of kashidas each
 // point gets follows from that number alone.
-TJustified AppendJustifiedLine(std::string_view line, std::int64_t lineWidth,
-                               const TAdvances& advances, std::int32_t width, std::string& out,
-                               const TSpill* spill) {
-  const std::int64_t kashida = advances[KashidaGlyph];
-  if (Reached(lineWidth, width) || kashida <= 0) {
+//
+// InPlace, the line has JustifyReadsPastLine readable bytes after it and is read where it
+// stands, and its line end goes out with it.
+template <bool InPlace>
+TJustified AppendLine(std::string_view line, std::int64_t lineWidth, const TAdvances& advances,
+                      std::int32_t width, std::string& out, const TSpill* spill) {
+  constexpr std::string_view kLineEnd = InPlace ? "\r\n" : "";
+  const auto asGiven = [&](TJustified done) {
     out.append(line);
-    return TJustified::AsGiven;
-  }
+    if constexpr (InPlace) out.append(kLineEnd);
+    return done;
+  };
+  const std::int64_t kashida = advances[KashidaGlyph];
+  if (Reached(lineWidth, width) || kashida <= 0) return asGiven(TJustified::AsGiven);
   const std::size_t n = line.size();
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(line.data());
   const PointIndex& points = kPoints;
@@ -153,12 +157,10 @@ TJustified AppendJustifiedLine(std::string_view line, std::int64_t lineWidth,
     // Too long to be drawn out: left short, if a kashida could widen it at all.
     for (std::size_t j = 0; j < n; ++j) {
       if ((j + 1 < n ? points.pair[TwoBytes(bytes + j)] : points.last[bytes[j]]) != kNoPoint) {
-        out.append(line);
-        return TJustified::LeftShort;
+        return asGiven(TJustified::LeftShort);
       }
     }
-    out.append(line);
-    return TJustified::AsGiven;
+    return asGiven(TJustified::AsGiven);
   }
   // Where each point first occurs: read from the line's end back to its start, every
   // byte writes its place over the one of the same point further right. A byte that
@@ -172,18 +174,12 @@ TJustified AppendJustifiedLine(std::string_view line, std::int64_t lineWidth,
   if (n > 0) note(points.last[bytes[n - 1]], n - 1);
   for (std::size_t j = n > 0 ? n - 1 : 0; j-- > 0;) note(points.pair[TwoBytes(bytes + j)], j);
   std::uint64_t present = seen & ((std::uint64_t{1} << KashidaPointCount) - 1);
-  if (present == 0) {
-    out.append(line);
-    return TJustified::AsGiven;
-  }
+  if (present == 0) return asGiven(TJustified::AsGiven);
 
   // Not reached, the line is narrower than the width: at least one kashida is needed.
   const std::int64_t total = (static_cast<std::int64_t>(width) - lineWidth + kashida - 1) / kashida;
   const int count = PointCount(present);
-  if (total > MostKashidasPerPoint * count) {
-    out.append(line);
-    return TJustified::LeftShort;
-  }
+  if (total > MostKashidasPerPoint * count) return asGiven(TJustified::LeftShort);
   // Within the bound the numbers are small: the narrower division is the cheaper one.
   const auto kashidas = static_cast<std::uint32_t>(total);
   const auto each = kashidas / static_cast<std::uint32_t>(count);
@@ -240,28 +236,38 @@ TJustified AppendJustifiedLine(std::string_view line, std::int64_t lineWidth,
       if (out.size() >= kSpillSize) (*spill)(out);
     });
     out.append(line.substr(from));
+    if constexpr (InPlace) out.append(kLineEnd);
     return TJustified::Widened;
   }
 
-  // The pieces between kashidas are a few bytes each: they are read from a copy of the
-  // line with room after it and stored sixteen bytes at a time, and a point's kashidas
-  // all at once, into slack that the next piece overwrites or the final size cuts off.
-  // No call and no test of the line's end is left in the loop. The widened line is put
-  // together on the stack and appended whole, so that Out is not first filled with zeros.
+  // The pieces between kashidas are a few bytes each: they are read from the line, or a
+  // copy of it, with room after it and stored sixteen bytes at a time, and a point's
+  // kashidas all at once, into slack that the next piece overwrites or the final size
+  // cuts off. No call and no test of the line's end is left in the loop. The widened line
+  // is put together on the stack and appended whole, so that Out is not first filled with
+  // zeros.
   constexpr std::size_t kChunk = 16;
+  static_assert(2 * kChunk <= JustifyReadsPastLine);
   constexpr std::size_t kSlack = std::max<std::size_t>(2 * kChunk, MostKashidasPerPoint);
   const std::size_t size = n + static_cast<std::size_t>(total);
+  const std::size_t sizeWithEnd = size + kLineEnd.size();
   std::array<char, 1024> shortCopy;
   std::array<char, 2048> shortWidenedLine;
   std::vector<char> longBuffers;
-  char* source = shortCopy.data();
+  const char* source = line.data();
   char* result = shortWidenedLine.data();
-  if (n + 2 * kChunk > shortCopy.size() || size + kSlack > shortWidenedLine.size()) {
-    longBuffers.resize(n + 2 * kChunk + size + kSlack);
-    source = longBuffers.data();
-    result = source + n + 2 * kChunk;
+  const std::size_t copySize = InPlace ? 0 : n + 2 * kChunk;
+  if (copySize > shortCopy.size() || sizeWithEnd + kSlack > shortWidenedLine.size()) {
+    longBuffers.resize(copySize + sizeWithEnd + kSlack);
+    result = longBuffers.data() + copySize;
+    if constexpr (!InPlace) {
+      std::memcpy(longBuffers.data(), line.data(), n);
+      source = longBuffers.data();
+    }
+  } else if constexpr (!InPlace) {
+    std::memcpy(shortCopy.data(), line.data(), n);
+    source = shortCopy.data();
   }
-  std::memcpy(source, line.data(), n);
   char* to = result;
   std::array<char, kSlack> kashidaFill;
   kashidaFill.fill(static_cast<char>(KashidaGlyph));
@@ -284,8 +290,23 @@ TJustified AppendJustifiedLine(std::string_view line, std::int64_t lineWidth,
     to += pointKashidas;
   });
   copy(n);
-  out.append(result, size);
+  if constexpr (InPlace) std::memcpy(to, kLineEnd.data(), kLineEnd.size());
+  out.append(result, sizeWithEnd);
   return TJustified::Widened;
+}
+
+}  // namespace
+
+TJustified AppendJustifiedLine(std::string_view Line, std::int64_t LineWidth,
+                               const TAdvances& Advances, std::int32_t Width, std::string& Out,
+                               const TSpill* Spill) {
+  return AppendLine<false>(Line, LineWidth, Advances, Width, Out, Spill);
+}
+
+TJustified AppendJustifiedLineInPlace(std::string_view Line, std::int64_t LineWidth,
+                                      const TAdvances& Advances, std::int32_t Width,
+                                      std::string& Out, const TSpill* Spill) {
+  return AppendLine<true>(Line, LineWidth, Advances, Width, Out, Spill);
 }
 
 TJustified JustifyLine(std::string_view Line, const TFont& Font, std::int32_t Width,
