@@ -142,14 +142,15 @@ static_assert(PointCount(0) == 0 && PointCount(0b1011) == 3 && PointCount(~std::
 template <bool InPlace>
 TJustified AppendLine(std::string_view line, std::int64_t lineWidth, const TAdvances& advances,
                       std::int32_t width, std::string& out, const TSpill* spill) {
-  constexpr std::string_view kLineEnd = InPlace ? "\r\n" : "";
-  const auto asGiven = [&](TJustified done) {
-    out.append(line);
-    if constexpr (InPlace) out.append(kLineEnd);
+  static constexpr std::string_view kLineEnd = InPlace ? "\r\n" : "";
+  // Captures nothing: captures would be set up on every line, widened or not.
+  const auto asGiven = [](std::string_view given, std::string& to, TJustified done) {
+    to.append(given);
+    to.append(kLineEnd);
     return done;
   };
   const std::int64_t kashida = advances[KashidaGlyph];
-  if (Reached(lineWidth, width) || kashida <= 0) return asGiven(TJustified::AsGiven);
+  if (Reached(lineWidth, width) || kashida <= 0) return asGiven(line, out, TJustified::AsGiven);
   const std::size_t n = line.size();
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(line.data());
   const PointIndex& points = kPoints;
@@ -157,10 +158,10 @@ TJustified AppendLine(std::string_view line, std::int64_t lineWidth, const TAdva
     // Too long to be drawn out: left short, if a kashida could widen it at all.
     for (std::size_t j = 0; j < n; ++j) {
       if ((j + 1 < n ? points.pair[TwoBytes(bytes + j)] : points.last[bytes[j]]) != kNoPoint) {
-        return asGiven(TJustified::LeftShort);
+        return asGiven(line, out, TJustified::LeftShort);
       }
     }
-    return asGiven(TJustified::AsGiven);
+    return asGiven(line, out, TJustified::AsGiven);
   }
   // Where each point first occurs: read from the line's end back to its start, every
   // byte writes its place over the one of the same point further right. A byte that
@@ -174,12 +175,12 @@ TJustified AppendLine(std::string_view line, std::int64_t lineWidth, const TAdva
   if (n > 0) note(points.last[bytes[n - 1]], n - 1);
   for (std::size_t j = n > 0 ? n - 1 : 0; j-- > 0;) note(points.pair[TwoBytes(bytes + j)], j);
   std::uint64_t present = seen & ((std::uint64_t{1} << KashidaPointCount) - 1);
-  if (present == 0) return asGiven(TJustified::AsGiven);
+  if (present == 0) return asGiven(line, out, TJustified::AsGiven);
 
   // Not reached, the line is narrower than the width: at least one kashida is needed.
   const std::int64_t total = (static_cast<std::int64_t>(width) - lineWidth + kashida - 1) / kashida;
   const int count = PointCount(present);
-  if (total > MostKashidasPerPoint * count) return asGiven(TJustified::LeftShort);
+  if (total > MostKashidasPerPoint * count) return asGiven(line, out, TJustified::LeftShort);
   // Within the bound the numbers are small: the narrower division is the cheaper one.
   const auto kashidas = static_cast<std::uint32_t>(total);
   const auto each = kashidas / static_cast<std::uint32_t>(count);
@@ -269,8 +270,6 @@ TJustified AppendLine(std::string_view line, std::int64_t lineWidth, const TAdva
     source = shortCopy.data();
   }
   char* to = result;
-  std::array<char, kSlack> kashidaFill;
-  kashidaFill.fill(static_cast<char>(KashidaGlyph));
   std::size_t from = 0;
   // Two chunks are stored whatever the piece's length, into slack where it is shorter:
   // few pieces are longer, so the loop's exit is seldom guessed wrong.
@@ -286,7 +285,7 @@ TJustified AppendLine(std::string_view line, std::int64_t lineWidth, const TAdva
   eachPlace([&](std::size_t at, std::size_t pointKashidas) {
     copy(at);
     from = at;
-    std::memcpy(to, kashidaFill.data(), kSlack);
+    std::memset(to, KashidaGlyph, kSlack);
     to += pointKashidas;
   });
   copy(n);
