@@ -10,6 +10,10 @@
 
 #include "two_bytes.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zelvar {
 
 namespace {
@@ -112,14 +116,6 @@ struct PointIndex {
 // Made by the compiler, as the single pass's indexes are.
 constexpr PointIndex kPoints;
 
-// Each point index's bit, looked up: shifting by an index read from a table costs the
-// justification's scan more than one more load.
-constexpr std::array<std::uint64_t, kNoPoint + 1> kBit = [] {
-  std::array<std::uint64_t, kNoPoint + 1> bits{};
-  for (std::size_t k = 0; k < bits.size(); ++k) bits[k] = std::uint64_t{1} << k;
-  return bits;
-}();
-
 // How many points a line holds, from their bits. std::popcount is a library call on
 // processors without the instruction, which is more than this costs.
 constexpr int PointCount(std::uint64_t bits) {
@@ -129,6 +125,42 @@ constexpr int PointCount(std::uint64_t bits) {
   return static_cast<int>((bits * 0x0101010101010101) >> 56);
 }
 static_assert(PointCount(0) == 0 && PointCount(0b1011) == 3 && PointCount(~std::uint64_t{0}) == 64);
+
+// A point's place before the line is read.
+constexpr std::uint32_t kNowhere = ~std::uint32_t{0};
+// The places looked at for the points, a whole number of four.
+constexpr std::size_t kPlaceWords = (KashidaPointCount + 3) / 4 * 4;
+static_assert(kPlaceWords <= kNoPoint, "the places looked at must not hold kNoPoint's");
+
+// The points whose place is not kNowhere, as bits; places is aligned to 16 bytes. With
+// SSE2, sixteen places a step: a place is far below 2^31 and kNowhere has its top bit
+// set, and narrowing with saturation keeps that bit, down to one byte a place, whose top
+// bits are then gathered at once. That costs less than a bit set for every byte of the
+// line.
+inline std::uint64_t PointsPlaced(const std::uint32_t* places) {
+  assert(reinterpret_cast<std::uintptr_t>(places) % 16 == 0);
+#if defined(__SSE2__)
+  static_assert(LongestJustifiedLine < (std::size_t{1} << 31) && kPlaceWords <= 48);
+  const auto* vectors = reinterpret_cast<const __m128i*>(places);
+  const auto four = [&](std::size_t v) {
+    return 4 * v < kPlaceWords ? _mm_load_si128(vectors + v) : _mm_set1_epi32(-1);
+  };
+  // The bits of sixteen places from the v-th four on that are kNowhere.
+  const auto absent = [&](std::size_t v) {
+    const __m128i low = _mm_packs_epi32(four(v), four(v + 1));
+    const __m128i high = _mm_packs_epi32(four(v + 2), four(v + 3));
+    return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_packs_epi16(low, high)))};
+  };
+  const std::uint64_t bits = absent(0) | absent(4) << 16 | absent(8) << 32;
+  return ~bits & ((std::uint64_t{1} << KashidaPointCount) - 1);
+#else
+  std::uint64_t bits = 0;
+  for (std::size_t k = 0; k < KashidaPointCount; ++k) {
+    bits |= std::uint64_t{places[k] != kNowhere} << k;
+  }
+  return bits;
+#endif
+}
 
 // The measured loop tries the points in turn and puts a kashida before the first
 // occurrence of each one the line holds, until the line reaches the width. Since every
@@ -166,15 +198,14 @@ TJustified AppendLine(std::string_view line, std::int64_t lineWidth, const TAdva
   // Where each point first occurs: read from the line's end back to its start, every
   // byte writes its place over the one of the same point further right. A byte that
   // begins no point writes under kNoPoint, so that no byte needs a branch of its own.
-  std::array<std::uint32_t, kNoPoint + 1> firstAt;
-  std::uint64_t seen = 0;
-  const auto note = [&](std::uint8_t k, std::size_t j) {
-    firstAt[k] = static_cast<std::uint32_t>(j);
-    seen |= kBit[k];
-  };
-  if (n > 0) note(points.last[bytes[n - 1]], n - 1);
-  for (std::size_t j = n > 0 ? n - 1 : 0; j-- > 0;) note(points.pair[TwoBytes(bytes + j)], j);
-  std::uint64_t present = seen & ((std::uint64_t{1} << KashidaPointCount) - 1);
+  // The points that occur are those whose place is no longer kNowhere.
+  alignas(16) std::array<std::uint32_t, kNoPoint + 1> firstAt;
+  std::fill_n(firstAt.begin(), kPlaceWords, kNowhere);
+  if (n > 0) firstAt[points.last[bytes[n - 1]]] = static_cast<std::uint32_t>(n - 1);
+  for (std::size_t j = n > 0 ? n - 1 : 0; j-- > 0;) {
+    firstAt[points.pair[TwoBytes(bytes + j)]] = static_cast<std::uint32_t>(j);
+  }
+  std::uint64_t present = PointsPlaced(firstAt.data());
   if (present == 0) return asGiven(line, out, TJustified::AsGiven);
 
   // Not reached, the line is narrower than the width: at least one kashida is needed.
