@@ -149,7 +149,7 @@ inline std::uint64_t PointsPlaced(const std::uint32_t* places) {
   const auto absent = [&](std::size_t v) {
     const __m128i low = _mm_packs_epi32(four(v), four(v + 1));
     const __m128i high = _mm_packs_epi32(four(v + 2), four(v + 3));
-    return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_packs_epi16(low, high)))};
+    return std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(low, high)))};
   };
   const std::uint64_t bits = absent(0) | absent(4) << 16 | absent(8) << 32;
   return ~bits & ((std::uint64_t{1} << KashidaPointCount) - 1);
@@ -238,11 +238,10 @@ TJustified AppendLine(std::string_view line, std::int64_t lineWidth, const TAdva
     widened = longLine.data();
     oneMore = widened + wordCount;
   }
-  // The bit above the points never counts, but tells the compiler that the word it
-  // looks into is never empty.
-  constexpr std::uint64_t kAbovePoints = std::uint64_t{1} << KashidaPointCount;
+  // Never more ranks than points: the word looked into is never empty, which the
+  // compiler is told by a count of zeros that may not be asked of an empty word.
   for (std::uint32_t rank = 0; rank < widenedCount; ++rank, present &= present - 1) {
-    const auto k = static_cast<unsigned>(std::countr_zero(present | kAbovePoints));
+    const auto k = static_cast<std::size_t>(__builtin_ctzll(present));
     const std::uint32_t at = firstAt[k];
     const std::uint64_t bit = std::uint64_t{1} << (at % 64);
     widened[at / 64] |= bit;
