@@ -162,100 +162,20 @@ inline std::uint64_t PointsPlaced(const std::uint32_t* places) {
 #endif
 }
 
-// The measured loop tries the points in turn and puts a kashida before the first
-// occurrence of each one the line holds, until the line reaches the width. Since every
-// point keeps its first occurrence (see PointsKeepTheirPlaces), the k-th kashida goes
-// before the first occurrence of the (k mod P)-th of the P points that occur, and the
-// loop stops after the fewest kashidas that reach the width: the number of kashidas each
-// point gets follows from that number alone.
-//
-// InPlace, the line has JustifyReadsPastLine readable bytes after it and is read where it
-// stands, and its line end goes out with it.
+// What follows a line that the single pass hands over in place (see AppendLine).
 template <bool InPlace>
-TJustified AppendLine(std::string_view line, std::int64_t lineWidth, const TAdvances& advances,
-                      std::int32_t width, std::string& out, const TSpill* spill) {
-  static constexpr std::string_view kLineEnd = InPlace ? "\r\n" : "";
-  // Captures nothing: captures would be set up on every line, widened or not.
-  const auto asGiven = [](std::string_view given, std::string& to, TJustified done) {
-    to.append(given);
-    to.append(kLineEnd);
-    return done;
-  };
-  const std::int64_t kashida = advances[KashidaGlyph];
-  if (Reached(lineWidth, width) || kashida <= 0) return asGiven(line, out, TJustified::AsGiven);
+constexpr std::string_view kLineEndOf = InPlace ? "\r\n" : "";
+
+// Appends line with each place's kashidas before it: eachPlace(widen) calls
+// widen(place, kashidas) for the places in order. InPlace as for AppendLine. Inlined
+// where it is called, so that the marks of a short line stay in registers.
+template <bool InPlace, class TEachPlace>
+__attribute__((always_inline)) inline TJustified AppendWidened(std::string_view line,
+                                                               std::int64_t total, std::string& out,
+                                                               const TSpill* spill,
+                                                               TEachPlace&& eachPlace) {
+  static constexpr std::string_view kLineEnd = kLineEndOf<InPlace>;
   const std::size_t n = line.size();
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(line.data());
-  const PointIndex& points = kPoints;
-  if (n > LongestJustifiedLine) {
-    // Too long to be drawn out: left short, if a kashida could widen it at all.
-    for (std::size_t j = 0; j < n; ++j) {
-      if ((j + 1 < n ? points.pair[TwoBytes(bytes + j)] : points.last[bytes[j]]) != kNoPoint) {
-        return asGiven(line, out, TJustified::LeftShort);
-      }
-    }
-    return asGiven(line, out, TJustified::AsGiven);
-  }
-  // Where each point first occurs: read from the line's end back to its start, every
-  // byte writes its place over the one of the same point further right. A byte that
-  // begins no point writes under kNoPoint, so that no byte needs a branch of its own.
-  // The points that occur are those whose place is no longer kNowhere.
-  alignas(16) std::array<std::uint32_t, kNoPoint + 1> firstAt;
-  std::fill_n(firstAt.begin(), kPlaceWords, kNowhere);
-  if (n > 0) firstAt[points.last[bytes[n - 1]]] = static_cast<std::uint32_t>(n - 1);
-  for (std::size_t j = n > 0 ? n - 1 : 0; j-- > 0;) {
-    firstAt[points.pair[TwoBytes(bytes + j)]] = static_cast<std::uint32_t>(j);
-  }
-  std::uint64_t present = PointsPlaced(firstAt.data());
-  if (present == 0) return asGiven(line, out, TJustified::AsGiven);
-
-  // Not reached, the line is narrower than the width: at least one kashida is needed.
-  const std::int64_t total = (static_cast<std::int64_t>(width) - lineWidth + kashida - 1) / kashida;
-  const int count = PointCount(present);
-  if (total > MostKashidasPerPoint * count) return asGiven(line, out, TJustified::LeftShort);
-  // Within the bound the numbers are small: the narrower division is the cheaper one.
-  const auto kashidas = static_cast<std::uint32_t>(total);
-  const auto each = kashidas / static_cast<std::uint32_t>(count);
-  const auto extra = kashidas % static_cast<std::uint32_t>(count);
-  // Every point that gets kashidas gets `least`, and the first `more` of them in trying
-  // order one more: all points, or the first few when there are fewer kashidas than
-  // points.
-  const std::uint32_t least = each > 0 ? each : 1;
-  const std::uint32_t more = each > 0 ? extra : 0;
-  const std::uint32_t widenedCount = each > 0 ? static_cast<std::uint32_t>(count) : extra;
-  assert(least + (more > 0) <= MostKashidasPerPoint);
-  // The widened points' places are marked as bits over the line, and those of the points
-  // that get one more over a copy of it: read in order, the marks give the order the
-  // kashidas are written in, with no comparison whose outcome the processor would have to
-  // guess.
-  const std::size_t wordCount = n / 64 + 1;
-  std::array<std::uint64_t, 8> shortWidened{};  // a line of up to 511 bytes
-  std::array<std::uint64_t, 8> shortOneMore{};
-  std::vector<std::uint64_t> longLine;
-  std::uint64_t* widened = shortWidened.data();
-  std::uint64_t* oneMore = shortOneMore.data();
-  if (wordCount > shortWidened.size()) {
-    longLine.assign(2 * wordCount, 0);
-    widened = longLine.data();
-    oneMore = widened + wordCount;
-  }
-  // Never more ranks than points: the word looked into is never empty, which the
-  // compiler is told by a count of zeros that may not be asked of an empty word.
-  for (std::uint32_t rank = 0; rank < widenedCount; ++rank, present &= present - 1) {
-    const auto k = static_cast<std::size_t>(__builtin_ctzll(present));
-    const std::uint32_t at = firstAt[k];
-    const std::uint64_t bit = std::uint64_t{1} << (at % 64);
-    widened[at / 64] |= bit;
-    oneMore[at / 64] |= rank < more ? bit : 0;
-  }
-  const auto eachPlace = [&](auto&& widen) {
-    for (std::size_t w = 0; w < wordCount; ++w) {
-      for (std::uint64_t bits = widened[w]; bits != 0; bits &= bits - 1) {
-        const auto b = static_cast<unsigned>(std::countr_zero(bits));
-        widen(w * 64 + b, least + (oneMore[w] >> b & 1));
-      }
-    }
-  };
-
   // A line this long (only a width of millions of pixels makes one) goes out in parts.
   constexpr std::size_t kSpillSize = 1 << 20;
   if (spill && n + static_cast<std::size_t>(total) > kSpillSize) {
@@ -322,6 +242,117 @@ TJustified AppendLine(std::string_view line, std::int64_t lineWidth, const TAdva
   if constexpr (InPlace) std::memcpy(to, kLineEnd.data(), kLineEnd.size());
   out.append(result, sizeWithEnd);
   return TJustified::Widened;
+}
+
+// The measured loop tries the points in turn and puts a kashida before the first
+// occurrence of each one the line holds, until the line reaches the width. Since every
+// point keeps its first occurrence (see PointsKeepTheirPlaces), the k-th kashida goes
+// before the first occurrence of the (k mod P)-th of the P points that occur, and the
+// loop stops after the fewest kashidas that reach the width: the number of kashidas each
+// point gets follows from that number alone.
+//
+// InPlace, the line has JustifyReadsPastLine readable bytes after it and is read where it
+// stands, and its line end goes out with it.
+template <bool InPlace>
+TJustified AppendLine(std::string_view line, std::int64_t lineWidth, const TAdvances& advances,
+                      std::int32_t width, std::string& out, const TSpill* spill) {
+  static constexpr std::string_view kLineEnd = kLineEndOf<InPlace>;
+  // Captures nothing: captures would be set up on every line, widened or not.
+  const auto asGiven = [](std::string_view given, std::string& to, TJustified done) {
+    to.append(given);
+    to.append(kLineEnd);
+    return done;
+  };
+  const std::int64_t kashida = advances[KashidaGlyph];
+  if (Reached(lineWidth, width) || kashida <= 0) return asGiven(line, out, TJustified::AsGiven);
+  const std::size_t n = line.size();
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(line.data());
+  const PointIndex& points = kPoints;
+  if (n > LongestJustifiedLine) {
+    // Too long to be drawn out: left short, if a kashida could widen it at all.
+    for (std::size_t j = 0; j < n; ++j) {
+      if ((j + 1 < n ? points.pair[TwoBytes(bytes + j)] : points.last[bytes[j]]) != kNoPoint) {
+        return asGiven(line, out, TJustified::LeftShort);
+      }
+    }
+    return asGiven(line, out, TJustified::AsGiven);
+  }
+  // Where each point first occurs: read from the line's end back to its start, every
+  // byte writes its place over the one of the same point further right. A byte that
+  // begins no point writes under kNoPoint, so that no byte needs a branch of its own.
+  // The points that occur are those whose place is no longer kNowhere.
+  alignas(16) std::array<std::uint32_t, kNoPoint + 1> firstAt;
+  std::fill_n(firstAt.begin(), kPlaceWords, kNowhere);
+  if (n > 0) firstAt[points.last[bytes[n - 1]]] = static_cast<std::uint32_t>(n - 1);
+  for (std::size_t j = n > 0 ? n - 1 : 0; j-- > 0;) {
+    firstAt[points.pair[TwoBytes(bytes + j)]] = static_cast<std::uint32_t>(j);
+  }
+  std::uint64_t present = PointsPlaced(firstAt.data());
+  if (present == 0) return asGiven(line, out, TJustified::AsGiven);
+
+  // Not reached, the line is narrower than the width: at least one kashida is needed.
+  const std::int64_t total = (static_cast<std::int64_t>(width) - lineWidth + kashida - 1) / kashida;
+  const int count = PointCount(present);
+  if (total > MostKashidasPerPoint * count) return asGiven(line, out, TJustified::LeftShort);
+  // Within the bound the numbers are small: the narrower division is the cheaper one.
+  const auto kashidas = static_cast<std::uint32_t>(total);
+  const auto each = kashidas / static_cast<std::uint32_t>(count);
+  const auto extra = kashidas % static_cast<std::uint32_t>(count);
+  // Every point that gets kashidas gets `least`, and the first `more` of them in trying
+  // order one more: all points, or the first few when there are fewer kashidas than
+  // points.
+  const std::uint32_t least = each > 0 ? each : 1;
+  const std::uint32_t more = each > 0 ? extra : 0;
+  const std::uint32_t widenedCount = each > 0 ? static_cast<std::uint32_t>(count) : extra;
+  assert(least + (more > 0) <= MostKashidasPerPoint);
+  // The widened points' places are marked as bits over the line, and those of the points
+  // that get one more over a copy of it: read in order, the marks give the order the
+  // kashidas are written in, with no comparison whose outcome the processor would have to
+  // guess. Never more ranks than points: the word looked into is never empty, which the
+  // compiler is told by a count of zeros that may not be asked of an empty word.
+  if (n < 64) {
+    // One word of each, which stays in a register.
+    std::uint64_t widened = 0;
+    std::uint64_t oneMore = 0;
+    for (std::uint32_t rank = 0; rank < widenedCount; ++rank, present &= present - 1) {
+      const std::uint64_t bit = std::uint64_t{1}
+                                << firstAt[static_cast<std::size_t>(__builtin_ctzll(present))];
+      widened |= bit;
+      oneMore |= rank < more ? bit : 0;
+    }
+    return AppendWidened<InPlace>(line, total, out, spill, [&](auto&& widen) {
+      for (std::uint64_t bits = widened; bits != 0; bits &= bits - 1) {
+        const auto b = static_cast<unsigned>(std::countr_zero(bits));
+        widen(b, least + (oneMore >> b & 1));
+      }
+    });
+  }
+  const std::size_t wordCount = n / 64 + 1;
+  std::array<std::uint64_t, 8> shortWidened{};  // a line of up to 511 bytes
+  std::array<std::uint64_t, 8> shortOneMore{};
+  std::vector<std::uint64_t> longLine;
+  std::uint64_t* widened = shortWidened.data();
+  std::uint64_t* oneMore = shortOneMore.data();
+  if (wordCount > shortWidened.size()) {
+    longLine.assign(2 * wordCount, 0);
+    widened = longLine.data();
+    oneMore = widened + wordCount;
+  }
+  for (std::uint32_t rank = 0; rank < widenedCount; ++rank, present &= present - 1) {
+    const auto k = static_cast<std::size_t>(__builtin_ctzll(present));
+    const std::uint32_t at = firstAt[k];
+    const std::uint64_t bit = std::uint64_t{1} << (at % 64);
+    widened[at / 64] |= bit;
+    oneMore[at / 64] |= rank < more ? bit : 0;
+  }
+  return AppendWidened<InPlace>(line, total, out, spill, [&](auto&& widen) {
+    for (std::size_t w = 0; w < wordCount; ++w) {
+      for (std::uint64_t bits = widened[w]; bits != 0; bits &= bits - 1) {
+        const auto b = static_cast<unsigned>(std::countr_zero(bits));
+        widen(w * 64 + b, least + (oneMore[w] >> b & 1));
+      }
+    }
+  });
 }
 
 }  // namespace
