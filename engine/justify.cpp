@@ -126,52 +126,37 @@ constexpr int PointCount(std::uint64_t bits) {
 }
 static_assert(PointCount(0) == 0 && PointCount(0b1011) == 3 && PointCount(~std::uint64_t{0}) == 64);
 
-// A point's place before the line is read: all ones, whatever a place is held in.
-template <class TPlace>
-constexpr TPlace kNowhere = static_cast<TPlace>(~TPlace{0});
-// The places looked at for the points, a whole number of sixteen bytes.
-template <class TPlace>
-constexpr std::size_t kPlacesLookedAt = (KashidaPointCount * sizeof(TPlace) + 15) / 16 * 16 /
-                                        sizeof(TPlace);
-static_assert(kPlacesLookedAt<std::uint8_t> <= kNoPoint &&
-                  kPlacesLookedAt<std::uint32_t> <= kNoPoint,
-              "the places looked at must not hold kNoPoint's");
+// A point's place before the line is read.
+constexpr std::uint32_t kNowhere = ~std::uint32_t{0};
+// The places looked at for the points, a whole number of four.
+constexpr std::size_t kPlaceWords = (KashidaPointCount + 3) / 4 * 4;
+static_assert(kPlaceWords <= kNoPoint, "the places looked at must not hold kNoPoint's");
 
 // The points whose place is not kNowhere, as bits; places is aligned to 16 bytes. With
 // SSE2, sixteen places a step: a place is far below 2^31 and kNowhere has its top bit
 // set, and narrowing with saturation keeps that bit, down to one byte a place, whose top
 // bits are then gathered at once. That costs less than a bit set for every byte of the
-// line. A line under 64 bytes has its places in bytes, whose top bits are gathered as
-// they stand.
-template <class TPlace>
-std::uint64_t PointsPlaced(const TPlace* places) {
+// line.
+inline std::uint64_t PointsPlaced(const std::uint32_t* places) {
   assert(reinterpret_cast<std::uintptr_t>(places) % 16 == 0);
-  static_assert(kPlacesLookedAt<TPlace> <= 48);
 #if defined(__SSE2__)
+  static_assert(LongestJustifiedLine < (std::size_t{1} << 31) && kPlaceWords <= 48);
   const auto* vectors = reinterpret_cast<const __m128i*>(places);
-  // The bits of the sixteen places from the v-th vector on that are kNowhere.
-  std::array<std::uint64_t, 3> absent{};
-  if constexpr (sizeof(TPlace) == 1) {
-    for (std::size_t v = 0; v < absent.size(); ++v) {
-      absent[v] = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_load_si128(vectors + v)));
-    }
-  } else {
-    static_assert(sizeof(TPlace) == 4 && LongestJustifiedLine < (std::size_t{1} << 31));
-    const auto four = [&](std::size_t v) {
-      return 4 * v < kPlacesLookedAt<TPlace> ? _mm_load_si128(vectors + v) : _mm_set1_epi32(-1);
-    };
-    for (std::size_t v = 0; v < absent.size(); ++v) {
-      const __m128i low = _mm_packs_epi32(four(4 * v), four(4 * v + 1));
-      const __m128i high = _mm_packs_epi32(four(4 * v + 2), four(4 * v + 3));
-      absent[v] = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(low, high)));
-    }
-  }
-  const std::uint64_t bits = absent[0] | absent[1] << 16 | absent[2] << 32;
+  const auto four = [&](std::size_t v) {
+    return 4 * v < kPlaceWords ? _mm_load_si128(vectors + v) : _mm_set1_epi32(-1);
+  };
+  // The bits of sixteen places from the v-th four on that are kNowhere.
+  const auto absent = [&](std::size_t v) {
+    const __m128i low = _mm_packs_epi32(four(v), four(v + 1));
+    const __m128i high = _mm_packs_epi32(four(v + 2), four(v + 3));
+    return std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(low, high)))};
+  };
+  const std::uint64_t bits = absent(0) | absent(4) << 16 | absent(8) << 32;
   return ~bits & ((std::uint64_t{1} << KashidaPointCount) - 1);
 #else
   std::uint64_t bits = 0;
   for (std::size_t k = 0; k < KashidaPointCount; ++k) {
-    bits |= std::uint64_t{places[k] != kNowhere<TPlace>} << k;
+    bits |= std::uint64_t{places[k] != kNowhere} << k;
   }
   return bits;
 #endif
@@ -259,14 +244,6 @@ __attribute__((always_inline)) inline TJustified AppendWidened(std::string_view 
   return TJustified::Widened;
 }
 
-// A line that goes out as it was given.
-template <bool InPlace>
-TJustified AppendAsGiven(std::string_view line, std::string& out, TJustified done) {
-  out.append(line);
-  out.append(kLineEndOf<InPlace>);
-  return done;
-}
-
 // The measured loop tries the points in turn and puts a kashida before the first
 // occurrence of each one the line holds, until the line reaches the width. Since every
 // point keeps its first occurrence (see PointsKeepTheirPlaces), the k-th kashida goes
@@ -274,37 +251,49 @@ TJustified AppendAsGiven(std::string_view line, std::string& out, TJustified don
 // loop stops after the fewest kashidas that reach the width: the number of kashidas each
 // point gets follows from that number alone.
 //
-// A line under 64 bytes has its places in bytes (TPlace) and its marks in one word each,
-// which stay in registers. InPlace as for AppendLine.
-template <bool InPlace, class TPlace>
-__attribute__((always_inline)) inline TJustified WidenLine(std::string_view line,
-                                                           std::int64_t lineWidth,
-                                                           std::int64_t kashida, std::int32_t width,
-                                                           std::string& out, const TSpill* spill) {
-  constexpr bool kShortLine = sizeof(TPlace) == 1;
+// InPlace, the line has JustifyReadsPastLine readable bytes after it and is read where it
+// stands, and its line end goes out with it.
+template <bool InPlace>
+TJustified AppendLine(std::string_view line, std::int64_t lineWidth, const TAdvances& advances,
+                      std::int32_t width, std::string& out, const TSpill* spill) {
+  static constexpr std::string_view kLineEnd = kLineEndOf<InPlace>;
+  // Captures nothing: captures would be set up on every line, widened or not.
+  const auto asGiven = [](std::string_view given, std::string& to, TJustified done) {
+    to.append(given);
+    to.append(kLineEnd);
+    return done;
+  };
+  const std::int64_t kashida = advances[KashidaGlyph];
+  if (Reached(lineWidth, width) || kashida <= 0) return asGiven(line, out, TJustified::AsGiven);
   const std::size_t n = line.size();
-  assert(n <= (kShortLine ? 63 : LongestJustifiedLine));
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(line.data());
   const PointIndex& points = kPoints;
+  if (n > LongestJustifiedLine) {
+    // Too long to be drawn out: left short, if a kashida could widen it at all.
+    for (std::size_t j = 0; j < n; ++j) {
+      if ((j + 1 < n ? points.pair[TwoBytes(bytes + j)] : points.last[bytes[j]]) != kNoPoint) {
+        return asGiven(line, out, TJustified::LeftShort);
+      }
+    }
+    return asGiven(line, out, TJustified::AsGiven);
+  }
   // Where each point first occurs: read from the line's end back to its start, every
   // byte writes its place over the one of the same point further right. A byte that
   // begins no point writes under kNoPoint, so that no byte needs a branch of its own.
   // The points that occur are those whose place is no longer kNowhere.
-  alignas(16) std::array<TPlace, kNoPoint + 1> firstAt;
-  std::fill_n(firstAt.begin(), kPlacesLookedAt<TPlace>, kNowhere<TPlace>);
-  if (n > 0) firstAt[points.last[bytes[n - 1]]] = static_cast<TPlace>(n - 1);
+  alignas(16) std::array<std::uint32_t, kNoPoint + 1> firstAt;
+  std::fill_n(firstAt.begin(), kPlaceWords, kNowhere);
+  if (n > 0) firstAt[points.last[bytes[n - 1]]] = static_cast<std::uint32_t>(n - 1);
   for (std::size_t j = n > 0 ? n - 1 : 0; j-- > 0;) {
-    firstAt[points.pair[TwoBytes(bytes + j)]] = static_cast<TPlace>(j);
+    firstAt[points.pair[TwoBytes(bytes + j)]] = static_cast<std::uint32_t>(j);
   }
   std::uint64_t present = PointsPlaced(firstAt.data());
-  if (present == 0) return AppendAsGiven<InPlace>(line, out, TJustified::AsGiven);
+  if (present == 0) return asGiven(line, out, TJustified::AsGiven);
 
   // Not reached, the line is narrower than the width: at least one kashida is needed.
   const std::int64_t total = (static_cast<std::int64_t>(width) - lineWidth + kashida - 1) / kashida;
   const int count = PointCount(present);
-  if (total > MostKashidasPerPoint * count) {
-    return AppendAsGiven<InPlace>(line, out, TJustified::LeftShort);
-  }
+  if (total > MostKashidasPerPoint * count) return asGiven(line, out, TJustified::LeftShort);
   // Within the bound the numbers are small: the narrower division is the cheaper one.
   const auto kashidas = static_cast<std::uint32_t>(total);
   const auto each = kashidas / static_cast<std::uint32_t>(count);
@@ -321,7 +310,8 @@ __attribute__((always_inline)) inline TJustified WidenLine(std::string_view line
   // kashidas are written in, with no comparison whose outcome the processor would have to
   // guess. Never more ranks than points: the word looked into is never empty, which the
   // compiler is told by a count of zeros that may not be asked of an empty word.
-  if constexpr (kShortLine) {
+  if (n < 64) {
+    // One word of each, which stays in a register.
     std::uint64_t widened = 0;
     std::uint64_t oneMore = 0;
     for (std::uint32_t rank = 0; rank < widenedCount; ++rank, present &= present - 1) {
@@ -336,58 +326,33 @@ __attribute__((always_inline)) inline TJustified WidenLine(std::string_view line
         widen(b, least + (oneMore >> b & 1));
       }
     });
-  } else {
-    const std::size_t wordCount = n / 64 + 1;
-    std::array<std::uint64_t, 8> shortWidened{};  // a line of up to 511 bytes
-    std::array<std::uint64_t, 8> shortOneMore{};
-    std::vector<std::uint64_t> longLine;
-    std::uint64_t* widened = shortWidened.data();
-    std::uint64_t* oneMore = shortOneMore.data();
-    if (wordCount > shortWidened.size()) {
-      longLine.assign(2 * wordCount, 0);
-      widened = longLine.data();
-      oneMore = widened + wordCount;
-    }
-    for (std::uint32_t rank = 0; rank < widenedCount; ++rank, present &= present - 1) {
-      const auto k = static_cast<std::size_t>(__builtin_ctzll(present));
-      const std::uint32_t at = firstAt[k];
-      const std::uint64_t bit = std::uint64_t{1} << (at % 64);
-      widened[at / 64] |= bit;
-      oneMore[at / 64] |= rank < more ? bit : 0;
-    }
-    return AppendWidened<InPlace>(line, total, out, spill, [&](auto&& widen) {
-      for (std::size_t w = 0; w < wordCount; ++w) {
-        for (std::uint64_t bits = widened[w]; bits != 0; bits &= bits - 1) {
-          const auto b = static_cast<unsigned>(std::countr_zero(bits));
-          widen(w * 64 + b, least + (oneMore[w] >> b & 1));
-        }
-      }
-    });
   }
-}
-
-// InPlace, the line has JustifyReadsPastLine readable bytes after it and is read where it
-// stands, and its line end goes out with it.
-template <bool InPlace>
-TJustified AppendLine(std::string_view line, std::int64_t lineWidth, const TAdvances& advances,
-                      std::int32_t width, std::string& out, const TSpill* spill) {
-  const std::int64_t kashida = advances[KashidaGlyph];
-  if (Reached(lineWidth, width) || kashida <= 0) {
-    return AppendAsGiven<InPlace>(line, out, TJustified::AsGiven);
+  const std::size_t wordCount = n / 64 + 1;
+  std::array<std::uint64_t, 8> shortWidened{};  // a line of up to 511 bytes
+  std::array<std::uint64_t, 8> shortOneMore{};
+  std::vector<std::uint64_t> longLine;
+  std::uint64_t* widened = shortWidened.data();
+  std::uint64_t* oneMore = shortOneMore.data();
+  if (wordCount > shortWidened.size()) {
+    longLine.assign(2 * wordCount, 0);
+    widened = longLine.data();
+    oneMore = widened + wordCount;
   }
-  const std::size_t n = line.size();
-  if (n > LongestJustifiedLine) {
-    // Too long to be drawn out: left short, if a kashida could widen it at all.
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(line.data());
-    for (std::size_t j = 0; j < n; ++j) {
-      if ((j + 1 < n ? kPoints.pair[TwoBytes(bytes + j)] : kPoints.last[bytes[j]]) != kNoPoint) {
-        return AppendAsGiven<InPlace>(line, out, TJustified::LeftShort);
+  for (std::uint32_t rank = 0; rank < widenedCount; ++rank, present &= present - 1) {
+    const auto k = static_cast<std::size_t>(__builtin_ctzll(present));
+    const std::uint32_t at = firstAt[k];
+    const std::uint64_t bit = std::uint64_t{1} << (at % 64);
+    widened[at / 64] |= bit;
+    oneMore[at / 64] |= rank < more ? bit : 0;
+  }
+  return AppendWidened<InPlace>(line, total, out, spill, [&](auto&& widen) {
+    for (std::size_t w = 0; w < wordCount; ++w) {
+      for (std::uint64_t bits = widened[w]; bits != 0; bits &= bits - 1) {
+        const auto b = static_cast<unsigned>(std::countr_zero(bits));
+        widen(w * 64 + b, least + (oneMore[w] >> b & 1));
       }
     }
-    return AppendAsGiven<InPlace>(line, out, TJustified::AsGiven);
-  }
-  if (n < 64) return WidenLine<InPlace, std::uint8_t>(line, lineWidth, kashida, width, out, spill);
-  return WidenLine<InPlace, std::uint32_t>(line, lineWidth, kashida, width, out, spill);
+  });
 }
 
 }  // namespace
