@@ -658,6 +658,8 @@ void TSinglePass::LayCodes(std::size_t count, std::string& Out) {
       return;
     }
     const std::string_view line(from, static_cast<std::size_t>(top - from));
+    // Marked unlikely, so that the compiler keeps the plain path straight: both kinds of
+    // line then take fewer instructions, as measured.
     if (__builtin_expect(justify && doJustify, 0)) {
       leftShort_ += AppendJustifiedLineInPlace(line, lineWidth, advances_, width, Out,
                                                spill_ ? &spill_ : nullptr) == TJustified::LeftShort;
