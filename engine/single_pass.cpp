@@ -623,10 +623,12 @@ void TSinglePass::LayCodes(std::size_t count, std::string& Out) {
   constexpr bool Plain = !Observed && !Held;
   assert(count + 2 <= codes_.size());
   // Room for every glyph as two bytes and the stray byte of the lowest one, left
-  // uninitialised: only the top, as long as the longest line, is ever written.
+  // uninitialised: only the top, as long as the longest line, is ever written. Above the
+  // top, the few bytes that the justification reads past a line's end.
   if (capacity_ - lineSize_ < 2 * count + 1) {
     const std::size_t capacity = std::max(2 * capacity_, lineSize_ + 2 * count + 1);
-    std::unique_ptr<char[]> buffer(new char[capacity]);
+    std::unique_ptr<char[]> buffer(new char[capacity + JustifyReadsPastLine]);
+    std::memset(buffer.get() + capacity, 0, JustifyReadsPastLine);
     if (lineSize_ > 0) {
       std::memcpy(buffer.get() + capacity - lineSize_, buffer_.get() + capacity_ - lineSize_,
                   lineSize_);
@@ -656,12 +658,14 @@ void TSinglePass::LayCodes(std::size_t count, std::string& Out) {
       return;
     }
     const std::string_view line(from, static_cast<std::size_t>(top - from));
-    if (justify && doJustify) {
-      leftShort_ += AppendJustifiedLine(line, lineWidth, advances_, width, Out,
-                                        spill_ ? &spill_ : nullptr) == TJustified::LeftShort;
-    } else {
-      Out.append(line);
+    // Marked unlikely, so that the compiler keeps the plain path straight: both kinds of
+    // line then take fewer instructions, as measured.
+    if (__builtin_expect(justify && doJustify, 0)) {
+      leftShort_ += AppendJustifiedLineInPlace(line, lineWidth, advances_, width, Out,
+                                               spill_ ? &spill_ : nullptr) == TJustified::LeftShort;
+      return;
     }
+    Out.append(line);
     Out.append("\r\n", 2);
   };
 

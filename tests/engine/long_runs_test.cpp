@@ -141,6 +141,36 @@ TEST(LongRuns, AHugeLineGoesOutInParts) {
   EXPECT_LE(largest, std::size_t{2} << 20);
 }
 
+// A widened line that with its kashidas passes a megabyte goes out in parts as it is put
+// together, and its line end after it, as the whole conversion has them.
+TEST(LongRuns, AWidenedLineOfAMegabyteGoesOutInParts) {
+  // Every glyph 1 px, so that a line is as wide as it is long; a kashida 10 px.
+  const TAdvanceFont font(MakeAdvances(1, 1, 10, 0));
+  // Words of five glyph bytes (BEH, SEEN as two, BEH, a space) fill a line to just under a
+  // megabyte; a word of 300 letters reaches the width and begins the next line. The line
+  // is 300 px short: 30 kashidas, which take it past a megabyte.
+  constexpr std::size_t kWords = ((std::size_t{1} << 20) - 1) / 5;
+  const std::string text =
+      Repeated({{"\xC8\xD3\xC8 ", kWords}, {"\xC8", 300}, {" \xC8\xD3\xC8", 3}});
+  const auto width = static_cast<std::int32_t>(5 * kWords + 300);
+  std::string whole;
+  ConvertText(text, font, width, true, whole);
+  ASSERT_EQ(whole.find("\r\n"), 5 * kWords + 30);
+  TStreamLimits wholeLines;
+  wholeLines.LineInMemory = std::size_t{4} << 20;  // the line is not held in a file
+  std::string streamed;
+  std::size_t parts = 0;
+  ConvertTextInPieces(
+      text, font, width, true, 64 * 1024,
+      [&](std::string_view part) {
+        streamed += part;
+        ++parts;
+      },
+      TBreakRule::BetweenRuns, wholeLines);
+  EXPECT_TRUE(streamed == whole);
+  EXPECT_GT(parts, 1u);
+}
+
 // A line takes at most MostKashidasPerPoint kashidas for each point it holds, for any
 // font and width: over widths up to a billion pixels and kashidas down to 1 px, the
 // result stays within that many bytes per byte of text, besides its glyphs (at most two

@@ -53,4 +53,14 @@ TJustified AppendJustifiedLine(std::string_view Line, std::int64_t LineWidth,
                                const TAdvances& Advances, std::int32_t Width, std::string& Out,
                                const TSpill* Spill = nullptr);
 
+/// How many bytes after a line AppendJustifiedLineInPlace may read. They are never
+/// written out, and need not hold anything in particular.
+inline constexpr std::size_t JustifyReadsPastLine = 32;
+
+/// The same, with CR LF after the line, for a Line followed by JustifyReadsPastLine
+/// readable bytes: the line is read where it stands instead of from a copy.
+TJustified AppendJustifiedLineInPlace(std::string_view Line, std::int64_t LineWidth,
+                                      const TAdvances& Advances, std::int32_t Width,
+                                      std::string& Out, const TSpill* Spill = nullptr);
+
 }  // namespace zelvar
