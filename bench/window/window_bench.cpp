@@ -316,7 +316,7 @@ void Paste(benchmark::State& State, bool Paragraph) {
     State.ResumeTiming();
     memo->ReplaceAll(text);
     memo->viewport()->render(&screen);
-    view->viewport()->render(&screen);
+    result->render(&screen);
     benchmark::DoNotOptimize(screen.bits());
   }
   State.counters["memo_lines"] = memo->LineCount();
