@@ -311,8 +311,13 @@ void TParagraphJoiner::Settle(THeld& Line, TLineParts&& Parts, std::uint64_t Lin
 
 TLineContext TParagraphJoiner::Settle(const TReadLine& Line, std::string_view Given,
                                       TLineParts&& Parts, std::uint64_t LineEnds) {
-  const TLineContext before = LineEnds == 0 && state_.AnyText ? state_.Context : TLineContext{};
-  state_.Context = ContextAfter(Line, before);
+  const TLineContext before = ContextBefore(LineEnds);
+  Take(ContextAfter(Line, before), Given, std::move(Parts));
+  return before;
+}
+
+void TParagraphJoiner::Take(TLineContext After, std::string_view Given, TLineParts&& Parts) {
+  state_.Context = After;
   state_.Pending = 0;
   state_.AnyText = true;
   state_.LastWidth = Parts.Width;
@@ -323,7 +328,6 @@ TLineContext TParagraphJoiner::Settle(const TReadLine& Line, std::string_view Gi
   // Only justification asks how the line would have been widened.
   state_.LastPlain.clear();
   if (justifying_ && !state_.LastHasKashida) state_.LastPlain.assign(Given);
-  return before;
 }
 
 bool TParagraphJoiner::Search(const std::function<bool()>& EndFits) {
@@ -448,6 +452,32 @@ void TParagraphJoiner::AddLine(std::string_view Given, TReadLine& Line, std::str
     Release(heldCount_, Out);
   } else if (heldCount_ > kMaxHeld) {
     Release(heldCount_ - kMaxHeld, Out);
+  }
+}
+
+void TParagraphJoiner::AddLineText(std::string_view Given, const TLineText& Text, std::string& Out,
+                                   std::size_t TextStart) {
+  assert(TakesLineText());
+  if (anyLine_) ++state_.Pending;
+  anyLine_ = true;
+  if (Text.Empty) return;
+  // As AddLine settles a line with one reading when nothing is held.
+  TLineParts parts;
+  parts.Width = Text.Width;
+  parts.FirstWidth = Text.FirstWidth;
+  parts.FirstKind = Text.FirstKind;
+  parts.LastKind = Text.LastKind;
+  parts.OnePart = Text.OnePart;
+  // Asked only where lines are justified, as MeasureOf does for a measured line.
+  parts.HasKashida = justifying_ && Text.HasKashida;
+  const std::uint64_t lineEnds = LineEndsBefore(parts).value_or(state_.Pending);
+  const TLineContext before = ContextBefore(lineEnds);
+  Take(Text.After(before), Given, std::move(parts));
+  ContinueLineText(Out.data() + TextStart, Out.data() + Out.size(), before);
+  if (lineEnds > 0) {
+    std::string ends;
+    for (std::uint64_t e = 0; e < lineEnds; ++e) ends += "\r\n";
+    Out.insert(TextStart, ends);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "read_line_codes.h"
 #include "zelvar/measure.h"
 #include "zelvar/reverse.h"
 
@@ -32,6 +33,15 @@ class TParagraphJoiner {
   /// For a font whose widths add up, what each byte adds to the width of a line read
   /// without tatweels: its advance, none for the kashidas taken out; else null.
   const TAdvances* LineAdvances() const { return lineAdvances_ ? &*lineAdvances_ : nullptr; }
+  /// Whether the next line may be given as its text alone (AddLineText): the font's widths
+  /// add up and no line is held, so that a line with one reading is settled at once.
+  bool TakesLineText() const { return lineAdvances_ && heldCount_ == 0; }
+  /// The kind of part of each entry under the break rule.
+  const std::uint8_t* PartKinds() const { return kinds_; }
+  /// AddLine for a line whose text (as a paragraph's first line) AppendMeasuredLineText
+  /// has written at TextStart, the end of Out; only where TakesLineText.
+  void AddLineText(std::string_view Given, const TLineText& Text, std::string& Out,
+                   std::size_t TextStart);
   /// After the last line: appends the line ends that follow the last text.
   void Finish(std::string& Out);
 
@@ -123,6 +133,12 @@ class TParagraphJoiner {
   /// The same for any line measured as Parts; returns what the text before it leaves.
   TLineContext Settle(const TReadLine& Line, std::string_view Given, TLineParts&& Parts,
                       std::uint64_t LineEnds);
+  /// What the text before a line left after LineEnds line breaks.
+  TLineContext ContextBefore(std::uint64_t LineEnds) const {
+    return LineEnds == 0 && state_.AnyText ? state_.Context : TLineContext{};
+  }
+  /// Takes a line that leaves After into the state.
+  void Take(TLineContext After, std::string_view Given, TLineParts&& Parts);
   /// Finds readings of the held lines, the newest from its first, that bear out every
   /// line end and then EndFits; false when there are none.
   bool Search(const std::function<bool()>& EndFits);

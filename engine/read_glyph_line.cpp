@@ -45,6 +45,7 @@ constexpr std::uint32_t kTextFallBack = 1u << 2;  // an unread byte, or a pair h
 constexpr std::uint32_t kTextDigit = 1u << 3;
 constexpr std::uint32_t kTextQuestionMark = 1u << 4;
 constexpr std::uint32_t kTextCommaOrSemicolon = 1u << 5;
+constexpr std::uint32_t kTextKashida = 1u << 6;  // a kashida stroke, taken out: no characters
 
 constexpr bool EveryKeyFitsAWord() {
   for (TCode c = 1; c <= LetterCount; ++c) {
@@ -396,12 +397,14 @@ constexpr std::array<std::uint16_t, kStepCount> MakeCodeSteps() {
 constexpr std::array<std::uint16_t, kStepCount> kCodeSteps = MakeCodeSteps();
 
 // A step's entry as kKeyTexts has it, and nothing for a step that reads as nothing.
+// A kashida stroke writes no characters but tells that the line holds one.
 constexpr std::array<std::uint32_t, kStepCount> MakeTextSteps() {
   std::array<std::uint32_t, kStepCount> steps{};
   for (std::size_t i = 0; i < kStepCount; ++i) {
     const std::uint32_t bits = StepBits(i);
     steps[i] = bits == 0 && kStepCodes[i] == kUnreadCode ? 0 : EntryWord(kStepCodes[i]);
   }
+  steps[KashidaGlyph] = TextWord(TBytes{}, kTextKashida);
   return steps;
 }
 
@@ -734,8 +737,16 @@ void ReadGlyphLineCodes(std::string_view Line, const TReverseOptions& Options, s
   ReadGlyphLine(Line, Options, Offset, Out, Unread);
 }
 
-bool AppendCommonLineText(std::string_view Line, const TReverseOptions& Options, std::string& Out) {
-  if (Options.KeepTatweel || HoldsQuestionMarkByte(Line)) return false;
+namespace {
+
+// The text of a common line written at Out's end from its codes, its digit runs turned
+// back and, for a paragraph's first line, its commas chosen; with Advances, the line's
+// width summed along (a kashida stroke's advance must be none). Returns the kText* bits of
+// the line, Out cut to the text; for a line that asks for the careful reading, or that
+// holds a question mark, Out as it was and kTextFallBack.
+template <bool Measured>
+std::uint32_t AppendCommonText(std::string_view Line, std::string& Out,
+                               const std::int32_t* Advances, std::int64_t* Width) {
   const std::size_t n = Line.size();
   const std::size_t start = Out.size();
   // No entry has more than three characters: room for all of them and the fourth byte that
@@ -745,22 +756,110 @@ bool AppendCommonLineText(std::string_view Line, const TReverseOptions& Options,
   char* out = begin;
   const auto* const line = reinterpret_cast<const std::uint8_t*>(Line.data());
   std::uint32_t bits = 0;
-  ForEachStepFromEnd(line, n, [&](std::size_t step, std::size_t, std::size_t) {
+  std::int64_t width = 0;
+  ForEachStepFromEnd(line, n, [&](std::size_t step, std::size_t byte, std::size_t) {
     const std::uint32_t word = kTextSteps[step];
     std::memcpy(out, &word, sizeof word);
     out += (word >> kTextSizeShift) & kTextSizeBits;
     bits |= word;
+    if constexpr (Measured) width += Advances[byte];
   });
   if (n > 0 && IsLeadGlyphByte(line[n - 1])) bits |= kTextFallBack << kTextSizeShift;
   bits = (bits >> kTextSizeShift) & 0xFF;
-  if ((bits & kTextFallBack) != 0) {
+  if ((bits & (kTextFallBack | kTextQuestionMark)) != 0) {
     Out.resize(start);
-    return false;
+    return kTextFallBack;
   }
   if ((bits & kTextDigit) != 0) RestoreDigitRunsInText(begin, out);
-  if ((bits & kTextCommaOrSemicolon) != 0) ChooseCommasInText(begin, out);
   Out.resize(static_cast<std::size_t>(out - Out.data()));
+  if constexpr (Measured) *Width = width;
+  return bits;
+}
+
+// The entry that the step of the byte at J reads, 0 for none (see ForEachStepFromEnd).
+TCode StepCodeAt(const std::uint8_t* line, std::size_t j) {
+  return kStepCodes[j > 0 ? kRowsAfter[line[j - 1]] | line[j] : line[j]];
+}
+
+}  // namespace
+
+bool AppendCommonLineText(std::string_view Line, const TReverseOptions& Options, std::string& Out) {
+  if (Options.KeepTatweel || HoldsQuestionMarkByte(Line)) return false;
+  const std::size_t start = Out.size();
+  const std::uint32_t bits = AppendCommonText<false>(Line, Out, nullptr, nullptr);
+  if ((bits & kTextFallBack) != 0) return false;
+  if ((bits & kTextCommaOrSemicolon) != 0)
+    ChooseCommasInText(Out.data() + start, Out.data() + Out.size());
   return true;
+}
+
+bool AppendMeasuredLineText(std::string_view Line, const TReverseOptions& Options,
+                            const TAdvances& Advances, const std::uint8_t* Kinds, std::string& Out,
+                            TLineText& Text) {
+  if (Options.KeepTatweel || HoldsQuestionMarkByte(Line)) return false;
+  const std::size_t start = Out.size();
+  std::int64_t width = 0;
+  const std::uint32_t bits = AppendCommonText<true>(Line, Out, Advances.data(), &width);
+  if ((bits & kTextFallBack) != 0) return false;
+  char* const begin = Out.data() + start;
+  char* const end = Out.data() + Out.size();
+  Text = {};
+  Text.Width = width;
+  Text.HasKashida = (bits & kTextKashida) != 0;
+  Text.Empty = begin == end;
+  if (Text.Empty) return true;
+  // What the line leaves to the next, found before the commas are chosen: as written, each
+  // character shows what its entry is.
+  Text.EndsInDigit = IsDigitChar(static_cast<std::uint8_t>(end[-1]));
+  const char* solid = end;
+  while (solid != begin && solid[-1] == ' ') --solid;
+  Text.AnySolid = solid != begin;
+  Text.EndsArabic = Text.AnySolid && kArabicByLastChar[static_cast<std::uint8_t>(solid[-1])];
+  if ((bits & kTextCommaOrSemicolon) != 0) ChooseCommasInText(begin, end);
+  // The first part, from the line's end, as far as the entries keep its kind: a digit run,
+  // turned back in the text, is of one kind and so lies within one part either way.
+  const auto* const line = reinterpret_cast<const std::uint8_t*>(Line.data());
+  std::size_t j = Line.size();
+  bool first = true;
+  Text.OnePart = true;
+  while (j > 0) {
+    --j;
+    const TCode code = StepCodeAt(line, j);
+    if (code != kUnreadCode) {
+      const std::uint8_t kind = Kinds[static_cast<std::size_t>(code)];
+      if (first) {
+        Text.FirstKind = kind;
+        first = false;
+      } else if (kind != Text.FirstKind) {
+        Text.OnePart = false;
+        break;
+      }
+    }
+    Text.FirstWidth += Advances[line[j]];
+  }
+  Text.LastKind = Text.FirstKind;
+  if (!Text.OnePart) {
+    // The last entry is the line's first glyph string.
+    for (std::size_t k = 0;; ++k) {
+      const TCode code = StepCodeAt(line, k);
+      if (code != kUnreadCode) {
+        Text.LastKind = Kinds[static_cast<std::size_t>(code)];
+        break;
+      }
+    }
+  }
+  return true;
+}
+
+void ContinueLineText(char* Begin, char* End, TLineContext Before) {
+  // At a paragraph's start nothing before is Arabic, as in Before otherwise. A digit right
+  // before the line is the nearest character before it, which is not Arabic either.
+  if (!Before.ArabicBefore) return;
+  char* p = Begin;
+  while (p != End && *p == ' ') ++p;
+  if (p == End || (*p != ',' && *p != ';')) return;
+  if (p + 1 != End && IsDigitChar(static_cast<std::uint8_t>(p[1]))) return;
+  *p = static_cast<char>(*p == ',' ? kArabicComma : kArabicSemicolon);
 }
 
 void AppendLineText(const TReadLine& Line, TLineContext Before, std::string& Out) {

@@ -61,7 +61,14 @@ void TReverseStream::Add(std::string_view Codes) {
 void TReverseStream::EndLine(std::string_view Line) {
   if (joiner_) {
     // For a font whose widths add up, the line is measured as it is read.
-    if (const TAdvances* advances = joiner_->LineAdvances()) {
+    const std::size_t textStart = out_.size();
+    TLineText text;
+    if (joiner_->TakesLineText() && AppendMeasuredLineText(Line, options_, *joiner_->LineAdvances(),
+                                                           joiner_->PartKinds(), out_, text)) {
+      // A common line with nothing held before it: its text is written straight from its
+      // codes.
+      joiner_->AddLineText(Line, text, out_, textStart);
+    } else if (const TAdvances* advances = joiner_->LineAdvances()) {
       const std::optional<std::int64_t> width =
           ReadGlyphLineMeasured(Line, options_, lineStart_, *advances, read_, unread_);
       joiner_->AddLine(Line, read_, out_, width);
