@@ -99,6 +99,7 @@ TParagraphJoiner::TParagraphJoiner(const TForwardLayout& Layout)
   if (advances_) {
     lineAdvances_ = *advances_;
     (*lineAdvances_)[KashidaGlyph] = 0;
+    std::copy(lineAdvances_->begin(), lineAdvances_->end(), wideLineAdvances_.begin());
     widthsOnlyGrow_ =
         std::all_of(advances_->begin(), advances_->end(), [](std::int32_t a) { return a >= 0; });
   }

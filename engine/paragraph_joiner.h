@@ -36,6 +36,8 @@ class TParagraphJoiner {
   /// Whether the next line may be given as its text alone (AddLineText): the font's widths
   /// add up and no line is held, so that a line with one reading is settled at once.
   bool TakesLineText() const { return lineAdvances_ && heldCount_ == 0; }
+  /// LineAdvances, each as wide as a line's width; only where TakesLineText.
+  const TWideAdvances& WideLineAdvances() const { return wideLineAdvances_; }
   /// The kind of part of each entry under the break rule.
   const std::uint8_t* PartKinds() const { return kinds_; }
   /// AddLine for a line whose text (as a paragraph's first line) AppendMeasuredLineText
@@ -151,6 +153,7 @@ class TParagraphJoiner {
   TForwardLayout layout_;
   const TAdvances* advances_;  // the font's, for a font whose widths add up
   std::optional<TAdvances> lineAdvances_;
+  TWideAdvances wideLineAdvances_{};
   bool widthsOnlyGrow_ = false;  // the font's widths add up, and no glyph has a negative one
   bool atSpaces_;
   const std::uint8_t* kinds_;  // the kind of part of each entry under the break rule

@@ -410,6 +410,18 @@ constexpr std::array<std::uint32_t, kStepCount> MakeTextSteps() {
 
 constexpr std::array<std::uint32_t, kStepCount> kTextSteps = MakeTextSteps();
 
+// The number of characters of each step's entry, apart: one load instead of taking it out
+// of the word.
+constexpr std::array<std::uint8_t, kStepCount> MakeTextStepSizes() {
+  std::array<std::uint8_t, kStepCount> sizes{};
+  for (std::size_t i = 0; i < kStepCount; ++i) {
+    sizes[i] = static_cast<std::uint8_t>((kTextSteps[i] >> kTextSizeShift) & kTextSizeBits);
+  }
+  return sizes;
+}
+
+constexpr std::array<std::uint8_t, kStepCount> kTextStepSizes = MakeTextStepSizes();
+
 // The first step of the row that a byte opens for the byte after it: 0 but after a lead
 // byte.
 constexpr std::array<std::uint16_t, 256> MakeRowsAfter() {
@@ -488,37 +500,51 @@ constexpr std::array<bool, 256> MakeArabicByLastChar() {
 constexpr std::array<bool, 256> kArabicByLastChar = MakeArabicByLastChar();
 static_assert(TextShowsWhatEntriesAre(), "the text of a line hides what its entries are");
 
-// Whether any of eight characters is a digit or a full stop, or the '/' between them
-// (0x2E to 0x39): the bytes under 0x80 are tested by the top bit of two sums that cannot
-// carry into the next byte.
-constexpr bool MayHoldNumberChar(std::uint64_t chars) {
+// The top bit of each of eight characters that is a digit or a full stop: the bytes
+// under 0x80 from 0x2E to 0x39 are found by the top bit of two sums that cannot carry into
+// the next byte, and the '/' among them by a third.
+constexpr std::uint64_t NumberCharsIn(std::uint64_t chars) {
   constexpr std::uint64_t kOnes = 0x0101010101010101;
   constexpr std::uint64_t kTops = 0x80 * kOnes;
   const std::uint64_t low = chars & ~kTops;
-  return ((low + (0x80 - 0x2E) * kOnes) & ~(low + (0x80 - 0x3A) * kOnes) & ~chars & kTops) != 0;
+  const std::uint64_t inRange = (low + (0x80 - 0x2E) * kOnes) & ~(low + (0x80 - 0x3A) * kOnes);
+  const std::uint64_t slash = low ^ (0x2F * kOnes);  // 0 exactly at a '/'
+  const std::uint64_t notSlash = slash + (0x80 - 0x01) * kOnes;
+  return inRange & notSlash & ~chars & kTops;
 }
 
-constexpr bool MayHoldNumberCharAsBytes() {
+constexpr bool NumberCharsInAsBytes() {
   for (unsigned b = 0; b < 256; ++b) {
     for (unsigned k = 0; k < 8; ++k) {
-      const std::uint64_t chars = 0x2020202020202020 ^ (std::uint64_t{0x20 ^ b} << (8 * k));
-      if (MayHoldNumberChar(chars) != (b >= 0x2E && b <= 0x39)) return false;
+      for (const std::uint64_t fill : {std::uint64_t{0x2020202020202020}, ~std::uint64_t{0}}) {
+        const std::uint64_t byte = std::uint64_t{0xFF} << (8 * k);
+        const std::uint64_t chars = (fill & ~byte) | (std::uint64_t{b} << (8 * k));
+        const bool number = (b >= 0x30 && b <= 0x39) || b == 0x2E;
+        if (((NumberCharsIn(chars) & byte) != 0) != number) return false;
+      }
     }
   }
   return true;
 }
-static_assert(MayHoldNumberCharAsBytes());
+static_assert(NumberCharsInAsBytes());
 
-// RestoreDigitRuns on a line's text.
+// RestoreDigitRuns on a line's text: the next digit or full stop found eight characters at
+// a time.
 void RestoreDigitRunsInText(char* begin, char* end) {
   char* p = begin;
   while (p != end) {
-    for (std::uint64_t chars = 0; end - p >= 8; p += 8) {
+    if (end - p >= 8) {
+      std::uint64_t chars = 0;
       std::memcpy(&chars, p, sizeof chars);
-      if (MayHoldNumberChar(chars)) break;
-    }
-    if (p == end) break;
-    if (!IsNumberChar(static_cast<std::uint8_t>(*p))) {
+      const std::uint64_t numbers = NumberCharsIn(chars);
+      if (numbers == 0) {
+        p += 8;
+        continue;
+      }
+      const int first = std::endian::native == std::endian::little ? std::countr_zero(numbers)
+                                                                   : std::countl_zero(numbers);
+      p += first / 8;
+    } else if (!IsNumberChar(static_cast<std::uint8_t>(*p))) {
       ++p;
       continue;
     }
@@ -746,7 +772,7 @@ namespace {
 // holds a question mark, Out as it was and kTextFallBack.
 template <bool Measured>
 std::uint32_t AppendCommonText(std::string_view Line, std::string& Out,
-                               const std::int32_t* Advances, std::int64_t* Width) {
+                               const std::int64_t* Advances, std::int64_t* Width) {
   const std::size_t n = Line.size();
   const std::size_t start = Out.size();
   // No entry has more than three characters: room for all of them and the fourth byte that
@@ -760,7 +786,7 @@ std::uint32_t AppendCommonText(std::string_view Line, std::string& Out,
   ForEachStepFromEnd(line, n, [&](std::size_t step, std::size_t byte, std::size_t) {
     const std::uint32_t word = kTextSteps[step];
     std::memcpy(out, &word, sizeof word);
-    out += (word >> kTextSizeShift) & kTextSizeBits;
+    out += kTextStepSizes[step];
     bits |= word;
     if constexpr (Measured) width += Advances[byte];
   });
@@ -794,8 +820,8 @@ bool AppendCommonLineText(std::string_view Line, const TReverseOptions& Options,
 }
 
 bool AppendMeasuredLineText(std::string_view Line, const TReverseOptions& Options,
-                            const TAdvances& Advances, const std::uint8_t* Kinds, std::string& Out,
-                            TLineText& Text) {
+                            const TWideAdvances& Advances, const std::uint8_t* Kinds,
+                            std::string& Out, TLineText& Text) {
   if (Options.KeepTatweel || HoldsQuestionMarkByte(Line)) return false;
   const std::size_t start = Out.size();
   std::int64_t width = 0;

@@ -3,6 +3,7 @@
 // question mark asks which form the letter before it was read in.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -60,12 +61,15 @@ struct TLineText {
   }
 };
 
+/// A font's advances, each as wide as a line's width.
+using TWideAdvances = std::array<std::int64_t, 256>;
+
 /// AppendCommonLineText for a font whose widths add up, which also measures the line as
 /// ReadGlyphLineMeasured and finds its first and last parts (Kinds: each entry's kind of
 /// part). Advances must give the kashida no width.
 bool AppendMeasuredLineText(std::string_view Line, const TReverseOptions& Options,
-                            const TAdvances& Advances, const std::uint8_t* Kinds, std::string& Out,
-                            TLineText& Text);
+                            const TWideAdvances& Advances, const std::uint8_t* Kinds,
+                            std::string& Out, TLineText& Text);
 
 /// Makes the text that AppendMeasuredLineText wrote, as for a paragraph's first line, that
 /// of a line after Before in its paragraph: only a comma or a semicolon before the line's

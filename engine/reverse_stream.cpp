@@ -63,8 +63,9 @@ void TReverseStream::EndLine(std::string_view Line) {
     // For a font whose widths add up, the line is measured as it is read.
     const std::size_t textStart = out_.size();
     TLineText text;
-    if (joiner_->TakesLineText() && AppendMeasuredLineText(Line, options_, *joiner_->LineAdvances(),
-                                                           joiner_->PartKinds(), out_, text)) {
+    if (joiner_->TakesLineText() &&
+        AppendMeasuredLineText(Line, options_, joiner_->WideLineAdvances(), joiner_->PartKinds(),
+                               out_, text)) {
       // A common line with nothing held before it: its text is written straight from its
       // codes.
       joiner_->AddLineText(Line, text, out_, textStart);
