@@ -33,15 +33,16 @@ class TParagraphJoiner {
   /// For a font whose widths add up, what each byte adds to the width of a line read
   /// without tatweels: its advance, none for the kashidas taken out; else null.
   const TAdvances* LineAdvances() const { return lineAdvances_ ? &*lineAdvances_ : nullptr; }
-  /// Whether the next line may be given as its text alone (AddLineText): the font's widths
-  /// add up and no line is held, so that a line with one reading is settled at once.
-  bool TakesLineText() const { return lineAdvances_ && heldCount_ == 0; }
+  /// Whether a line may be given as its text alone (AddLineText): the font's widths add
+  /// up, so that AppendMeasuredLineText measures it.
+  bool TakesLineText() const { return lineAdvances_.has_value(); }
   /// LineAdvances, each as wide as a line's width; only where TakesLineText.
   const TWideAdvances& WideLineAdvances() const { return wideLineAdvances_; }
   /// The kind of part of each entry under the break rule.
   const std::uint8_t* PartKinds() const { return kinds_; }
   /// AddLine for a line whose text (as a paragraph's first line) AppendMeasuredLineText
-  /// has written at TextStart, the end of Out; only where TakesLineText.
+  /// has written at TextStart, the end of Out; only where TakesLineText. The line has one
+  /// reading: it is written before the call returns, after any lines held before it.
   void AddLineText(std::string_view Given, const TLineText& Text, std::string& Out,
                    std::size_t TextStart);
   /// After the last line: appends the line ends that follow the last text.
@@ -79,6 +80,10 @@ class TParagraphJoiner {
     std::string Kept;
     std::string_view Given;
     TReadLine Line;  // its glyph strings point into Given or the letter table
+    // Given as its text (in textKept_) rather than as Line, what the joiner asks of it in
+    // Text.
+    bool IsText = false;
+    TLineText Text;
     TLineMeasure Measure;
     TState StateBefore;  // what the lines before it leave (Pending: its own)
     bool Marks = false;  // it holds question marks: more than one reading
@@ -112,6 +117,9 @@ class TParagraphJoiner {
   /// The line's runs as its question marks are read now.
   TLineParts PartsOf(const TReadLine& Line, std::string_view Given,
                      const TLineMeasure& Measure) const;
+  TLineParts PartsOf(const TLineText& Text) const;
+  /// The same for a held line, given either way.
+  TLineParts PartsOf(const THeld& Line) const;
   bool StaysWhole(const TReadLine& Line, const TLineMeasure& Measure,
                   const TLineParts& Parts) const;
   /// The line breaks before the line that give the line ends seen; nullopt when none do.
@@ -154,6 +162,7 @@ class TParagraphJoiner {
   const TAdvances* advances_;  // the font's, for a font whose widths add up
   std::optional<TAdvances> lineAdvances_;
   TWideAdvances wideLineAdvances_{};
+  std::string textKept_;         // the text of the held line given as its text, the newest
   bool widthsOnlyGrow_ = false;  // the font's widths add up, and no glyph has a negative one
   bool atSpaces_;
   const std::uint8_t* kinds_;  // the kind of part of each entry under the break rule

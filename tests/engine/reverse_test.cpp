@@ -228,6 +228,8 @@ TEST(ReverseParagraphs, TheWidthsLineEndsAreJoinedAndLineBreaksKept) {
       // the Arabic letters before the spaces still decide how it reads.
       {"a line of spaces alone, then a question mark",
        "\xC8\xED\xCA\xC8\xED   \xBF\xCA\xC8\xED\xCA", 56},
+      {"the same after a line with a question mark, held back",
+       "\xC8\xBF\xCA\xC8\xED   \xBF\xCA\xC8\xED\xCA", 56},
       {"a width of 0 puts every run on a line of its own", words + "\r\n\xC8", 0},
       {"a negative width", words + "\r\n\r\n" + words, -20},
   };
