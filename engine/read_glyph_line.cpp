@@ -843,33 +843,35 @@ bool AppendMeasuredLineText(std::string_view Line, const TReverseOptions& Option
   Text.EndsArabic = Text.AnySolid && kArabicByLastChar[static_cast<std::uint8_t>(solid[-1])];
   if ((bits & kTextCommaOrSemicolon) != 0) ChooseCommasInText(begin, end);
   // The first part, from the line's end, as far as the entries keep its kind: a digit run,
-  // turned back in the text, is of one kind and so lies within one part either way.
+  // turned back in the text, is of one kind and so lies within one part either way. Past
+  // the line's end only kashida strokes, of no width, come before its first entry.
   const auto* const line = reinterpret_cast<const std::uint8_t*>(Line.data());
   std::size_t j = Line.size();
-  bool first = true;
-  Text.OnePart = true;
+  TCode code = kUnreadCode;
+  while (code == kUnreadCode) code = StepCodeAt(line, --j);
+  const std::uint8_t firstKind = Kinds[static_cast<std::size_t>(code)];
+  std::int64_t firstWidth = Advances[line[j]];
+  bool onePart = true;
   while (j > 0) {
     --j;
-    const TCode code = StepCodeAt(line, j);
-    if (code != kUnreadCode) {
-      const std::uint8_t kind = Kinds[static_cast<std::size_t>(code)];
-      if (first) {
-        Text.FirstKind = kind;
-        first = false;
-      } else if (kind != Text.FirstKind) {
-        Text.OnePart = false;
-        break;
-      }
+    const TCode next = StepCodeAt(line, j);
+    const bool other = (next != kUnreadCode) & (Kinds[static_cast<std::size_t>(next)] != firstKind);
+    if (other) {
+      onePart = false;
+      break;
     }
-    Text.FirstWidth += Advances[line[j]];
+    firstWidth += Advances[line[j]];
   }
+  Text.FirstKind = firstKind;
+  Text.FirstWidth = firstWidth;
+  Text.OnePart = onePart;
   Text.LastKind = Text.FirstKind;
   if (!Text.OnePart) {
     // The last entry is the line's first glyph string.
     for (std::size_t k = 0;; ++k) {
-      const TCode code = StepCodeAt(line, k);
-      if (code != kUnreadCode) {
-        Text.LastKind = Kinds[static_cast<std::size_t>(code)];
+      const TCode last = StepCodeAt(line, k);
+      if (last != kUnreadCode) {
+        Text.LastKind = Kinds[static_cast<std::size_t>(last)];
         break;
       }
     }
