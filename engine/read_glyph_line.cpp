@@ -435,22 +435,26 @@ constexpr std::array<std::uint16_t, 256> MakeRowsAfter() {
 constexpr std::array<std::uint16_t, 256> kRowsAfter = MakeRowsAfter();
 
 // Step(step, byte, place) for each byte of a line from its end, with the row that the
-// byte before it opens (none for the first): each byte loaded once, two a turn.
+// byte before it opens (none for the first): each byte loaded once, four a turn.
 template <typename TStep>
 inline void ForEachStepFromEnd(const std::uint8_t* line, std::size_t n, TStep&& Step) {
   if (n == 0) return;
   std::size_t j = n - 1;
   std::size_t byte = line[j];
-  for (; j >= 2; j -= 2) {
+  for (; j >= 4; j -= 4) {
     const std::size_t before = line[j - 1];
     const std::size_t before2 = line[j - 2];
+    const std::size_t before3 = line[j - 3];
+    const std::size_t before4 = line[j - 4];
     Step(kRowsAfter[before] | byte, byte, j);
     Step(kRowsAfter[before2] | before, before, j - 1);
-    byte = before2;
+    Step(kRowsAfter[before3] | before2, before2, j - 2);
+    Step(kRowsAfter[before4] | before3, before3, j - 3);
+    byte = before4;
   }
-  if (j == 1) {
-    const std::size_t before = line[0];
-    Step(kRowsAfter[before] | byte, byte, std::size_t{1});
+  for (; j >= 1; --j) {
+    const std::size_t before = line[j - 1];
+    Step(kRowsAfter[before] | byte, byte, j);
     byte = before;
   }
   Step(byte, byte, std::size_t{0});
