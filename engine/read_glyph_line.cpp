@@ -532,33 +532,52 @@ constexpr bool NumberCharsInAsBytes() {
 }
 static_assert(NumberCharsInAsBytes());
 
-// RestoreDigitRuns on a line's text: the next digit or full stop found eight characters at
-// a time.
+// Eight characters with the first in the lowest byte.
+std::uint64_t LoadChars(const char* p) {
+  std::array<std::uint8_t, 8> bytes{};
+  std::memcpy(bytes.data(), p, bytes.size());
+  if constexpr (std::endian::native == std::endian::little) {
+    return std::bit_cast<std::uint64_t>(bytes);
+  } else {
+    std::uint64_t chars = 0;
+    for (std::size_t k = 0; k < bytes.size(); ++k) chars |= std::uint64_t{bytes[k]} << (8 * k);
+    return chars;
+  }
+}
+
+// The bytes below the K-th of eight, K at most 7.
+constexpr std::uint64_t BytesBelow(unsigned k) { return (std::uint64_t{1} << (8 * k)) - 1; }
+
+// RestoreDigitRuns on a line's text: eight characters at a time, a run that ends within
+// them found and turned from their mask, one that goes on past them followed character
+// by character. A run of full stops alone reads the same turned: every run is turned.
 void RestoreDigitRunsInText(char* begin, char* end) {
+  constexpr std::uint64_t kTops = 0x8080808080808080;
   char* p = begin;
   while (p != end) {
     if (end - p >= 8) {
-      std::uint64_t chars = 0;
-      std::memcpy(&chars, p, sizeof chars);
+      const std::uint64_t chars = LoadChars(p);
       const std::uint64_t numbers = NumberCharsIn(chars);
       if (numbers == 0) {
         p += 8;
         continue;
       }
-      const int first = std::endian::native == std::endian::little ? std::countr_zero(numbers)
-                                                                   : std::countl_zero(numbers);
-      p += first / 8;
+      const auto at = static_cast<unsigned>(std::countr_zero(numbers)) / 8;
+      const std::uint64_t others = ~numbers & kTops & ~BytesBelow(at);
+      if (others != 0) {
+        const auto runEnd = static_cast<unsigned>(std::countr_zero(others)) / 8;
+        std::reverse(p + at, p + runEnd);
+        p += runEnd;
+        continue;
+      }
+      p += at;
     } else if (!IsNumberChar(static_cast<std::uint8_t>(*p))) {
       ++p;
       continue;
     }
     char* q = p;
-    bool digit = false;
-    while (q != end && IsNumberChar(static_cast<std::uint8_t>(*q))) {
-      digit = digit || IsDigitChar(static_cast<std::uint8_t>(*q));
-      ++q;
-    }
-    if (digit) std::reverse(p, q);
+    while (q != end && IsNumberChar(static_cast<std::uint8_t>(*q))) ++q;
+    std::reverse(p, q);
     p = q;
   }
 }
