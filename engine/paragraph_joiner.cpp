@@ -99,6 +99,7 @@ TParagraphJoiner::TParagraphJoiner(const TForwardLayout& Layout)
   if (advances_) {
     lineAdvances_ = *advances_;
     (*lineAdvances_)[KashidaGlyph] = 0;
+    std::copy(lineAdvances_->begin(), lineAdvances_->end(), wideLineAdvances_.begin());
     widthsOnlyGrow_ =
         std::all_of(advances_->begin(), advances_->end(), [](std::int32_t a) { return a >= 0; });
   }
@@ -171,6 +172,22 @@ TParagraphJoiner::TLineParts TParagraphJoiner::PartsOf(const TReadLine& Line,
     i = end;
   }
   return parts;
+}
+
+TParagraphJoiner::TLineParts TParagraphJoiner::PartsOf(const TLineText& Text) const {
+  TLineParts parts;
+  parts.Width = Text.Width;
+  parts.FirstWidth = Text.FirstWidth;
+  parts.FirstKind = Text.FirstKind;
+  parts.LastKind = Text.LastKind;
+  parts.OnePart = Text.OnePart;
+  // Asked only where lines are justified, as MeasureOf does for a measured line.
+  parts.HasKashida = justifying_ && Text.HasKashida;
+  return parts;
+}
+
+TParagraphJoiner::TLineParts TParagraphJoiner::PartsOf(const THeld& Line) const {
+  return Line.IsText ? PartsOf(Line.Text) : PartsOf(Line.Line, Line.Given, Line.Measure);
 }
 
 // Whether the forward line breaking keeps the line's parts on one line: from its first
@@ -266,7 +283,7 @@ bool TParagraphJoiner::JustifyingWidensLastLine() const {
 std::optional<std::uint64_t> TParagraphJoiner::Decide(THeld& Held, int FirstReading, int* Used,
                                                       TLineParts& Parts) const {
   if (!Held.Marks) {
-    Parts = PartsOf(Held.Line, Held.Given, Held.Measure);
+    Parts = PartsOf(Held);
     return LineEndsBefore(Parts);
   }
   const bool continues = state_.AnyText && state_.Pending == 1;
@@ -305,14 +322,24 @@ void TParagraphJoiner::Show(THeld& Held, int Reading) const {
 }
 
 void TParagraphJoiner::Settle(THeld& Line, TLineParts&& Parts, std::uint64_t LineEnds) {
-  Line.Before = Settle(Line.Line, Line.Given, std::move(Parts), LineEnds);
+  if (Line.IsText) {
+    Line.Before = ContextBefore(LineEnds);
+    Take(Line.Text.After(Line.Before), Line.Given, std::move(Parts));
+  } else {
+    Line.Before = Settle(Line.Line, Line.Given, std::move(Parts), LineEnds);
+  }
   Line.LineEnds = LineEnds;
 }
 
 TLineContext TParagraphJoiner::Settle(const TReadLine& Line, std::string_view Given,
                                       TLineParts&& Parts, std::uint64_t LineEnds) {
-  const TLineContext before = LineEnds == 0 && state_.AnyText ? state_.Context : TLineContext{};
-  state_.Context = ContextAfter(Line, before);
+  const TLineContext before = ContextBefore(LineEnds);
+  Take(ContextAfter(Line, before), Given, std::move(Parts));
+  return before;
+}
+
+void TParagraphJoiner::Take(TLineContext After, std::string_view Given, TLineParts&& Parts) {
+  state_.Context = After;
   state_.Pending = 0;
   state_.AnyText = true;
   state_.LastWidth = Parts.Width;
@@ -323,7 +350,6 @@ TLineContext TParagraphJoiner::Settle(const TReadLine& Line, std::string_view Gi
   // Only justification asks how the line would have been widened.
   state_.LastPlain.clear();
   if (justifying_ && !state_.LastHasKashida) state_.LastPlain.assign(Given);
-  return before;
 }
 
 bool TParagraphJoiner::Search(const std::function<bool()>& EndFits) {
@@ -387,7 +413,13 @@ void TParagraphJoiner::Release(std::size_t Count, std::string& Out) {
   for (std::size_t k = 0; k < Count; ++k) {
     const THeld& line = Held(0);
     for (std::uint64_t e = 0; e < line.LineEnds; ++e) Out += "\r\n";
-    AppendLineText(line.Line, line.Before, Out);
+    if (line.IsText) {
+      const std::size_t at = Out.size();
+      Out += textKept_;
+      ContinueLineText(Out.data() + at, Out.data() + Out.size(), line.Before);
+    } else {
+      AppendLineText(line.Line, line.Before, Out);
+    }
     oldest_ = (oldest_ + 1) % held_.size();
     --heldCount_;
   }
@@ -411,6 +443,7 @@ void TParagraphJoiner::AddLine(std::string_view Given, TReadLine& Line, std::str
   }
   assert(heldCount_ < held_.size());
   THeld& held = Held(heldCount_++);
+  held.IsText = false;
   std::swap(held.Line, Line);
   held.Measure = measure;
   held.Marks = held.Line.QuestionMarks;
@@ -448,6 +481,45 @@ void TParagraphJoiner::AddLine(std::string_view Given, TReadLine& Line, std::str
     Release(heldCount_, Out);
   } else if (heldCount_ > kMaxHeld) {
     Release(heldCount_ - kMaxHeld, Out);
+  }
+}
+
+void TParagraphJoiner::AddLineText(std::string_view Given, const TLineText& Text, std::string& Out,
+                                   std::size_t TextStart) {
+  assert(TakesLineText());
+  if (anyLine_) ++state_.Pending;
+  anyLine_ = true;
+  if (Text.Empty) return;
+  if (heldCount_ > 0) {
+    // As AddLine holds a line with one reading after lines held before it, its text kept
+    // apart until they are written, with it.
+    assert(heldCount_ < held_.size());
+    THeld& held = Held(heldCount_++);
+    held.IsText = true;
+    held.Text = Text;
+    textKept_.assign(Out, TextStart);
+    Out.resize(TextStart);
+    held.Given = Given;
+    held.Marks = false;
+    held.MarksAtStart = false;
+    held.Reading = -1;
+    held.LineEnds = 0;
+    held.Before = {};
+    held.StateBefore = state_;
+    if (!Search([] { return true; })) SettleAsFirstRead();
+    Release(heldCount_, Out);
+    return;
+  }
+  // As AddLine settles a line with one reading when nothing is held.
+  TLineParts parts = PartsOf(Text);
+  const std::uint64_t lineEnds = LineEndsBefore(parts).value_or(state_.Pending);
+  const TLineContext before = ContextBefore(lineEnds);
+  Take(Text.After(before), Given, std::move(parts));
+  ContinueLineText(Out.data() + TextStart, Out.data() + Out.size(), before);
+  if (lineEnds > 0) {
+    std::string ends;
+    for (std::uint64_t e = 0; e < lineEnds; ++e) ends += "\r\n";
+    Out.insert(TextStart, ends);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "read_line_codes.h"
 #include "zelvar/measure.h"
 #include "zelvar/reverse.h"
 
@@ -32,6 +33,18 @@ class TParagraphJoiner {
   /// For a font whose widths add up, what each byte adds to the width of a line read
   /// without tatweels: its advance, none for the kashidas taken out; else null.
   const TAdvances* LineAdvances() const { return lineAdvances_ ? &*lineAdvances_ : nullptr; }
+  /// Whether a line may be given as its text alone (AddLineText): the font's widths add
+  /// up, so that AppendMeasuredLineText measures it.
+  bool TakesLineText() const { return lineAdvances_.has_value(); }
+  /// LineAdvances, each as wide as a line's width; only where TakesLineText.
+  const TWideAdvances& WideLineAdvances() const { return wideLineAdvances_; }
+  /// The kind of part of each entry under the break rule.
+  const std::uint8_t* PartKinds() const { return kinds_; }
+  /// AddLine for a line whose text (as a paragraph's first line) AppendMeasuredLineText
+  /// has written at TextStart, the end of Out; only where TakesLineText. The line has one
+  /// reading: it is written before the call returns, after any lines held before it.
+  void AddLineText(std::string_view Given, const TLineText& Text, std::string& Out,
+                   std::size_t TextStart);
   /// After the last line: appends the line ends that follow the last text.
   void Finish(std::string& Out);
 
@@ -67,6 +80,10 @@ class TParagraphJoiner {
     std::string Kept;
     std::string_view Given;
     TReadLine Line;  // its glyph strings point into Given or the letter table
+    // Given as its text (in textKept_) rather than as Line, what the joiner asks of it in
+    // Text.
+    bool IsText = false;
+    TLineText Text;
     TLineMeasure Measure;
     TState StateBefore;  // what the lines before it leave (Pending: its own)
     bool Marks = false;  // it holds question marks: more than one reading
@@ -100,6 +117,9 @@ class TParagraphJoiner {
   /// The line's runs as its question marks are read now.
   TLineParts PartsOf(const TReadLine& Line, std::string_view Given,
                      const TLineMeasure& Measure) const;
+  TLineParts PartsOf(const TLineText& Text) const;
+  /// The same for a held line, given either way.
+  TLineParts PartsOf(const THeld& Line) const;
   bool StaysWhole(const TReadLine& Line, const TLineMeasure& Measure,
                   const TLineParts& Parts) const;
   /// The line breaks before the line that give the line ends seen; nullopt when none do.
@@ -123,6 +143,12 @@ class TParagraphJoiner {
   /// The same for any line measured as Parts; returns what the text before it leaves.
   TLineContext Settle(const TReadLine& Line, std::string_view Given, TLineParts&& Parts,
                       std::uint64_t LineEnds);
+  /// What the text before a line left after LineEnds line breaks.
+  TLineContext ContextBefore(std::uint64_t LineEnds) const {
+    return LineEnds == 0 && state_.AnyText ? state_.Context : TLineContext{};
+  }
+  /// Takes a line that leaves After into the state.
+  void Take(TLineContext After, std::string_view Given, TLineParts&& Parts);
   /// Finds readings of the held lines, the newest from its first, that bear out every
   /// line end and then EndFits; false when there are none.
   bool Search(const std::function<bool()>& EndFits);
@@ -135,6 +161,8 @@ class TParagraphJoiner {
   TForwardLayout layout_;
   const TAdvances* advances_;  // the font's, for a font whose widths add up
   std::optional<TAdvances> lineAdvances_;
+  TWideAdvances wideLineAdvances_{};
+  std::string textKept_;         // the text of the held line given as its text, the newest
   bool widthsOnlyGrow_ = false;  // the font's widths add up, and no glyph has a negative one
   bool atSpaces_;
   const std::uint8_t* kinds_;  // the kind of part of each entry under the break rule

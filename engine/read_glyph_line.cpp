@@ -45,6 +45,7 @@ constexpr std::uint32_t kTextFallBack = 1u << 2;  // an unread byte, or a pair h
 constexpr std::uint32_t kTextDigit = 1u << 3;
 constexpr std::uint32_t kTextQuestionMark = 1u << 4;
 constexpr std::uint32_t kTextCommaOrSemicolon = 1u << 5;
+constexpr std::uint32_t kTextKashida = 1u << 6;  // a kashida stroke, taken out: no characters
 
 constexpr bool EveryKeyFitsAWord() {
   for (TCode c = 1; c <= LetterCount; ++c) {
@@ -396,16 +397,30 @@ constexpr std::array<std::uint16_t, kStepCount> MakeCodeSteps() {
 constexpr std::array<std::uint16_t, kStepCount> kCodeSteps = MakeCodeSteps();
 
 // A step's entry as kKeyTexts has it, and nothing for a step that reads as nothing.
+// A kashida stroke writes no characters but tells that the line holds one.
 constexpr std::array<std::uint32_t, kStepCount> MakeTextSteps() {
   std::array<std::uint32_t, kStepCount> steps{};
   for (std::size_t i = 0; i < kStepCount; ++i) {
     const std::uint32_t bits = StepBits(i);
     steps[i] = bits == 0 && kStepCodes[i] == kUnreadCode ? 0 : EntryWord(kStepCodes[i]);
   }
+  steps[KashidaGlyph] = TextWord(TBytes{}, kTextKashida);
   return steps;
 }
 
 constexpr std::array<std::uint32_t, kStepCount> kTextSteps = MakeTextSteps();
+
+// The number of characters of each step's entry, apart: one load instead of taking it out
+// of the word.
+constexpr std::array<std::uint8_t, kStepCount> MakeTextStepSizes() {
+  std::array<std::uint8_t, kStepCount> sizes{};
+  for (std::size_t i = 0; i < kStepCount; ++i) {
+    sizes[i] = static_cast<std::uint8_t>((kTextSteps[i] >> kTextSizeShift) & kTextSizeBits);
+  }
+  return sizes;
+}
+
+constexpr std::array<std::uint8_t, kStepCount> kTextStepSizes = MakeTextStepSizes();
 
 // The first step of the row that a byte opens for the byte after it: 0 but after a lead
 // byte.
@@ -420,22 +435,26 @@ constexpr std::array<std::uint16_t, 256> MakeRowsAfter() {
 constexpr std::array<std::uint16_t, 256> kRowsAfter = MakeRowsAfter();
 
 // Step(step, byte, place) for each byte of a line from its end, with the row that the
-// byte before it opens (none for the first): each byte loaded once, two a turn.
+// byte before it opens (none for the first): each byte loaded once, four a turn.
 template <typename TStep>
 inline void ForEachStepFromEnd(const std::uint8_t* line, std::size_t n, TStep&& Step) {
   if (n == 0) return;
   std::size_t j = n - 1;
   std::size_t byte = line[j];
-  for (; j >= 2; j -= 2) {
+  for (; j >= 4; j -= 4) {
     const std::size_t before = line[j - 1];
     const std::size_t before2 = line[j - 2];
+    const std::size_t before3 = line[j - 3];
+    const std::size_t before4 = line[j - 4];
     Step(kRowsAfter[before] | byte, byte, j);
     Step(kRowsAfter[before2] | before, before, j - 1);
-    byte = before2;
+    Step(kRowsAfter[before3] | before2, before2, j - 2);
+    Step(kRowsAfter[before4] | before3, before3, j - 3);
+    byte = before4;
   }
-  if (j == 1) {
-    const std::size_t before = line[0];
-    Step(kRowsAfter[before] | byte, byte, std::size_t{1});
+  for (; j >= 1; --j) {
+    const std::size_t before = line[j - 1];
+    Step(kRowsAfter[before] | byte, byte, j);
     byte = before;
   }
   Step(byte, byte, std::size_t{0});
@@ -485,47 +504,80 @@ constexpr std::array<bool, 256> MakeArabicByLastChar() {
 constexpr std::array<bool, 256> kArabicByLastChar = MakeArabicByLastChar();
 static_assert(TextShowsWhatEntriesAre(), "the text of a line hides what its entries are");
 
-// Whether any of eight characters is a digit or a full stop, or the '/' between them
-// (0x2E to 0x39): the bytes under 0x80 are tested by the top bit of two sums that cannot
-// carry into the next byte.
-constexpr bool MayHoldNumberChar(std::uint64_t chars) {
+// The top bit of each of eight characters that is a digit or a full stop: the bytes
+// under 0x80 from 0x2E to 0x39 are found by the top bit of two sums that cannot carry into
+// the next byte, and the '/' among them by a third.
+constexpr std::uint64_t NumberCharsIn(std::uint64_t chars) {
   constexpr std::uint64_t kOnes = 0x0101010101010101;
   constexpr std::uint64_t kTops = 0x80 * kOnes;
   const std::uint64_t low = chars & ~kTops;
-  return ((low + (0x80 - 0x2E) * kOnes) & ~(low + (0x80 - 0x3A) * kOnes) & ~chars & kTops) != 0;
+  const std::uint64_t inRange = (low + (0x80 - 0x2E) * kOnes) & ~(low + (0x80 - 0x3A) * kOnes);
+  const std::uint64_t slash = low ^ (0x2F * kOnes);  // 0 exactly at a '/'
+  const std::uint64_t notSlash = slash + (0x80 - 0x01) * kOnes;
+  return inRange & notSlash & ~chars & kTops;
 }
 
-constexpr bool MayHoldNumberCharAsBytes() {
+constexpr bool NumberCharsInAsBytes() {
   for (unsigned b = 0; b < 256; ++b) {
     for (unsigned k = 0; k < 8; ++k) {
-      const std::uint64_t chars = 0x2020202020202020 ^ (std::uint64_t{0x20 ^ b} << (8 * k));
-      if (MayHoldNumberChar(chars) != (b >= 0x2E && b <= 0x39)) return false;
+      for (const std::uint64_t fill : {std::uint64_t{0x2020202020202020}, ~std::uint64_t{0}}) {
+        const std::uint64_t byte = std::uint64_t{0xFF} << (8 * k);
+        const std::uint64_t chars = (fill & ~byte) | (std::uint64_t{b} << (8 * k));
+        const bool number = (b >= 0x30 && b <= 0x39) || b == 0x2E;
+        if (((NumberCharsIn(chars) & byte) != 0) != number) return false;
+      }
     }
   }
   return true;
 }
-static_assert(MayHoldNumberCharAsBytes());
+static_assert(NumberCharsInAsBytes());
 
-// RestoreDigitRuns on a line's text.
+// Eight characters with the first in the lowest byte.
+std::uint64_t LoadChars(const char* p) {
+  std::array<std::uint8_t, 8> bytes{};
+  std::memcpy(bytes.data(), p, bytes.size());
+  if constexpr (std::endian::native == std::endian::little) {
+    return std::bit_cast<std::uint64_t>(bytes);
+  } else {
+    std::uint64_t chars = 0;
+    for (std::size_t k = 0; k < bytes.size(); ++k) chars |= std::uint64_t{bytes[k]} << (8 * k);
+    return chars;
+  }
+}
+
+// The bytes below the K-th of eight, K at most 7.
+constexpr std::uint64_t BytesBelow(unsigned k) { return (std::uint64_t{1} << (8 * k)) - 1; }
+
+// RestoreDigitRuns on a line's text: eight characters at a time, a run that ends within
+// them found and turned from their mask, one that goes on past them followed character
+// by character. A run of full stops alone reads the same turned: every run is turned.
 void RestoreDigitRunsInText(char* begin, char* end) {
+  constexpr std::uint64_t kTops = 0x8080808080808080;
   char* p = begin;
   while (p != end) {
-    for (std::uint64_t chars = 0; end - p >= 8; p += 8) {
-      std::memcpy(&chars, p, sizeof chars);
-      if (MayHoldNumberChar(chars)) break;
-    }
-    if (p == end) break;
-    if (!IsNumberChar(static_cast<std::uint8_t>(*p))) {
+    if (end - p >= 8) {
+      const std::uint64_t chars = LoadChars(p);
+      const std::uint64_t numbers = NumberCharsIn(chars);
+      if (numbers == 0) {
+        p += 8;
+        continue;
+      }
+      const auto at = static_cast<unsigned>(std::countr_zero(numbers)) / 8;
+      const std::uint64_t others = ~numbers & kTops & ~BytesBelow(at);
+      if (others != 0) {
+        const auto runEnd = static_cast<unsigned>(std::countr_zero(others)) / 8;
+        std::reverse(p + at, p + runEnd);
+        p += runEnd;
+        continue;
+      }
+      p += at;
+    } else if (!IsNumberChar(static_cast<std::uint8_t>(*p))) {
       ++p;
       continue;
     }
     char* q = p;
-    bool digit = false;
-    while (q != end && IsNumberChar(static_cast<std::uint8_t>(*q))) {
-      digit = digit || IsDigitChar(static_cast<std::uint8_t>(*q));
-      ++q;
-    }
-    if (digit) std::reverse(p, q);
+    while (q != end && IsNumberChar(static_cast<std::uint8_t>(*q))) ++q;
+    std::reverse(p, q);
     p = q;
   }
 }
@@ -734,8 +786,16 @@ void ReadGlyphLineCodes(std::string_view Line, const TReverseOptions& Options, s
   ReadGlyphLine(Line, Options, Offset, Out, Unread);
 }
 
-bool AppendCommonLineText(std::string_view Line, const TReverseOptions& Options, std::string& Out) {
-  if (Options.KeepTatweel || HoldsQuestionMarkByte(Line)) return false;
+namespace {
+
+// The text of a common line written at Out's end from its codes, its digit runs turned
+// back and, for a paragraph's first line, its commas chosen; with Advances, the line's
+// width summed along (a kashida stroke's advance must be none). Returns the kText* bits of
+// the line, Out cut to the text; for a line that asks for the careful reading, or that
+// holds a question mark, Out as it was and kTextFallBack.
+template <bool Measured>
+std::uint32_t AppendCommonText(std::string_view Line, std::string& Out,
+                               const std::int64_t* Advances, std::int64_t* Width) {
   const std::size_t n = Line.size();
   const std::size_t start = Out.size();
   // No entry has more than three characters: room for all of them and the fourth byte that
@@ -745,22 +805,112 @@ bool AppendCommonLineText(std::string_view Line, const TReverseOptions& Options,
   char* out = begin;
   const auto* const line = reinterpret_cast<const std::uint8_t*>(Line.data());
   std::uint32_t bits = 0;
-  ForEachStepFromEnd(line, n, [&](std::size_t step, std::size_t, std::size_t) {
+  std::int64_t width = 0;
+  ForEachStepFromEnd(line, n, [&](std::size_t step, std::size_t byte, std::size_t) {
     const std::uint32_t word = kTextSteps[step];
     std::memcpy(out, &word, sizeof word);
-    out += (word >> kTextSizeShift) & kTextSizeBits;
+    out += kTextStepSizes[step];
     bits |= word;
+    if constexpr (Measured) width += Advances[byte];
   });
   if (n > 0 && IsLeadGlyphByte(line[n - 1])) bits |= kTextFallBack << kTextSizeShift;
   bits = (bits >> kTextSizeShift) & 0xFF;
-  if ((bits & kTextFallBack) != 0) {
+  if ((bits & (kTextFallBack | kTextQuestionMark)) != 0) {
     Out.resize(start);
-    return false;
+    return kTextFallBack;
   }
   if ((bits & kTextDigit) != 0) RestoreDigitRunsInText(begin, out);
-  if ((bits & kTextCommaOrSemicolon) != 0) ChooseCommasInText(begin, out);
   Out.resize(static_cast<std::size_t>(out - Out.data()));
+  if constexpr (Measured) *Width = width;
+  return bits;
+}
+
+// The entry that the step of the byte at J reads, 0 for none (see ForEachStepFromEnd).
+TCode StepCodeAt(const std::uint8_t* line, std::size_t j) {
+  return kStepCodes[j > 0 ? kRowsAfter[line[j - 1]] | line[j] : line[j]];
+}
+
+}  // namespace
+
+bool AppendCommonLineText(std::string_view Line, const TReverseOptions& Options, std::string& Out) {
+  if (Options.KeepTatweel || HoldsQuestionMarkByte(Line)) return false;
+  const std::size_t start = Out.size();
+  const std::uint32_t bits = AppendCommonText<false>(Line, Out, nullptr, nullptr);
+  if ((bits & kTextFallBack) != 0) return false;
+  if ((bits & kTextCommaOrSemicolon) != 0)
+    ChooseCommasInText(Out.data() + start, Out.data() + Out.size());
   return true;
+}
+
+bool AppendMeasuredLineText(std::string_view Line, const TReverseOptions& Options,
+                            const TWideAdvances& Advances, const std::uint8_t* Kinds,
+                            std::string& Out, TLineText& Text) {
+  if (Options.KeepTatweel || HoldsQuestionMarkByte(Line)) return false;
+  const std::size_t start = Out.size();
+  std::int64_t width = 0;
+  const std::uint32_t bits = AppendCommonText<true>(Line, Out, Advances.data(), &width);
+  if ((bits & kTextFallBack) != 0) return false;
+  char* const begin = Out.data() + start;
+  char* const end = Out.data() + Out.size();
+  Text = {};
+  Text.Width = width;
+  Text.HasKashida = (bits & kTextKashida) != 0;
+  Text.Empty = begin == end;
+  if (Text.Empty) return true;
+  // What the line leaves to the next, found before the commas are chosen: as written, each
+  // character shows what its entry is.
+  Text.EndsInDigit = IsDigitChar(static_cast<std::uint8_t>(end[-1]));
+  const char* solid = end;
+  while (solid != begin && solid[-1] == ' ') --solid;
+  Text.AnySolid = solid != begin;
+  Text.EndsArabic = Text.AnySolid && kArabicByLastChar[static_cast<std::uint8_t>(solid[-1])];
+  if ((bits & kTextCommaOrSemicolon) != 0) ChooseCommasInText(begin, end);
+  // The first part, from the line's end, as far as the entries keep its kind: a digit run,
+  // turned back in the text, is of one kind and so lies within one part either way. Past
+  // the line's end only kashida strokes, of no width, come before its first entry.
+  const auto* const line = reinterpret_cast<const std::uint8_t*>(Line.data());
+  std::size_t j = Line.size();
+  TCode code = kUnreadCode;
+  while (code == kUnreadCode) code = StepCodeAt(line, --j);
+  const std::uint8_t firstKind = Kinds[static_cast<std::size_t>(code)];
+  std::int64_t firstWidth = Advances[line[j]];
+  bool onePart = true;
+  while (j > 0) {
+    --j;
+    const TCode next = StepCodeAt(line, j);
+    const bool other = (next != kUnreadCode) & (Kinds[static_cast<std::size_t>(next)] != firstKind);
+    if (other) {
+      onePart = false;
+      break;
+    }
+    firstWidth += Advances[line[j]];
+  }
+  Text.FirstKind = firstKind;
+  Text.FirstWidth = firstWidth;
+  Text.OnePart = onePart;
+  Text.LastKind = Text.FirstKind;
+  if (!Text.OnePart) {
+    // The last entry is the line's first glyph string.
+    for (std::size_t k = 0;; ++k) {
+      const TCode last = StepCodeAt(line, k);
+      if (last != kUnreadCode) {
+        Text.LastKind = Kinds[static_cast<std::size_t>(last)];
+        break;
+      }
+    }
+  }
+  return true;
+}
+
+void ContinueLineText(char* Begin, char* End, TLineContext Before) {
+  // At a paragraph's start nothing before is Arabic, as in Before otherwise. A digit right
+  // before the line is the nearest character before it, which is not Arabic either.
+  if (!Before.ArabicBefore) return;
+  char* p = Begin;
+  while (p != End && *p == ' ') ++p;
+  if (p == End || (*p != ',' && *p != ';')) return;
+  if (p + 1 != End && IsDigitChar(static_cast<std::uint8_t>(p[1]))) return;
+  *p = static_cast<char>(*p == ',' ? kArabicComma : kArabicSemicolon);
 }
 
 void AppendLineText(const TReadLine& Line, TLineContext Before, std::string& Out) {

@@ -3,6 +3,7 @@
 // question mark asks which form the letter before it was read in.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -40,5 +41,39 @@ std::int64_t WidthOfFirstEntries(std::string_view Line, std::size_t Count,
 /// mark, no tatweel kept, every byte read as a glyph string or a kashida stroke between
 /// them. False for any other line, Out left as it was.
 bool AppendCommonLineText(std::string_view Line, const TReverseOptions& Options, std::string& Out);
+
+/// What the paragraph joiner asks of a line whose text AppendMeasuredLineText wrote.
+struct TLineText {
+  std::int64_t Width = 0;       // as the forward conversion measured the line
+  std::int64_t FirstWidth = 0;  // of its first part
+  std::uint8_t FirstKind = 0;   // the kinds of part of its first and last entries
+  std::uint8_t LastKind = 0;
+  bool OnePart = true;
+  bool HasKashida = false;  // the line as given holds kashida strokes
+  bool Empty = true;        // no entries: nothing but kashida strokes, or nothing at all
+  // Its last entry is a digit; an entry other than spaces; the last such is Arabic.
+  bool EndsInDigit = false;
+  bool AnySolid = false;
+  bool EndsArabic = false;
+  /// What the line leaves to a line that continues it, as ContextAfter gives it.
+  TLineContext After(TLineContext Before) const {
+    return {AnySolid ? EndsArabic : Before.ArabicBefore, EndsInDigit};
+  }
+};
+
+/// A font's advances, each as wide as a line's width.
+using TWideAdvances = std::array<std::int64_t, 256>;
+
+/// AppendCommonLineText for a font whose widths add up, which also measures the line as
+/// ReadGlyphLineMeasured and finds its first and last parts (Kinds: each entry's kind of
+/// part). Advances must give the kashida no width.
+bool AppendMeasuredLineText(std::string_view Line, const TReverseOptions& Options,
+                            const TWideAdvances& Advances, const std::uint8_t* Kinds,
+                            std::string& Out, TLineText& Text);
+
+/// Makes the text that AppendMeasuredLineText wrote, as for a paragraph's first line, that
+/// of a line after Before in its paragraph: only a comma or a semicolon before the line's
+/// first other character looks at the text before it.
+void ContinueLineText(char* Begin, char* End, TLineContext Before);
 
 }  // namespace zelvar

@@ -15,13 +15,21 @@ TReverseStream::TReverseStream(const TReverseOptions& Options, const TForwardLay
                                TWrite Write)
     : options_(Options),
       write_(std::move(Write)),
-      joiner_(Layout ? std::make_unique<TParagraphJoiner>(*Layout) : nullptr) {}
+      joiner_(Layout ? std::make_unique<TParagraphJoiner>(*Layout) : nullptr),
+      out_(own_) {}
+
+TReverseStream::TReverseStream(const TReverseOptions& Options, const TForwardLayout* Layout,
+                               std::string& Into)
+    : options_(Options),
+      joiner_(Layout ? std::make_unique<TParagraphJoiner>(*Layout) : nullptr),
+      out_(Into),
+      direct_(true) {}
 
 TReverseStream::~TReverseStream() = default;
 
 void TReverseStream::Add(std::string_view Codes) {
   anyInput_ = anyInput_ || !Codes.empty();
-  out_.clear();
+  if (!direct_) out_.clear();
   std::size_t start = 0;
   // The next CR and the next LF, each found once by a memchr.
   std::size_t nextCr = Codes.find('\r');
@@ -61,7 +69,15 @@ void TReverseStream::Add(std::string_view Codes) {
 void TReverseStream::EndLine(std::string_view Line) {
   if (joiner_) {
     // For a font whose widths add up, the line is measured as it is read.
-    if (const TAdvances* advances = joiner_->LineAdvances()) {
+    const std::size_t textStart = out_.size();
+    TLineText text;
+    if (joiner_->TakesLineText() &&
+        AppendMeasuredLineText(Line, options_, joiner_->WideLineAdvances(), joiner_->PartKinds(),
+                               out_, text)) {
+      // A common line with nothing held before it: its text is written straight from its
+      // codes.
+      joiner_->AddLineText(Line, text, out_, textStart);
+    } else if (const TAdvances* advances = joiner_->LineAdvances()) {
       const std::optional<std::int64_t> width =
           ReadGlyphLineMeasured(Line, options_, lineStart_, *advances, read_, unread_);
       joiner_->AddLine(Line, read_, out_, width);
@@ -84,13 +100,14 @@ void TReverseStream::EndLine(std::string_view Line) {
 }
 
 void TReverseStream::Flush() {
+  if (direct_) return;
   if (!out_.empty()) write_(out_);
   out_.clear();
 }
 
 void TReverseStream::Finish() {
   if (!anyInput_) return;
-  out_.clear();
+  if (!direct_) out_.clear();
   EndLine(line_);
   line_.clear();
   if (joiner_) joiner_->Finish(out_);
@@ -103,7 +120,7 @@ std::string ReverseText(std::string_view Codes, const TReverseOptions& Options,
   // The text read back is about as long as its codes: a character for each glyph string,
   // none for a kashida, several only where a ligature stood.
   result.reserve(Codes.size());
-  TReverseStream stream(Options, Layout, [&](std::string_view piece) { result += piece; });
+  TReverseStream stream(Options, Layout, result);
   stream.Add(Codes);
   stream.Finish();
   if (Unread) *Unread = stream.Unread();

@@ -139,28 +139,51 @@ struct TParagraphCase {
 // ReadGlyphLine reads it: all must give the same text. Lines of glyph strings drawn at random
 // from the table, with digits, full stops, commas, semicolons, question marks, spaces,
 // kashidas (also inside pairs and next to numbers), unread bytes and lone lead bytes among them.
-TEST(ReverseLine, EveryLineReadsAsTheCarefulReadingGivesIt) {
-  std::vector<std::string> glyphs;
-  for (TCode c = 1; c <= LetterCount; ++c) {
-    const TLetter& l = Letter(c);
-    for (const TBytes* form : {&l.Medial, &l.Final, &l.Initial, &l.Isolated}) {
-      if (form->Size > 0 && (*form)[0] != 0x0D && (*form)[0] != 0x0A) {
-        glyphs.emplace_back(form->View());
+// Every glyph string of the letter table, and often the ones that ask for more than a
+// lookup: digits, full stops, commas, semicolons, question marks, spaces, kashidas, an
+// unread byte, a kashida inside a pair and a lone lead byte.
+const std::vector<std::string>& GlyphPool() {
+  static const std::vector<std::string> glyphs = [] {
+    std::vector<std::string> pool;
+    for (TCode c = 1; c <= LetterCount; ++c) {
+      const TLetter& l = Letter(c);
+      for (const TBytes* form : {&l.Medial, &l.Final, &l.Initial, &l.Isolated}) {
+        if (form->Size > 0 && (*form)[0] != 0x0D && (*form)[0] != 0x0A) {
+          pool.emplace_back(form->View());
+        }
       }
     }
+    for (const char* extra :
+         {"1", "2", ".", ",", ";", "?", " ", "`", "\x01", "\xA2`\xCA", "\xA1"}) {
+      for (int k = 0; k < 8; ++k) pool.emplace_back(extra);
+    }
+    return pool;
+  }();
+  return glyphs;
+}
+
+// A random line of up to Most glyph strings from GlyphPool.
+class TRandomLines {
+ public:
+  std::uint64_t Next(std::uint64_t bound) {
+    state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
+    return (state_ >> 33) % bound;
   }
-  for (const char* extra : {"1", "2", ".", ",", ";", "?", " ", "`", "\x01", "\xA2`\xCA", "\xA1"}) {
-    for (int k = 0; k < 8; ++k) glyphs.emplace_back(extra);
-  }
-  std::uint64_t state = 12345;
-  auto next = [&](std::uint64_t bound) {
-    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-    return (state >> 33) % bound;
-  };
-  for (int round = 0; round < 20000; ++round) {
+  std::string Line(std::uint64_t most) {
     std::string line;
-    const std::uint64_t count = next(12);
-    for (std::uint64_t k = 0; k < count; ++k) line += glyphs[next(glyphs.size())];
+    const std::uint64_t count = Next(most);
+    for (std::uint64_t k = 0; k < count; ++k) line += GlyphPool()[Next(GlyphPool().size())];
+    return line;
+  }
+
+ private:
+  std::uint64_t state_ = 12345;
+};
+
+TEST(ReverseLine, EveryLineReadsAsTheCarefulReadingGivesIt) {
+  TRandomLines random;
+  for (int round = 0; round < 20000; ++round) {
+    const std::string line = random.Line(12);
     TReadLine read;
     TUnreadBytes unread;
     ReadGlyphLine(line, {}, 0, read, unread);
@@ -201,6 +224,12 @@ TEST(ReverseParagraphs, TheWidthsLineEndsAreJoinedAndLineBreaksKept) {
       // when it is read as the Arabic one, part of the word's run.
       {"a question mark whose reading decides a break within its line", "1 \xBF" + oversize, 60},
       {"more lines with question marks than are held back", marked + "\r\n" + marked, 50},
+      // The space run overflows onto a line of its own, and so does the question mark's run:
+      // the Arabic letters before the spaces still decide how it reads.
+      {"a line of spaces alone, then a question mark",
+       "\xC8\xED\xCA\xC8\xED   \xBF\xCA\xC8\xED\xCA", 56},
+      {"the same after a line with a question mark, held back",
+       "\xC8\xBF\xCA\xC8\xED   \xBF\xCA\xC8\xED\xCA", 56},
       {"a width of 0 puts every run on a line of its own", words + "\r\n\xC8", 0},
       {"a negative width", words + "\r\n\r\n" + words, -20},
   };
@@ -266,6 +295,52 @@ TEST(ReverseParagraphs, AWidthSummedWhileReadingDecidesAsTheMeasuredOne) {
         }
       }
     }
+  }
+}
+
+// The same for random lines of glyph codes, most of which no conversion makes: the lines
+// of a font whose widths add up, summed and often written straight from their codes, are
+// joined, and their commas chosen after the line before, as those of any other font.
+TEST(ReverseParagraphs, RandomLinesJoinAlikeSummedAndMeasured) {
+  const TLiteralFont literal(CaseFont());
+  TRandomLines random;
+  for (int round = 0; round < 3000; ++round) {
+    std::string codes;
+    const std::uint64_t lines = 1 + random.Next(6);
+    for (std::uint64_t k = 0; k < lines; ++k) {
+      if (k > 0) codes += random.Next(4) == 0 ? "\r\n\r\n" : "\r\n";
+      std::string line = random.Line(10);
+      // Often a line of spaces alone, kashida strokes, or a comma, semicolon or question
+      // mark first (lines are in visual order: what is appended is the line's first entry).
+      switch (random.Next(8)) {
+        case 0:
+          line = std::string(1 + random.Next(3), ' ');
+          break;
+        case 1:
+          line += ',';
+          break;
+        case 2:
+          line += " ;";
+          break;
+        case 3:
+          line = random.Line(5) + "``" + random.Line(5);
+          break;
+        case 4:
+          line += '?';
+          break;
+        default:
+          break;
+      }
+      codes += line;
+    }
+    const auto breaks = random.Next(2) == 0 ? TBreakRule::BetweenRuns : TBreakRule::AtSpaces;
+    const bool justify = random.Next(2) == 0;
+    const std::int32_t width = static_cast<std::int32_t>(10 * random.Next(10));
+    const TForwardLayout summed{CaseFont(), width, justify, breaks};
+    const TForwardLayout measured{literal, width, justify, breaks};
+    ASSERT_EQ(Hex(ReverseText(codes, {}, &summed)), Hex(ReverseText(codes, {}, &measured)))
+        << Hex(codes) << " width " << width << " justify " << justify << " at spaces "
+        << (breaks == TBreakRule::AtSpaces);
   }
 }
 

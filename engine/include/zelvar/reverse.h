@@ -107,6 +107,12 @@ class TReverseStream {
   const TUnreadBytes& Unread() const { return unread_; }
 
  private:
+  friend std::string ReverseText(std::string_view, const TReverseOptions&, const TForwardLayout*,
+                                 TUnreadBytes*);
+  /// Writes the text straight into Into, which is never flushed nor cleared: for the
+  /// whole conversion at once, whose result is the whole text anyway.
+  TReverseStream(const TReverseOptions& Options, const TForwardLayout* Layout, std::string& Into);
+
   static constexpr std::size_t kFlushSize = 64 * 1024;
   void EndLine(std::string_view Line);
   void Flush();
@@ -121,7 +127,9 @@ class TReverseStream {
   std::uint64_t offset_ = 0;
   std::uint64_t lineStart_ = 0;
   TReadLine read_;
-  std::string out_;
+  std::string own_;
+  std::string& out_;     // own_, or the string written into
+  bool direct_ = false;  // out_ is the string written into
   TUnreadBytes unread_;
 };
 
