@@ -1,0 +1,56 @@
+// A file of a few megabytes converted on every core at once: no line runs across a line
+// break, so the file is cut after line ends into one part per processor, and each thread
+// reads, decodes and converts its own part from the file. The caller's thread converts the
+// first part straight to the output and then writes the others' results in the file's
+// order, exactly as one stream writes the whole.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "input_chunks.h"
+#include "zelvar/break_rule.h"
+#include "zelvar/convert_in_pieces.h"
+#include "zelvar/measure.h"
+
+namespace zelvar {
+
+/// The sizes of file converted in parts. Below Smallest a thread costs more than the half
+/// of the conversion it takes over; above Largest the parts' results, held until their
+/// turn, would take more memory than the block by block conversion of a long text.
+struct TPartSizes {
+  std::size_t Smallest = 256 * 1024;
+  std::size_t Largest = 2 * 1024 * 1024;
+};
+
+/// Where the parts after the first begin: at most Parts - 1 places, each after a line end,
+/// near equal shares of the file; none when the file is outside Sizes or too few lines end
+/// in it to cut.
+std::vector<std::size_t> PartStarts(const TInputChunks& Input, unsigned Parts,
+                                    const TPartSizes& Sizes = {});
+
+struct TPartsOutcome {
+  std::size_t Unknown = 0;  // as TInputText counts them, over every part
+  std::size_t Dropped = 0;
+  std::size_t LeftShort = 0;  // as TConvertStream counts them
+  bool Changed = false;       // a part no longer decodes: the file changed since it was checked
+  std::optional<std::string> ReadFailure;
+};
+
+/// Converts the file that Input reads, cut at Starts, one thread for each part after the
+/// first. Write gets every result in the file's order on the caller's thread alone.
+/// Stopped is asked on the caller's thread between its chunks: once it says yes (the
+/// output failed), the other parts are abandoned unwritten. A failure in a thread (out of
+/// memory) is thrown here once every thread has ended. The bytes must have been checked as
+/// valid UTF-8 when Utf8 is set.
+TPartsOutcome ConvertFileInParts(const TInputChunks& Input, bool Utf8, const TFont& Font,
+                                 std::int32_t Width, bool DoJustify, TBreakRule Breaks,
+                                 const std::vector<std::size_t>& Starts,
+                                 const TConvertStream::TWrite& Write,
+                                 const std::function<bool()>& Stopped);
+
+}  // namespace zelvar
