@@ -136,7 +136,9 @@ int ConvertWithFont(const FtFont& font, const TCliOptions& options, std::FILE* i
   // complete, so that the file is read once, unless its parts are converted at once. A
   // pipe or a device is converted as it is read.
   const bool checkFirst = input.Rereadable() && (!output.Staged() || !partStarts.empty());
-  if (utf8 && checkFirst) {
+  // How the run ends when the check finds it must: a fault, or a failure to read.
+  const auto check = [&]() -> std::optional<int> {
+    if (!utf8 || !checkFirst) return std::nullopt;
     std::optional<TUtf8Error> fault;
     const auto failed = input.ForEach([&](std::string_view chunk, std::size_t offset) {
       fault = FindUtf8Error(chunk);
@@ -145,6 +147,10 @@ int ConvertWithFont(const FtFont& font, const TCliOptions& options, std::FILE* i
     });
     if (failed) return readFailure(*failed);
     if (fault) return reportFault(*fault, "");
+    return std::nullopt;
+  };
+  if (partStarts.empty()) {
+    if (const auto ended = check()) return *ended;
   }
 
   const auto write = [&](std::string_view result) {
@@ -174,9 +180,12 @@ int ConvertWithFont(const FtFont& font, const TCliOptions& options, std::FILE* i
     return 0;
   };
   if (!partStarts.empty()) {
-    const TPartsOutcome parts =
-        ConvertFileInParts(input, utf8, font, options.Width, options.Justify, options.Breaks,
-                           partStarts, write, [&] { return output.Failed(); });
+    // The parts after the first are converted while the file is checked.
+    std::optional<int> ended;
+    const TPartsOutcome parts = ConvertFileInParts(
+        input, utf8, font, options.Width, options.Justify, options.Breaks, partStarts, write,
+        [&] { return !(ended = check()); }, [&] { return output.Failed(); });
+    if (ended) return *ended;
     if (output.Failed()) {
       Report(err, output.Finish()->Message);
       return kExitFailure;

@@ -65,6 +65,7 @@ TPartsOutcome ConvertFileInParts(const TInputChunks& Input, bool Utf8, const TFo
                                  std::int32_t Width, bool DoJustify, TBreakRule Breaks,
                                  const std::vector<std::size_t>& Starts,
                                  const TConvertStream::TWrite& Write,
+                                 const std::function<bool()>& Ready,
                                  const std::function<bool()>& Stopped) {
   std::vector<TPart> parts(Starts.size() + 1);
   for (std::size_t k = 0; k < parts.size(); ++k) {
@@ -102,6 +103,7 @@ TPartsOutcome ConvertFileInParts(const TInputChunks& Input, bool Utf8, const TFo
     }
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   }
+  if (!Ready()) return {};
   TConvertStream first(Font, Width, DoJustify, Write, Breaks);
   ConvertPart(Input, Utf8, first, parts[0], [&] { return !Stopped(); });
 

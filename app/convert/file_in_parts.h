@@ -43,14 +43,16 @@ struct TPartsOutcome {
 
 /// Converts the file that Input reads, cut at Starts, one thread for each part after the
 /// first. Write gets every result in the file's order on the caller's thread alone.
-/// Stopped is asked on the caller's thread between its chunks: once it says yes (the
-/// output failed), the other parts are abandoned unwritten. A failure in a thread (out of
-/// memory) is thrown here once every thread has ended. The bytes must have been checked as
-/// valid UTF-8 when Utf8 is set.
+/// Ready is called on the caller's thread once the threads have started, before anything
+/// is written: the file's check, which the parts' conversion may then overlap. When it
+/// says no, nothing is written. Stopped is asked on the caller's thread between its
+/// chunks: once it says yes (the output failed), the other parts are abandoned unwritten.
+/// A failure in a thread (out of memory) is thrown here once every thread has ended.
 TPartsOutcome ConvertFileInParts(const TInputChunks& Input, bool Utf8, const TFont& Font,
                                  std::int32_t Width, bool DoJustify, TBreakRule Breaks,
                                  const std::vector<std::size_t>& Starts,
                                  const TConvertStream::TWrite& Write,
+                                 const std::function<bool()>& Ready,
                                  const std::function<bool()>& Stopped);
 
 }  // namespace zelvar

@@ -115,7 +115,7 @@ TEST_F(FileInParts, WritesWhatOneStreamWrites) {
           std::string result;
           const TPartsOutcome outcome = ConvertFileInParts(
               input, text.Utf8, *f, 120, justify, TBreakRule::BetweenRuns, starts,
-              [&](std::string_view r) { result += r; }, [] { return false; });
+              [&](std::string_view r) { result += r; }, [] { return true; }, [] { return false; });
           ASSERT_TRUE(result == whole.Result);
           EXPECT_EQ(outcome.Unknown, whole.Unknown);
           EXPECT_EQ(outcome.Dropped, whole.Dropped);
@@ -142,20 +142,28 @@ TEST_F(FileInParts, OnlyFilesOfTheSizesGiven) {
   EXPECT_TRUE(PartStarts(input, 1, {0, 1 << 20}).empty());
 }
 
-TEST_F(FileInParts, StoppedWritesNoMoreParts) {
+TEST_F(FileInParts, NotReadyOrStoppedWritesNoMoreParts) {
   // Parts of several chunks each: stopped after its first chunk, the first part ends there.
   std::string lines;
   for (int copy = 0; copy < 6; ++copy) lines += Paragraphs("\n");
   const TAdvanceFont font(MakeAdvances(9, 4, 2, 0));
   const TWhole whole = ConvertWhole(lines, true, font, true);
-  TInputChunks input;
-  Open(input, lines, true);
-  std::string result;
-  ConvertFileInParts(
-      input, true, font, 120, true, TBreakRule::BetweenRuns, PartStarts(input, 2, {0, 1 << 20}),
-      [&](std::string_view r) { result += r; }, [] { return true; });
-  EXPECT_LT(result.size(), whole.Result.size() / 4);
-  EXPECT_TRUE(whole.Result.starts_with(result));
+  for (const bool ready : {false, true}) {
+    SCOPED_TRACE(ready ? "stopped" : "not ready");
+    TInputChunks input;
+    Open(input, lines, true);
+    std::string result;
+    ConvertFileInParts(
+        input, true, font, 120, true, TBreakRule::BetweenRuns, PartStarts(input, 2, {0, 1 << 20}),
+        [&](std::string_view r) { result += r; }, [&] { return ready; }, [] { return true; });
+    if (ready) {
+      EXPECT_LT(result.size(), whole.Result.size() / 4);
+      EXPECT_GT(result.size(), 0u);
+      EXPECT_TRUE(whole.Result.starts_with(result));
+    } else {
+      EXPECT_EQ(result, "");
+    }
+  }
 }
 
 TEST_F(FileInParts, LineEndFoundAcrossSearchWindows) {
