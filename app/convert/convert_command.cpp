@@ -133,12 +133,11 @@ int ConvertWithFont(const FtFont& font, const TCliOptions& options, std::FILE* i
                                                   : std::vector<std::size_t>();
   // A file that can be read twice is checked whole before anything is written, so that a
   // fault in it leaves no output at all; but not when the output appears only once
-  // complete, so that the file is read once, unless its parts are converted at once. A
-  // pipe or a device is converted as it is read.
-  const bool checkFirst = input.Rereadable() && (!output.Staged() || !partStarts.empty());
-  // How the run ends when the check finds it must: a fault, or a failure to read.
-  const auto check = [&]() -> std::optional<int> {
-    if (!utf8 || !checkFirst) return std::nullopt;
+  // complete, so that the file is read once, nor when it is converted in parts, which are
+  // written only once all of them are converted. A pipe or a device is converted as it is
+  // read.
+  const bool checkFirst = input.Rereadable() && !output.Staged();
+  if (utf8 && checkFirst && partStarts.empty()) {
     std::optional<TUtf8Error> fault;
     const auto failed = input.ForEach([&](std::string_view chunk, std::size_t offset) {
       fault = FindUtf8Error(chunk);
@@ -147,10 +146,6 @@ int ConvertWithFont(const FtFont& font, const TCliOptions& options, std::FILE* i
     });
     if (failed) return readFailure(*failed);
     if (fault) return reportFault(*fault, "");
-    return std::nullopt;
-  };
-  if (partStarts.empty()) {
-    if (const auto ended = check()) return *ended;
   }
 
   const auto write = [&](std::string_view result) {
@@ -180,18 +175,14 @@ int ConvertWithFont(const FtFont& font, const TCliOptions& options, std::FILE* i
     return 0;
   };
   if (!partStarts.empty()) {
-    // The parts after the first are converted while the file is checked.
-    std::optional<int> ended;
     const TPartsOutcome parts = ConvertFileInParts(
-        input, utf8, font, options.Width, options.Justify, options.Breaks, partStarts, write,
-        [&] { return !(ended = check()); }, [&] { return output.Failed(); });
-    if (ended) return *ended;
+        input, utf8, font, options.Width, options.Justify, options.Breaks, partStarts, write);
+    if (parts.ReadFailure) return readFailure(*parts.ReadFailure);
+    if (parts.Fault) return reportFault(*parts.Fault, "");
     if (output.Failed()) {
       Report(err, output.Finish()->Message);
       return kExitFailure;
     }
-    if (parts.ReadFailure) return readFailure(*parts.ReadFailure);
-    if (parts.Changed) return readFailure("it changed while being read");
     if (auto cause = input.ChangedSinceOpen()) return readFailure(*cause);
     return reportCounts(parts.LeftShort, parts.Unknown, parts.Dropped);
   }

@@ -18,13 +18,19 @@ struct TPart {
   std::size_t Begin = 0;
   std::size_t End = 0;
   TPartsOutcome Outcome;
-  std::string Result;  // held until the parts before it are written
+  std::string Result;
   std::exception_ptr Failure;
 };
 
-// Reads, decodes and converts one part; Go says whether to go on after each chunk.
-void ConvertPart(const TInputChunks& input, bool utf8, TConvertStream& stream, TPart& part,
-                 const std::function<bool()>& go) {
+// Reads, decodes and converts one part, until its end, a fault or a stop.
+void ConvertPart(const TInputChunks& input, bool utf8, const TFont& font, std::int32_t width,
+                 bool doJustify, TBreakRule breaks, TPart& part, std::stop_token stop) {
+  // A result is about as long as its text or shorter: grown step by step, it would be
+  // copied into fresh memory again and again.
+  part.Result.reserve(part.End - part.Begin);
+  TConvertStream stream(
+      font, width, doJustify, [&part](std::string_view result) { part.Result.append(result); },
+      breaks);
   TPartsOutcome& outcome = part.Outcome;
   outcome.ReadFailure =
       input.ForEachIn(part.Begin, part.End, [&](std::string_view chunk, std::size_t offset) {
@@ -34,12 +40,14 @@ void ConvertPart(const TInputChunks& input, bool utf8, TConvertStream& stream, T
         } else {
           decoded.Input = InputFromWindows1256(chunk);
         }
-        // Valid when it was checked: the file is being written to.
-        if (decoded.Error) return !(outcome.Changed = true);
+        if ((outcome.Fault = decoded.Error)) {
+          outcome.Fault->Offset += offset;
+          return false;
+        }
         outcome.Unknown += decoded.Input.UnknownCount;
         outcome.Dropped += decoded.Input.DroppedCount;
         stream.Add(decoded.Input.Text);
-        return go();
+        return !stop.stop_requested();
       });
   stream.Finish();
   outcome.LeftShort = stream.LeftShort();
@@ -64,14 +72,15 @@ std::vector<std::size_t> PartStarts(const TInputChunks& Input, unsigned Parts,
 TPartsOutcome ConvertFileInParts(const TInputChunks& Input, bool Utf8, const TFont& Font,
                                  std::int32_t Width, bool DoJustify, TBreakRule Breaks,
                                  const std::vector<std::size_t>& Starts,
-                                 const TConvertStream::TWrite& Write,
-                                 const std::function<bool()>& Ready,
-                                 const std::function<bool()>& Stopped) {
+                                 const TConvertStream::TWrite& Write) {
   std::vector<TPart> parts(Starts.size() + 1);
   for (std::size_t k = 0; k < parts.size(); ++k) {
     parts[k].Begin = k == 0 ? 0 : Starts[k - 1];
     parts[k].End = k < Starts.size() ? Starts[k] : Input.Size();
   }
+  const auto convert = [&](TPart& part, std::stop_token stop) {
+    ConvertPart(Input, Utf8, Font, Width, DoJustify, Breaks, part, stop);
+  };
   std::vector<std::jthread> threads;
   {
     // The ending signals go to the caller's thread alone, which holds them back while it
@@ -83,17 +92,10 @@ TPartsOutcome ConvertFileInParts(const TInputChunks& Input, bool Utf8, const TFo
     try {
       for (std::size_t k = 1; k < parts.size(); ++k) {
         threads.emplace_back([&, k](std::stop_token stop) {
-          TPart& part = parts[k];
           try {
-            // A result is about as long as its text or shorter: grown step by step, it
-            // would be copied into fresh memory again and again.
-            part.Result.reserve(part.End - part.Begin);
-            TConvertStream stream(
-                Font, Width, DoJustify,
-                [&part](std::string_view result) { part.Result.append(result); }, Breaks);
-            ConvertPart(Input, Utf8, stream, part, [&] { return !stop.stop_requested(); });
+            convert(parts[k], stop);
           } catch (...) {
-            part.Failure = std::current_exception();
+            parts[k].Failure = std::current_exception();
           }
         });
       }
@@ -103,28 +105,24 @@ TPartsOutcome ConvertFileInParts(const TInputChunks& Input, bool Utf8, const TFo
     }
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   }
-  if (!Ready()) return {};
-  TConvertStream first(Font, Width, DoJustify, Write, Breaks);
-  ConvertPart(Input, Utf8, first, parts[0], [&] { return !Stopped(); });
+  convert(parts[0], {});
 
   TPartsOutcome total;
   for (std::size_t k = 0; k < parts.size(); ++k) {
-    TPart& part = parts[k];
-    if (k > 0) {
-      threads[k - 1].join();
-      if (part.Failure) std::rethrow_exception(part.Failure);
+    if (k > 0) threads[k - 1].join();
+    const TPart& part = parts[k];
+    if (part.Failure) std::rethrow_exception(part.Failure);
+    total.Unknown += part.Outcome.Unknown;
+    total.Dropped += part.Outcome.Dropped;
+    total.LeftShort += part.Outcome.LeftShort;
+    if (part.Outcome.Fault || part.Outcome.ReadFailure) {
+      total.Fault = part.Outcome.Fault;
+      total.ReadFailure = part.Outcome.ReadFailure;
+      return total;
     }
-    const TPartsOutcome& outcome = part.Outcome;
-    total.Unknown += outcome.Unknown;
-    total.Dropped += outcome.Dropped;
-    total.LeftShort += outcome.LeftShort;
-    if (outcome.Changed || outcome.ReadFailure) {
-      total.Changed = outcome.Changed;
-      total.ReadFailure = outcome.ReadFailure;
-      break;
-    }
-    if (Stopped()) break;
-    if (k > 0 && !part.Result.empty()) Write(part.Result);
+  }
+  for (const TPart& part : parts) {
+    if (!part.Result.empty()) Write(part.Result);
   }
   return total;
 }

@@ -1,18 +1,17 @@
 // A file of a few megabytes converted on every core at once: no line runs across a line
 // break, so the file is cut after line ends into one part per processor, and each thread
-// reads, decodes and converts its own part from the file. The caller's thread converts the
-// first part straight to the output and then writes the others' results in the file's
-// order, exactly as one stream writes the whole.
+// reads, decodes and converts its own part from the file. The results are written in the
+// file's order, exactly as one stream writes the whole.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "input_chunks.h"
+#include "input_text.h"
 #include "zelvar/break_rule.h"
 #include "zelvar/convert_in_pieces.h"
 #include "zelvar/measure.h"
@@ -36,23 +35,20 @@ std::vector<std::size_t> PartStarts(const TInputChunks& Input, unsigned Parts,
 struct TPartsOutcome {
   std::size_t Unknown = 0;  // as TInputText counts them, over every part
   std::size_t Dropped = 0;
-  std::size_t LeftShort = 0;  // as TConvertStream counts them
-  bool Changed = false;       // a part no longer decodes: the file changed since it was checked
+  std::size_t LeftShort = 0;        // as TConvertStream counts them
+  std::optional<TUtf8Error> Fault;  // the first invalid UTF-8 in the file
   std::optional<std::string> ReadFailure;
 };
 
 /// Converts the file that Input reads, cut at Starts, one thread for each part after the
-/// first. Write gets every result in the file's order on the caller's thread alone.
-/// Ready is called on the caller's thread once the threads have started, before anything
-/// is written: the file's check, which the parts' conversion may then overlap. When it
-/// says no, nothing is written. Stopped is asked on the caller's thread between its
-/// chunks: once it says yes (the output failed), the other parts are abandoned unwritten.
-/// A failure in a thread (out of memory) is thrown here once every thread has ended.
+/// first. Every part's result is held until the whole file is converted: when a part holds
+/// invalid UTF-8 (the first fault is returned) or cannot be read, nothing is written, so
+/// the file needs no check of its own beforehand. Otherwise Write gets the results in the
+/// file's order, on the caller's thread alone. A failure in a thread (out of memory) is
+/// thrown here once every thread has ended.
 TPartsOutcome ConvertFileInParts(const TInputChunks& Input, bool Utf8, const TFont& Font,
                                  std::int32_t Width, bool DoJustify, TBreakRule Breaks,
                                  const std::vector<std::size_t>& Starts,
-                                 const TConvertStream::TWrite& Write,
-                                 const std::function<bool()>& Ready,
-                                 const std::function<bool()>& Stopped);
+                                 const TConvertStream::TWrite& Write);
 
 }  // namespace zelvar

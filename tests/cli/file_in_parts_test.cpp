@@ -1,7 +1,8 @@
 // A file cut after line ends into parts that threads read, decode and convert side by side
 // is written exactly as one stream writes the whole: for every kind of line end, a byte
 // order mark, characters that are dropped or unknown, a paragraph longer than a part, and
-// a line end that straddles the windows the cut is searched in.
+// a line end that straddles the windows the cut is searched in; and not at all when any
+// part holds invalid UTF-8.
 
 #include "file_in_parts.h"
 
@@ -113,14 +114,14 @@ TEST_F(FileInParts, WritesWhatOneStreamWrites) {
           const std::vector<std::size_t> starts = PartStarts(input, parts, {0, 1 << 20});
           EXPECT_LT(starts.size(), parts);
           std::string result;
-          const TPartsOutcome outcome = ConvertFileInParts(
-              input, text.Utf8, *f, 120, justify, TBreakRule::BetweenRuns, starts,
-              [&](std::string_view r) { result += r; }, [] { return true; }, [] { return false; });
+          const TPartsOutcome outcome =
+              ConvertFileInParts(input, text.Utf8, *f, 120, justify, TBreakRule::BetweenRuns,
+                                 starts, [&](std::string_view r) { result += r; });
           ASSERT_TRUE(result == whole.Result);
           EXPECT_EQ(outcome.Unknown, whole.Unknown);
           EXPECT_EQ(outcome.Dropped, whole.Dropped);
           EXPECT_EQ(outcome.LeftShort, whole.LeftShort);
-          EXPECT_FALSE(outcome.Changed);
+          EXPECT_EQ(outcome.Fault, std::nullopt);
           EXPECT_EQ(outcome.ReadFailure, std::nullopt);
         }
       }
@@ -142,27 +143,32 @@ TEST_F(FileInParts, OnlyFilesOfTheSizesGiven) {
   EXPECT_TRUE(PartStarts(input, 1, {0, 1 << 20}).empty());
 }
 
-TEST_F(FileInParts, NotReadyOrStoppedWritesNoMoreParts) {
-  // Parts of several chunks each: stopped after its first chunk, the first part ends there.
-  std::string lines;
-  for (int copy = 0; copy < 6; ++copy) lines += Paragraphs("\n");
+// Nothing is written before every part is converted: a fault anywhere leaves no output,
+// and the fault reported is the file's first, as a check of the whole file finds it.
+TEST_F(FileInParts, FaultInAnyPartWritesNothing) {
+  const std::string lines = Paragraphs("\n") + Paragraphs("\n");
+  const std::size_t early = lines.find('\n', lines.size() / 10) + 1;
+  const std::size_t late = lines.find('\n', lines.size() * 9 / 10) + 3;  // inside a word
+  const struct {
+    const char* Name;
+    std::vector<std::size_t> At;
+  } cases[] = {
+      {"in the first part", {early}}, {"in the last part", {late}}, {"in both", {early, late}}};
   const TAdvanceFont font(MakeAdvances(9, 4, 2, 0));
-  const TWhole whole = ConvertWhole(lines, true, font, true);
-  for (const bool ready : {false, true}) {
-    SCOPED_TRACE(ready ? "stopped" : "not ready");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string bytes = lines;
+    for (auto at = c.At.rbegin(); at != c.At.rend(); ++at) bytes.insert(*at, "\xC3");
     TInputChunks input;
-    Open(input, lines, true);
+    Open(input, bytes, true);
     std::string result;
-    ConvertFileInParts(
-        input, true, font, 120, true, TBreakRule::BetweenRuns, PartStarts(input, 2, {0, 1 << 20}),
-        [&](std::string_view r) { result += r; }, [&] { return ready; }, [] { return true; });
-    if (ready) {
-      EXPECT_LT(result.size(), whole.Result.size() / 4);
-      EXPECT_GT(result.size(), 0u);
-      EXPECT_TRUE(whole.Result.starts_with(result));
-    } else {
-      EXPECT_EQ(result, "");
-    }
+    const TPartsOutcome outcome = ConvertFileInParts(
+        input, true, font, 120, true, TBreakRule::BetweenRuns, PartStarts(input, 3, {0, 1 << 20}),
+        [&](std::string_view r) { result += r; });
+    EXPECT_EQ(result, "");
+    ASSERT_TRUE(outcome.Fault);
+    EXPECT_EQ(outcome.Fault->Offset, FindUtf8Error(bytes)->Offset);
+    EXPECT_EQ(outcome.Fault->Fault, FindUtf8Error(bytes)->Fault);
   }
 }
 
