@@ -175,8 +175,9 @@ int ConvertWithFont(const FtFont& font, const TCliOptions& options, std::FILE* i
     return 0;
   };
   if (!partStarts.empty()) {
-    const TPartsOutcome parts = ConvertFileInParts(
-        input, utf8, font, options.Width, options.Justify, options.Breaks, partStarts, write);
+    const TPartsOutcome parts =
+        ConvertFileInParts(input, utf8, font, options.Width, options.Justify, options.Breaks,
+                           partStarts, threads, write);
     if (parts.ReadFailure) return readFailure(*parts.ReadFailure);
     if (parts.Fault) return reportFault(*parts.Fault, "");
     if (output.Failed()) {

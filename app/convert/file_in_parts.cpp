@@ -1,9 +1,11 @@
 #include "file_in_parts.h"
 
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <stop_token>
 #include <string_view>
@@ -53,15 +55,33 @@ void ConvertPart(const TInputChunks& input, bool utf8, const TFont& font, std::i
   outcome.LeftShort = stream.LeftShort();
 }
 
+// A thread just made waits on its maker's processor until the balancer moves it. On the
+// virtual machines measured, with the other processor idle, that took as long as the
+// thread's share of the work (2 to 3 ms at 1.38 MB), so that the parts were converted one
+// processor after the other. The threads are kept off the maker's processor at once.
+void KeepOffThisProcessor(std::vector<std::jthread>& threads) {
+  cpu_set_t usable;
+  const int here = ::sched_getcpu();
+  if (here < 0 || ::sched_getaffinity(0, sizeof usable, &usable) != 0 || CPU_COUNT(&usable) < 2) {
+    return;
+  }
+  CPU_CLR(static_cast<std::size_t>(here), &usable);
+  for (std::jthread& thread : threads) {
+    ::pthread_setaffinity_np(thread.native_handle(), sizeof usable, &usable);
+  }
+}
+
 }  // namespace
 
-std::vector<std::size_t> PartStarts(const TInputChunks& Input, unsigned Parts,
+std::vector<std::size_t> PartStarts(const TInputChunks& Input, unsigned Threads,
                                     const TPartSizes& Sizes) {
   std::vector<std::size_t> starts;
   const std::size_t size = Input.Size();
-  if (Parts < 2 || size < Sizes.Smallest || size > Sizes.Largest) return starts;
-  for (unsigned k = 1; k < Parts; ++k) {
-    const std::size_t share = size / Parts * k;
+  if (Threads < 2 || size < Sizes.Smallest || size > Sizes.Largest) return starts;
+  const std::size_t parts =
+      std::max<std::size_t>(Threads, size / std::max<std::size_t>(1, Sizes.Part));
+  for (std::size_t k = 1; k < parts; ++k) {
+    const std::size_t share = size / parts * k;
     const auto start = Input.LineEndAfter(starts.empty() ? share : std::max(share, starts.back()));
     if (!start || *start >= size) break;
     starts.push_back(*start);
@@ -71,15 +91,25 @@ std::vector<std::size_t> PartStarts(const TInputChunks& Input, unsigned Parts,
 
 TPartsOutcome ConvertFileInParts(const TInputChunks& Input, bool Utf8, const TFont& Font,
                                  std::int32_t Width, bool DoJustify, TBreakRule Breaks,
-                                 const std::vector<std::size_t>& Starts,
+                                 const std::vector<std::size_t>& Starts, unsigned Threads,
                                  const TConvertStream::TWrite& Write) {
   std::vector<TPart> parts(Starts.size() + 1);
   for (std::size_t k = 0; k < parts.size(); ++k) {
     parts[k].Begin = k == 0 ? 0 : Starts[k - 1];
     parts[k].End = k < Starts.size() ? Starts[k] : Input.Size();
   }
-  const auto convert = [&](TPart& part, std::stop_token stop) {
-    ConvertPart(Input, Utf8, Font, Width, DoJustify, Breaks, part, stop);
+  // Every part is converted, also after a fault, so that the first fault of the file is
+  // the one found. A failure in a thread ends only that thread's taking of parts.
+  std::atomic<std::size_t> next = 0;
+  const auto convert = [&](std::stop_token stop) {
+    for (std::size_t k; !stop.stop_requested() && (k = next++) < parts.size();) {
+      try {
+        ConvertPart(Input, Utf8, Font, Width, DoJustify, Breaks, parts[k], stop);
+      } catch (...) {
+        parts[k].Failure = std::current_exception();
+        return;
+      }
+    }
   };
   std::vector<std::jthread> threads;
   {
@@ -90,14 +120,8 @@ TPartsOutcome ConvertFileInParts(const TInputChunks& Input, bool Utf8, const TFo
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, &previous);
     try {
-      for (std::size_t k = 1; k < parts.size(); ++k) {
-        threads.emplace_back([&, k](std::stop_token stop) {
-          try {
-            convert(parts[k], stop);
-          } catch (...) {
-            parts[k].Failure = std::current_exception();
-          }
-        });
+      for (unsigned t = 1; t < std::min<std::size_t>(Threads, parts.size()); ++t) {
+        threads.emplace_back(convert);
       }
     } catch (...) {
       pthread_sigmask(SIG_SETMASK, &previous, nullptr);
@@ -105,12 +129,12 @@ TPartsOutcome ConvertFileInParts(const TInputChunks& Input, bool Utf8, const TFo
     }
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   }
-  convert(parts[0], {});
+  KeepOffThisProcessor(threads);
+  convert({});
+  for (std::jthread& thread : threads) thread.join();
 
   TPartsOutcome total;
-  for (std::size_t k = 0; k < parts.size(); ++k) {
-    if (k > 0) threads[k - 1].join();
-    const TPart& part = parts[k];
+  for (const TPart& part : parts) {
     if (part.Failure) std::rethrow_exception(part.Failure);
     total.Unknown += part.Outcome.Unknown;
     total.Dropped += part.Outcome.Dropped;

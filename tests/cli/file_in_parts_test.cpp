@@ -106,17 +106,20 @@ TEST_F(FileInParts, WritesWhatOneStreamWrites) {
          {static_cast<const TFont*>(&font), static_cast<const TFont*>(&narrowKashida)}) {
       for (const bool justify : {false, true}) {
         const TWhole whole = ConvertWhole(text.Bytes, text.Utf8, *f, justify);
-        for (const unsigned parts : {2u, 3u, 7u}) {
-          SCOPED_TRACE(::testing::Message()
-                       << text.Name << ", justify " << justify << ", " << parts << " parts");
+        // Threads and parts: one part each, and many parts for few threads.
+        for (const auto& [threads, part] :
+             {std::pair{2u, 1u << 20}, std::pair{3u, 1u << 20}, std::pair{7u, 1u << 20},
+              std::pair{2u, 1000u}, std::pair{3u, 5000u}}) {
+          SCOPED_TRACE(::testing::Message() << text.Name << ", justify " << justify << ", "
+                                            << threads << " threads, parts of " << part);
           TInputChunks input;
           Open(input, text.Bytes, text.Utf8);
-          const std::vector<std::size_t> starts = PartStarts(input, parts, {0, 1 << 20});
-          EXPECT_LT(starts.size(), parts);
+          const std::vector<std::size_t> starts = PartStarts(input, threads, {0, 1 << 20, part});
+          EXPECT_LT(starts.size(), std::max<std::size_t>(threads, text.Bytes.size() / part));
           std::string result;
           const TPartsOutcome outcome =
               ConvertFileInParts(input, text.Utf8, *f, 120, justify, TBreakRule::BetweenRuns,
-                                 starts, [&](std::string_view r) { result += r; });
+                                 starts, threads, [&](std::string_view r) { result += r; });
           ASSERT_TRUE(result == whole.Result);
           EXPECT_EQ(outcome.Unknown, whole.Unknown);
           EXPECT_EQ(outcome.Dropped, whole.Dropped);
@@ -131,6 +134,7 @@ TEST_F(FileInParts, WritesWhatOneStreamWrites) {
   TInputChunks input;
   Open(input, lines, true);
   EXPECT_EQ(PartStarts(input, 3, {0, 1 << 20}).size(), 2u);
+  EXPECT_GT(PartStarts(input, 2, {0, 1 << 20, 1000}).size(), lines.size() / 2000);
 }
 
 TEST_F(FileInParts, OnlyFilesOfTheSizesGiven) {
@@ -163,8 +167,8 @@ TEST_F(FileInParts, FaultInAnyPartWritesNothing) {
     Open(input, bytes, true);
     std::string result;
     const TPartsOutcome outcome = ConvertFileInParts(
-        input, true, font, 120, true, TBreakRule::BetweenRuns, PartStarts(input, 3, {0, 1 << 20}),
-        [&](std::string_view r) { result += r; });
+        input, true, font, 120, true, TBreakRule::BetweenRuns,
+        PartStarts(input, 2, {0, 1 << 20, 4000}), 2, [&](std::string_view r) { result += r; });
     EXPECT_EQ(result, "");
     ASSERT_TRUE(outcome.Fault);
     EXPECT_EQ(outcome.Fault->Offset, FindUtf8Error(bytes)->Offset);

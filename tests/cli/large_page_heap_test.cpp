@@ -37,8 +37,9 @@ TEST(LargePageHeap, NextBlocksStartOnALargePageAdvisedAsSuch) {
   mallopt(M_MMAP_THRESHOLD, 16 << 20);
   mallopt(M_TRIM_THRESHOLD, 64 << 20);
   BackHeapWithLargePages(6 << 20);
-  // Larger than any block freed before, so that they come from the heap's top.
-  void* first = std::malloc(200'000);
+  // Larger than any block freed before (by the other tests in this process), so that
+  // they come from the heap's top.
+  void* first = std::malloc(1'500'000);
   void* second = std::malloc(300'000);
   const auto at = reinterpret_cast<std::uintptr_t>(first);
   // malloc's two words of bookkeeping come before the block.
