@@ -58,16 +58,31 @@ void ConvertPart(const TInputChunks& input, bool utf8, const TFont& font, std::i
 // A thread just made waits on its maker's processor until the balancer moves it. On the
 // virtual machines measured, with the other processor idle, that took as long as the
 // thread's share of the work (2 to 3 ms at 1.38 MB), so that the parts were converted one
-// processor after the other. The threads are kept off the maker's processor at once.
-void KeepOffThisProcessor(std::vector<std::jthread>& threads) {
+// processor after the other. The threads are put on the other processors at once; the
+// caller's processor is returned, or -1.
+int PutElsewhere(std::vector<std::jthread>& threads) {
   cpu_set_t usable;
   const int here = ::sched_getcpu();
   if (here < 0 || ::sched_getaffinity(0, sizeof usable, &usable) != 0 || CPU_COUNT(&usable) < 2) {
-    return;
+    return -1;
   }
   CPU_CLR(static_cast<std::size_t>(here), &usable);
   for (std::jthread& thread : threads) {
     ::pthread_setaffinity_np(thread.native_handle(), sizeof usable, &usable);
+  }
+  return here;
+}
+
+// Once the caller has no part left to take, it waits for the threads: one that still waits
+// for a processor busy with other work, or is converting its last part there, is brought
+// to the caller's, which is free from then on.
+void BringHere(int here, std::vector<std::jthread>& threads) {
+  if (here < 0) return;
+  cpu_set_t only;
+  CPU_ZERO(&only);
+  CPU_SET(static_cast<std::size_t>(here), &only);
+  for (std::jthread& thread : threads) {
+    ::pthread_setaffinity_np(thread.native_handle(), sizeof only, &only);
   }
 }
 
@@ -129,8 +144,9 @@ TPartsOutcome ConvertFileInParts(const TInputChunks& Input, bool Utf8, const TFo
     }
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   }
-  KeepOffThisProcessor(threads);
+  const int here = PutElsewhere(threads);
   convert({});
+  BringHere(here, threads);
   for (std::jthread& thread : threads) thread.join();
 
   TPartsOutcome total;
