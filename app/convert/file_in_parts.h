@@ -18,9 +18,11 @@
 
 namespace zelvar {
 
-/// How a file is cut into parts. Below Smallest a thread costs more than the share of the
-/// conversion it takes over; above Largest the parts' results, held until the whole file is
-/// converted, would take more memory than the block by block conversion of a long text.
+/// How a file is cut into parts. A thread started on another processor took 0.13 to 0.22 ms
+/// to begin work, and a megabyte takes about 3.5 ms to convert: at 128 KB a second thread
+/// would save about as much as it costs, at Smallest twice that. Above Largest the parts'
+/// results, held until the whole file is converted, would take more memory than the block
+/// by block conversion of a long text.
 struct TPartSizes {
   std::size_t Smallest = 256 * 1024;
   std::size_t Largest = 2 * 1024 * 1024;
