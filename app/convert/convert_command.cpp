@@ -13,6 +13,7 @@
 #include "ft_font.h"
 #include "input_chunks.h"
 #include "input_text.h"
+#include "large_page_heap.h"
 #include "measured_faces.h"
 #include "parallel_stream.h"
 #include "remembered_families.h"
@@ -126,6 +127,14 @@ int ConvertWithFont(const FtFont& font, const TCliOptions& options, std::FILE* i
            (fromStdin ? std::string("standard input") : "input file " + Quoted(options.InputFile)) +
                " is the output file");
     return kExitFailure;
+  }
+  // A file of a few hundred kilobytes or more touches megabytes of buffers and results,
+  // which cost far less in large pages; a short file would pay for a large page it does not
+  // need (0.4 to 0.6 ms more in the median of runs on an empty file). With threads, this is
+  // a run of its own, and its process has no other thread yet; the heap must grow by the
+  // whole block (the malloc thresholds set in main).
+  if (threads > 0 && input.Rereadable() && input.Size() >= TPartSizes{}.Smallest) {
+    BackHeapWithLargePages(6 << 20);
   }
   // A file of a few megabytes is converted in parts side by side, each read where it lies.
   const std::vector<std::size_t> partStarts = input.Rereadable() && !options.Trace

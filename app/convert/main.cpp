@@ -14,7 +14,6 @@
 #include "clean_exit.h"
 #include "cli_options.h"
 #include "convert_command.h"
-#include "large_page_heap.h"
 #include "reverse_command.h"
 
 namespace {
@@ -29,8 +28,6 @@ int Run(int argc, char** argv) {
   mallopt(M_TRIM_THRESHOLD, 64 << 20);
   mallopt(M_MMAP_THRESHOLD, 16 << 20);
   mallopt(M_ARENA_MAX, 1);
-  // After the thresholds: the heap must grow by the whole block, not map it apart.
-  zelvar::BackHeapWithLargePages(6 << 20);
   const zelvar::TCliCommand command =
       zelvar::ParseCliOptions(std::vector<std::string>(argv + 1, argv + argc));
   switch (command.Action) {
