@@ -33,6 +33,9 @@ std::string MappingFlags(std::uintptr_t address) {
 }
 
 TEST(LargePageHeap, NextBlocksStartOnALargePageAdvisedAsSuch) {
+  if (!std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled")) {
+    GTEST_SKIP() << "this kernel has no large pages for the heap";
+  }
   // As the program sets it: blocks of a few megabytes come from the heap.
   mallopt(M_MMAP_THRESHOLD, 16 << 20);
   mallopt(M_TRIM_THRESHOLD, 64 << 20);
