@@ -33,6 +33,12 @@ class TCommandOutput {
   // The results of the pieces go out in blocks: a write for every piece would be a
   // system call every few kilobytes.
   void Write(std::string_view data) {
+    // A result of a block or more goes out as it is, not copied into fresh memory.
+    if (data.size() >= kBlockSize) {
+      Flush();
+      Put(data);
+      return;
+    }
     pending_.append(data);
     if (pending_.size() >= kBlockSize) Flush();
   }
@@ -63,14 +69,17 @@ class TCommandOutput {
   static constexpr std::size_t kBlockSize = 64 * 1024;
 
   void Flush() {
-    if (!failure_ && !pending_.empty()) {
-      if (!options_.OutputFile.empty()) {
-        Fail(Described(file_.Write(pending_)));
-      } else if (std::fwrite(pending_.data(), 1, pending_.size(), out_) != pending_.size()) {
-        Fail(std::strerror(errno));
-      }
-    }
+    Put(pending_);
     pending_.clear();
+  }
+
+  void Put(std::string_view data) {
+    if (failure_ || data.empty()) return;
+    if (!options_.OutputFile.empty()) {
+      Fail(Described(file_.Write(data)));
+    } else if (std::fwrite(data.data(), 1, data.size(), out_) != data.size()) {
+      Fail(std::strerror(errno));
+    }
   }
 
   static std::optional<std::string> Described(const std::optional<TOutputFailure>& failure) {

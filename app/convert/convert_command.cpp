@@ -9,9 +9,11 @@
 #include "cli_messages.h"
 #include "command_output.h"
 #include "conversion_trace.h"
+#include "file_in_parts.h"
 #include "ft_font.h"
 #include "input_chunks.h"
 #include "input_text.h"
+#include "large_page_heap.h"
 #include "measured_faces.h"
 #include "parallel_stream.h"
 #include "remembered_families.h"
@@ -126,11 +128,25 @@ int ConvertWithFont(const FtFont& font, const TCliOptions& options, std::FILE* i
                " is the output file");
     return kExitFailure;
   }
+  // A file of a few hundred kilobytes or more touches megabytes of buffers and results,
+  // which cost far less in large pages; a short file would pay for a large page it does not
+  // need (0.4 to 0.6 ms more in the median of runs on an empty file). With threads, this is
+  // a run of its own, and its process has no other thread yet; the heap must grow by the
+  // whole block (the malloc thresholds set in main).
+  if (threads > 0 && input.Rereadable() && input.Size() >= TPartSizes{}.Smallest) {
+    BackHeapWithLargePages(6 << 20);
+  }
+  // A file of a few megabytes is converted in parts side by side, each read where it lies.
+  const std::vector<std::size_t> partStarts = input.Rereadable() && !options.Trace
+                                                  ? PartStarts(input, threads)
+                                                  : std::vector<std::size_t>();
   // A file that can be read twice is checked whole before anything is written, so that a
   // fault in it leaves no output at all; but not when the output appears only once
-  // complete, so that the file is read once. A pipe or a device is converted as it is read.
+  // complete, so that the file is read once, nor when it is converted in parts, which are
+  // written only once all of them are converted. A pipe or a device is converted as it is
+  // read.
   const bool checkFirst = input.Rereadable() && !output.Staged();
-  if (utf8 && checkFirst) {
+  if (utf8 && checkFirst && partStarts.empty()) {
     std::optional<TUtf8Error> fault;
     const auto failed = input.ForEach([&](std::string_view chunk, std::size_t offset) {
       fault = FindUtf8Error(chunk);
@@ -144,6 +160,43 @@ int ConvertWithFont(const FtFont& font, const TCliOptions& options, std::FILE* i
   const auto write = [&](std::string_view result) {
     output.Write(options.Output == TOutputKind::Text ? font.toText(result, "\r\n") : result);
   };
+  const auto reportCounts = [&](std::size_t shortLines, std::size_t unknown, std::size_t dropped) {
+    if (shortLines > 0) {
+      Report(err, std::to_string(shortLines) + (shortLines == 1 ? " line" : " lines") +
+                      " left unjustified: reaching the width would take more than " +
+                      std::to_string(MostKashidasPerPoint) +
+                      " kashidas at a joint (the font's kashida is too narrow for the width)," +
+                      " or the line is longer than " + std::to_string(LongestJustifiedLine >> 20) +
+                      " MB");
+    }
+    if (unknown > 0) {
+      Report(err, std::to_string(unknown) + (unknown == 1 ? " character" : " characters") +
+                      " not in Windows-1256 became spaces");
+    }
+    if (dropped > 0) {
+      Report(err, std::to_string(dropped) + (dropped == 1 ? " mark" : " marks") +
+                      " not in Windows-1256 left out");
+    }
+    if (auto failed = output.Finish()) {
+      Report(err, failed->Message);
+      return kExitFailure;
+    }
+    return 0;
+  };
+  if (!partStarts.empty()) {
+    const TPartsOutcome parts =
+        ConvertFileInParts(input, utf8, font, options.Width, options.Justify, options.Breaks,
+                           partStarts, threads, write);
+    if (parts.ReadFailure) return readFailure(*parts.ReadFailure);
+    if (parts.Fault) return reportFault(*parts.Fault, "");
+    if (output.Failed()) {
+      Report(err, output.Finish()->Message);
+      return kExitFailure;
+    }
+    if (auto cause = input.ChangedSinceOpen()) return readFailure(*cause);
+    return reportCounts(parts.LeftShort, parts.Unknown, parts.Dropped);
+  }
+
   // Chunks end where the text may be cut, and the stream settles each line once the text
   // that decides it has come: what it writes is exactly the whole text's conversion.
   TParallelStream stream(font, options.Width, options.Justify, write, options.Breaks,
@@ -230,27 +283,7 @@ int ConvertWithFont(const FtFont& font, const TCliOptions& options, std::FILE* i
   } else {
     stream.Finish();
   }
-  if (const std::size_t shortLines = stream.LeftShort(); shortLines > 0) {
-    Report(err, std::to_string(shortLines) + (shortLines == 1 ? " line" : " lines") +
-                    " left unjustified: reaching the width would take more than " +
-                    std::to_string(MostKashidasPerPoint) +
-                    " kashidas at a joint (the font's kashida is too narrow for the width)," +
-                    " or the line is longer than " + std::to_string(LongestJustifiedLine >> 20) +
-                    " MB");
-  }
-  if (unknown > 0) {
-    Report(err, std::to_string(unknown) + (unknown == 1 ? " character" : " characters") +
-                    " not in Windows-1256 became spaces");
-  }
-  if (dropped > 0) {
-    Report(err, std::to_string(dropped) + (dropped == 1 ? " mark" : " marks") +
-                    " not in Windows-1256 left out");
-  }
-  if (auto failed = output.Finish()) {
-    Report(err, failed->Message);
-    return kExitFailure;
-  }
-  return 0;
+  return reportCounts(stream.LeftShort(), unknown, dropped);
 }
 
 }  // namespace zelvar

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstring>
 
@@ -64,17 +65,20 @@ std::size_t LastCut(std::string_view text, std::size_t limit, bool atEnd, bool u
   return 0;
 }
 
-long TInputChunks::TBuffer::Read(int fd, std::size_t count) {
-  if (Capacity - Size < count) {
-    const std::size_t capacity = std::max(Size + count, 2 * Capacity);
-    std::unique_ptr<char[]> data(new char[capacity]);
-    if (Size > 0) std::memcpy(data.get(), Data.get(), Size);
-    Data = std::move(data);
-    Capacity = capacity;
-  }
+void TInputChunks::TBuffer::Reserve(std::size_t capacity) {
+  if (capacity <= Capacity) return;
+  std::unique_ptr<char[]> data(new char[capacity]);
+  if (Size > 0) std::memcpy(data.get(), Data.get(), Size);
+  Data = std::move(data);
+  Capacity = capacity;
+}
+
+long TInputChunks::TBuffer::Read(int fd, std::size_t count, long long at) {
+  if (Capacity - Size < count) Reserve(std::max(Size + count, 2 * Capacity));
   ssize_t n;
   do {
-    n = ::read(fd, Data.get() + Size, count);
+    n = at < 0 ? ::read(fd, Data.get() + Size, count)
+               : ::pread(fd, Data.get() + Size, count, static_cast<off_t>(at));
   } while (n < 0 && errno == EINTR);
   if (n > 0) Size += static_cast<std::size_t>(n);
   return n;
@@ -109,22 +113,16 @@ std::optional<std::string> TInputChunks::Open(const std::string& path, std::FILE
   return std::nullopt;
 }
 
-std::optional<std::string> TInputChunks::ForEach(const TChunkFn& Chunk) {
-  if (Rereadable()) {
-    if (::lseek(fd_, start_, SEEK_SET) < 0) return ErrnoText();
-  } else if (read_) {
-    return std::string("it can be read only once");
-  }
-  read_ = true;
-  buffer_.Size = 0;
-  std::size_t offset = 0;
+template <class TReadFn>
+std::optional<std::string> TInputChunks::Chunked(TBuffer& buffer, std::size_t offset,
+                                                 const TReadFn& Read, const TChunkFn& Chunk) const {
   for (bool atEnd = false; !atEnd;) {
-    const long n = buffer_.Read(fd_, kReadSize);
+    const long n = Read();
     if (n < 0) return ErrnoText();
     atEnd = n == 0;
     // Chunks of about kChunkSize go on; a rest too short to know where to cut waits for
     // the next read. Only a line that offers no cut at all makes a chunk longer.
-    const std::string_view read = buffer_.View();
+    const std::string_view read = buffer.View();
     std::size_t done = 0;
     while (done < read.size()) {
       const std::string_view rest = read.substr(done);
@@ -137,7 +135,64 @@ std::optional<std::string> TInputChunks::ForEach(const TChunkFn& Chunk) {
       done += cut;
       offset += cut;
     }
-    buffer_.Drop(done);
+    buffer.Drop(done);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> TInputChunks::ForEach(const TChunkFn& Chunk) {
+  if (Rereadable()) {
+    if (::lseek(fd_, start_, SEEK_SET) < 0) return ErrnoText();
+  } else if (read_) {
+    return std::string("it can be read only once");
+  }
+  read_ = true;
+  buffer_.Size = 0;
+  // What waits for the next read is shorter than a chunk: every read fits without growing.
+  buffer_.Reserve(kChunkSize + kReadSize);
+  return Chunked(
+      buffer_, 0, [&] { return buffer_.Read(fd_, kReadSize); }, Chunk);
+}
+
+std::optional<std::string> TInputChunks::ForEachIn(std::size_t Begin, std::size_t End,
+                                                   const TChunkFn& Chunk) const {
+  assert(Rereadable() && Begin <= End);
+  TBuffer buffer;
+  buffer.Reserve(kChunkSize + kReadSize);
+  std::size_t at = Begin;
+  const auto read = [&]() -> long {
+    const long n =
+        buffer.Read(fd_, std::min(kReadSize, End - at), start_ + static_cast<long long>(at));
+    if (n > 0) at += static_cast<std::size_t>(n);
+    return n;
+  };
+  return Chunked(buffer, Begin, read, Chunk);
+}
+
+std::size_t TInputChunks::Size() const {
+  assert(Rereadable());
+  return static_cast<std::size_t>(std::max<long long>(0, opened_.st_size - start_));
+}
+
+std::optional<std::size_t> TInputChunks::LineEndAfter(std::size_t From) const {
+  assert(Rereadable());
+  const std::size_t size = Size();
+  // Each window is searched but for its last byte, which tells whether a CR at the end of
+  // the part searched has an LF after it; the next window starts with that byte.
+  constexpr std::size_t kSearched = 4096;
+  char window[kSearched + 1];
+  for (std::size_t at = From; at < size; at += kSearched) {
+    ssize_t n;
+    do {
+      n = ::pread(fd_, window, std::min(sizeof window, size - at),
+                  static_cast<off_t>(start_ + static_cast<long long>(at)));
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0) return std::nullopt;
+    const std::string_view bytes(window, static_cast<std::size_t>(n));
+    const std::size_t end = bytes.substr(0, kSearched).find_first_of("\r\n");
+    if (end == bytes.npos) continue;
+    const bool crlf = bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n';
+    return at + end + (crlf ? 2 : 1);
   }
   return std::nullopt;
 }

@@ -36,6 +36,20 @@ class TInputChunks {
   using TChunkFn = std::function<bool(std::string_view chunk, std::size_t offset)>;
   std::optional<std::string> ForEach(const TChunkFn& Chunk);
 
+  /// For a file that can be read twice: as ForEach, for the bytes from Begin to End alone,
+  /// which are cut as if the input ended at End. It reads at its own place in the file and
+  /// into its own memory, so that threads may each read a part at once.
+  std::optional<std::string> ForEachIn(std::size_t Begin, std::size_t End,
+                                       const TChunkFn& Chunk) const;
+
+  /// For a file that can be read twice: its size when it was opened, from where it is read.
+  std::size_t Size() const;
+
+  /// For a file that can be read twice: the first place after From where the input may be
+  /// cut after a line end (so that what follows starts a paragraph of its own), or nullopt
+  /// when no line ends there before the end of the file.
+  std::optional<std::size_t> LineEndAfter(std::size_t From) const;
+
   /// For a file that can be read twice: how it differs now (size, modification time)
   /// from when it was opened, so that a file cut short or rewritten during the run is
   /// not taken for its own shorter content. nullopt when unchanged, or not such a file.
@@ -53,10 +67,18 @@ class TInputChunks {
     std::size_t Size = 0;
     std::size_t Capacity = 0;
     std::string_view View() const { return {Data.get(), Size}; }
-    /// Reads up to count more bytes: their number, 0 at the end, -1 on failure (errno).
-    long Read(int fd, std::size_t count);
+    /// Reads up to count more bytes, from the file's place at (or its current place when
+    /// at is negative): their number, 0 at the end, -1 on failure (errno).
+    long Read(int fd, std::size_t count, long long at = -1);
     void Drop(std::size_t count);  // the first count bytes
+    void Reserve(std::size_t capacity);
   };
+
+  // Calls Chunk with the chunks of what Read adds to buffer, from offset on, until Read
+  // gives 0 or Chunk returns false.
+  template <class TReadFn>
+  std::optional<std::string> Chunked(TBuffer& buffer, std::size_t offset, const TReadFn& Read,
+                                     const TChunkFn& Chunk) const;
 
   int fd_ = -1;
   bool ownFd_ = false;

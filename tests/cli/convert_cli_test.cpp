@@ -217,6 +217,30 @@ TEST_F(ConvertCli, LargeTextGivesWhatTheEngineGivesForTheWhole) {
                                kAnsi + "' --width 40 > '" + piped.string() + "'";
   EXPECT_EQ(std::system(pipeline.c_str()), 0) << pipeline;
   EXPECT_TRUE(ReadFile(piped) == expected) << "the output from a pipe differs";
+  // Long enough to be converted in parts side by side: an output file is made of them in
+  // order, and a fault in any part leaves no output at all, and is found where it is.
+  const fs::path target = dir_ / "out.bin";
+  const ProcessRun toFile = Exec(
+      {"--font-file", kAnsi, "--width", "40", "--output-file", target.string(), input.string()});
+  EXPECT_EQ(toFile.Exit, 0) << toFile.Err;
+  EXPECT_TRUE(ReadFile(target) == expected) << "the output file differs";
+  fs::remove(target);
+  for (const std::size_t at : {text.size() / 8, text.size() * 7 / 8}) {
+    const std::size_t lineStart = text.rfind('\n', at) + 1;
+    WriteFile(input, text.substr(0, lineStart) + "\xFF" + text.substr(lineStart));
+    for (const bool toStdout : {true, false}) {
+      std::vector<std::string> args = {"--font-file", kAnsi, input.string()};
+      if (!toStdout) args.insert(args.end(), {"--output-file", target.string()});
+      const ProcessRun faulty = Exec(args);
+      SCOPED_TRACE(faulty.Command);
+      EXPECT_EQ(faulty.Exit, 2);
+      EXPECT_NE(faulty.Err.find("at byte offset " + std::to_string(lineStart) + ":"),
+                std::string::npos)
+          << faulty.Err;
+      EXPECT_EQ(faulty.Out, "");
+      EXPECT_FALSE(fs::exists(target));
+    }
+  }
 }
 
 // A file that is replaced keeps its permissions, and a link keeps pointing at the file,
