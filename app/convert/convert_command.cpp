@@ -188,7 +188,12 @@ int ConvertWithFont(const FtFont& font, const TCliOptions& options, std::FILE* i
         ConvertFileInParts(input, utf8, font, options.Width, options.Justify, options.Breaks,
                            partStarts, threads, write);
     if (parts.ReadFailure) return readFailure(*parts.ReadFailure);
-    if (parts.Fault) return reportFault(*parts.Fault, "");
+    if (parts.Fault) {
+      // A file rewritten under the run can show a fault that it never held: the change is
+      // then the cause to name, as where the file is checked before converting.
+      if (auto cause = input.ChangedSinceOpen()) return readFailure(*cause);
+      return reportFault(*parts.Fault, "");
+    }
     if (output.Failed()) {
       Report(err, output.Finish()->Message);
       return kExitFailure;
