@@ -5,6 +5,8 @@
 #include <string>
 #include <system_error>
 
+#include "program_file.h"
+
 namespace zelvar {
 namespace {
 
@@ -18,10 +20,9 @@ bool IsFontFile(const fs::path& path) {
 }
 
 fs::path BundledFontDir() {
-  std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    const fs::path installed = exe.parent_path() / ".." / "share" / "zelvar" / "fonts";
+  if (const std::string& exe = ProgramFile(); !exe.empty()) {
+    std::error_code ec;
+    const fs::path installed = fs::path(exe).parent_path() / ".." / "share" / "zelvar" / "fonts";
     if (fs::is_directory(installed, ec)) return installed;
   }
 #ifdef ZELVAR_SOURCE_FONT_DIR

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -52,13 +53,20 @@ std::optional<std::string_view> CheckedBody(std::string_view text) {
 std::string ReadCacheFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return {};
-  std::string text;
-  char block[16 * 1024];
+  // Read into the text itself, which our caches fit at once: a block on the stack to copy
+  // from would be pages of memory touched for this alone.
   constexpr std::size_t kLimit = 1 << 20;
-  for (ssize_t n; (n = ::read(fd, block, sizeof block)) > 0 && text.size() < kLimit;) {
-    text.append(block, static_cast<std::size_t>(n));
+  std::string text(8 * 1024, '\0');
+  std::size_t used = 0;
+  for (ssize_t n; (n = ::read(fd, text.data() + used, text.size() - used)) > 0;) {
+    used += static_cast<std::size_t>(n);
+    if (used == text.size()) {
+      if (used == kLimit) break;
+      text.resize(std::min(2 * used, kLimit));
+    }
   }
   ::close(fd);
+  text.resize(used);
   return text;
 }
 

@@ -36,7 +36,8 @@ struct TFamilyCache {
 std::string ChecksumLine(std::string_view body);
 /// The text before the closing checksum line when that line matches it; nullopt otherwise.
 std::optional<std::string_view> CheckedBody(std::string_view text);
-/// A cache file's text, up to a megabyte (no cache of ours is larger); empty when unreadable.
+/// A cache file's text, up to its first megabyte (no cache of ours is larger); empty when
+/// unreadable.
 std::string ReadCacheFile(const std::string& path);
 /// Writes text to path through a file beside it renamed over it, so that a reader never
 /// sees half of one; making the folder where needed. False when it cannot.

@@ -10,6 +10,7 @@
 #include "cache_fields.h"
 #include "family_cache.h"
 #include "freetype_library.h"
+#include "program_file.h"
 #include "remembered_families.h"
 
 namespace zelvar {
@@ -65,11 +66,6 @@ std::string FileLine(const TFileState& file) {
 }
 
 bool OneLine(std::string_view text) { return text.find('\n') == std::string_view::npos; }
-
-std::string ProgramFile() {
-  std::error_code ec;
-  return std::filesystem::read_symlink("/proc/self/exe", ec).string();
-}
 
 std::int64_t NowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(

@@ -5,12 +5,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <set>
 
 #include "bundled_font_files.h"
 #include "family_cache.h"
 #include "fontconfig_handles.h"
+#include "program_file.h"
 
 namespace zelvar {
 namespace {
@@ -31,8 +33,7 @@ std::string Setting() {
                            "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
     setting += std::string(name) + "=" + Env(name) + "\x1F";
   }
-  std::error_code ec;
-  setting += "program=" + fs::read_symlink("/proc/self/exe", ec).string() + "\x1F";
+  setting += "program=" + ProgramFile() + "\x1F";
   for (const fs::path& file : BundledFontFiles()) setting += "bundled=" + file.string() + "\x1F";
   return setting;
 }
@@ -67,8 +68,7 @@ std::vector<TWatchedFile> WatchList(const TFamilyCache& cache) {
     paths.insert(file.string());
     paths.insert(file.parent_path().string());
   }
-  std::error_code ec;
-  paths.insert(fs::read_symlink("/proc/self/exe", ec).string());
+  paths.insert(ProgramFile());
   for (const auto& [family, face] : cache.Families) {
     if (face) paths.insert(face->Path);
   }
@@ -92,42 +92,44 @@ std::optional<TFontFace> FindFamilyRemembered(const std::string& family) {
   const std::string path = FamilyCachePath();
   if (path.empty()) return FindFamily(family);
   // A run without the default family asks again at once for the bundled one: the cache
-  // found current a moment before is not read and checked a second time.
+  // found current a moment before is not read and checked a second time. It is shared, not
+  // copied: a copy costs about as much as reading it.
   static std::mutex checkedLock;
-  static std::optional<TFamilyCache> checked;
+  static std::shared_ptr<const TFamilyCache> checked;
   static std::string checkedPath;
   const std::string setting = Setting();
-  std::optional<TFamilyCache> cache;
+  std::shared_ptr<const TFamilyCache> current;
   {
     const std::lock_guard lock(checkedLock);
-    if (checked && checkedPath == path && checked->Setting == setting) cache = checked;
+    if (checked && checkedPath == path && checked->Setting == setting) current = checked;
   }
-  if (!cache) {
-    cache = ReadCurrentFamilyCache(path, setting);
+  if (!current) {
+    if (std::optional<TFamilyCache> read = ReadCurrentFamilyCache(path, setting)) {
+      current = std::make_shared<const TFamilyCache>(std::move(*read));
+    }
     const std::lock_guard lock(checkedLock);
-    checked = cache;
+    checked = current;
     checkedPath = path;
   }
-  if (cache) {
-    if (const auto known = cache->Families.find(family); known != cache->Families.end()) {
+  if (current) {
+    if (const auto known = current->Families.find(family); known != current->Families.end()) {
       return known->second;
     }
-  } else {
-    cache = TFamilyCache{setting, {}, {}};
   }
+  TFamilyCache cache = current ? *current : TFamilyCache{setting, {}, {}};
   const auto asked = std::chrono::system_clock::now();
   const std::optional<TFontFace> face = FindFamily(family);
-  cache->Families[family] = face;
-  cache->Watched = WatchList(*cache);
+  cache.Families[family] = face;
+  cache.Watched = WatchList(cache);
   // A change made while fontconfig was reading, or just before, may be one it did not see
   // (file times are coarser than the clock): such an answer is not remembered.
   const std::int64_t settled = std::chrono::duration_cast<std::chrono::nanoseconds>(
                                    (asked - std::chrono::seconds(1)).time_since_epoch())
                                    .count();
-  for (const TWatchedFile& file : cache->Watched) {
+  for (const TWatchedFile& file : cache.Watched) {
     if (file.ModifiedNs >= settled) return face;
   }
-  WriteFamilyCache(path, *cache);
+  WriteFamilyCache(path, cache);
   return face;
 }
 

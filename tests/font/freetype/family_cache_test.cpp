@@ -124,5 +124,21 @@ TEST_F(FamilyCache, StaleIsNeverUsed) {
   }
 }
 
+// Read whole at every size about the steps its reading grows by, and a file past the
+// megabyte only to that megabyte.
+TEST_F(FamilyCache, ReadWholeUpToAMegabyte) {
+  constexpr std::size_t kMegabyte = 1 << 20;
+  for (const std::size_t size :
+       {std::size_t{0}, std::size_t{1}, std::size_t{8191}, std::size_t{8192}, std::size_t{8193},
+        std::size_t{16385}, std::size_t{300000}, kMegabyte, kMegabyte + 1, 3 * kMegabyte}) {
+    std::string text(size, '\0');
+    for (std::size_t at = 0; at < size; ++at) text[at] = static_cast<char>('a' + at * 7 % 26);
+    const fs::path path = dir_ / "read";
+    std::ofstream(path, std::ios::binary) << text;
+    EXPECT_EQ(ReadCacheFile(path.string()), text.substr(0, kMegabyte)) << size << " bytes";
+  }
+  EXPECT_EQ(ReadCacheFile((dir_ / "none").string()), "");
+}
+
 }  // namespace
 }  // namespace zelvar
