@@ -25,8 +25,8 @@ std::string Env(const char* name) {
 }
 
 // What the answers depend on besides the files: the variables that choose fontconfig's
-// setting files and the user's font and setting folders, the program, and the bundled
-// fonts. Separated by a character no path holds in practice.
+// setting files and the user's font and setting folders, and the program; then the
+// bundled fonts (WithBundled). Separated by a character no path holds in practice.
 std::string Setting() {
   std::string setting;
   for (const char* name : {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "HOME",
@@ -34,6 +34,10 @@ std::string Setting() {
     setting += std::string(name) + "=" + Env(name) + "\x1F";
   }
   setting += "program=" + ProgramFile() + "\x1F";
+  return setting;
+}
+
+std::string WithBundled(std::string setting) {
   for (const fs::path& file : BundledFontFiles()) setting += "bundled=" + file.string() + "\x1F";
   return setting;
 }
@@ -93,30 +97,39 @@ std::optional<TFontFace> FindFamilyRemembered(const std::string& family) {
   if (path.empty()) return FindFamily(family);
   // A run without the default family asks again at once for the bundled one: the cache
   // found current a moment before is not read and checked a second time. It is shared, not
-  // copied: a copy costs about as much as reading it.
+  // copied: a copy costs about as much as reading it. Nor is the bundled font folder
+  // listed again: the check just made watched it, as every other folder, for a change.
   static std::mutex checkedLock;
   static std::shared_ptr<const TFamilyCache> checked;
   static std::string checkedPath;
+  static std::string checkedSetting;  // without the bundled fonts
   const std::string setting = Setting();
   std::shared_ptr<const TFamilyCache> current;
+  bool reused = false;
   {
     const std::lock_guard lock(checkedLock);
-    if (checked && checkedPath == path && checked->Setting == setting) current = checked;
+    if (checked && checkedPath == path && checkedSetting == setting) {
+      current = checked;
+      reused = true;
+    }
   }
-  if (!current) {
-    if (std::optional<TFamilyCache> read = ReadCurrentFamilyCache(path, setting)) {
+  std::string fullSetting;
+  if (!reused) {
+    fullSetting = WithBundled(setting);
+    if (std::optional<TFamilyCache> read = ReadCurrentFamilyCache(path, fullSetting)) {
       current = std::make_shared<const TFamilyCache>(std::move(*read));
     }
     const std::lock_guard lock(checkedLock);
     checked = current;
     checkedPath = path;
+    checkedSetting = setting;
   }
   if (current) {
     if (const auto known = current->Families.find(family); known != current->Families.end()) {
       return known->second;
     }
   }
-  TFamilyCache cache = current ? *current : TFamilyCache{setting, {}, {}};
+  TFamilyCache cache = current ? *current : TFamilyCache{fullSetting, {}, {}};
   const auto asked = std::chrono::system_clock::now();
   const std::optional<TFontFace> face = FindFamily(family);
   cache.Families[family] = face;
