@@ -136,4 +136,27 @@ TEST_F(FontCacheCli, DamagedCacheIsReplaced) {
   EXPECT_EQ(Cache().find(kSymbolFont), std::string::npos) << Cache();
 }
 
+// The default family not installed, a run asks for the bundled one next: answered from
+// the cache the first question found current, and remembered under the whole setting
+// (bundled fonts too), so that the next run finds both answers current.
+TEST_F(FontCacheCli, BundledAnswerRememberedUnderTheWholeSetting) {
+  ASSERT_EQ(Convert({"--font", "QVtTarvelLight"}).Exit, 2);
+  const std::string first = Cache();
+  const auto settingLine = [](const std::string& cache) {
+    const std::size_t at = cache.find("\nsetting ");
+    return at == std::string::npos ? "" : cache.substr(at, cache.find('\n', at + 1) - at);
+  };
+  ASSERT_NE(settingLine(first).find("bundled="), std::string::npos) << first;
+
+  for (int run = 0; run < 2; ++run) {
+    const TRun bundled = Convert({});
+    EXPECT_EQ(bundled.Exit, 0) << bundled.Err;
+    EXPECT_NE(bundled.Err.find("using the bundled font 'QVZelvarNaskh'"), std::string::npos)
+        << bundled.Err;
+    EXPECT_NE(Cache().find("face 0 QVZelvarNaskh\t"), std::string::npos) << Cache();
+    EXPECT_NE(Cache().find("none QVtTarvelLight\n"), std::string::npos) << Cache();
+    EXPECT_EQ(settingLine(Cache()), settingLine(first)) << "run " << run;
+  }
+}
+
 }  // namespace
