@@ -32,10 +32,21 @@ std::string MappingFlags(std::uintptr_t address) {
   return "";
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMallocReplaced = true;
+#elif defined(__has_feature)
+constexpr bool kMallocReplaced = __has_feature(address_sanitizer);
+#else
+constexpr bool kMallocReplaced = false;
+#endif
+
 TEST(LargePageHeap, NextBlocksStartOnALargePageAdvisedAsSuch) {
   if (!std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled")) {
     GTEST_SKIP() << "this kernel has no large pages for the heap";
   }
+  // The sanitizer's allocator hands out blocks from mappings of its own, not from the heap
+  // that the set-up grows: there the set-up leaves memory as it was, which is all it promises.
+  if (kMallocReplaced) GTEST_SKIP() << "malloc is the address sanitizer's, not the C library's";
   // As the program sets it: blocks of a few megabytes come from the heap.
   mallopt(M_MMAP_THRESHOLD, 16 << 20);
   mallopt(M_TRIM_THRESHOLD, 64 << 20);
