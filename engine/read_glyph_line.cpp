@@ -202,7 +202,7 @@ void ChooseQuestionMarks(TReadLine& Line, TLineContext Before, TQuestionMarkRead
                          TQuestionMarkReading AtEnd) {
   const TCodes& codes = Line.Codes;
   auto isQuestionMark = [](TCode code) {
-    return code == kQuestionMarkCode || code == kArabicQuestionMarkCode;
+    return kQuestionMarks[static_cast<std::size_t>(code)] != 0;
   };
   // The question marks before the line's first other character (spaces aside) and after
   // its last decide the runs at the line's two ends; a line of nothing else has its last
